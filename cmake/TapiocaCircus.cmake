@@ -1,0 +1,29 @@
+# tc_add_addon(<target> OUTPUT_DIR <dir> [FILE_NAME <name>] SOURCES <files...>)
+# An add-on is a loadable module that exports only get_plugins.
+function(tc_add_addon target)
+  cmake_parse_arguments(A "" "OUTPUT_DIR;FILE_NAME" "SOURCES" ${ARGN})
+  if(NOT A_OUTPUT_DIR)
+    set(A_OUTPUT_DIR ${TC_ADDONS_DIR})
+  endif()
+  if(NOT A_FILE_NAME)
+    set(A_FILE_NAME ${target})
+  endif()
+  add_library(${target} MODULE ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE kit tc_contract)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${A_FILE_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# tc_add_test(<target> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>])
+function(tc_add_test target)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE kit tc_contract GTest::gtest GTest::gtest_main GTest::gmock ${A_LIBS})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 LABELS "${A_LABELS}"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endfunction()

@@ -1,0 +1,40 @@
+#pragma once
+// The message codes the program's loopers and the sources exchange.
+
+#include "SupportDefs.h"
+
+enum : uint32 {
+    TC_INIT_TIMER = 'intm',          // GraphicsPipeline to itself: create the frame timer
+    TC_GENERATE_FRAME = 'gnfm',      // frame timer: compose one frame
+    TC_FRAMERATE_CHANGED = 'fmrt',   // "framerate" int64 period in µs, "which" int32
+    TC_FRAME_SIZE_CHANGED = 'fmsz',  // "which" int32
+    TC_SOURCE_READY = 'scrd',        // "which" int32
+    TC_DRAW = 'draw',                // "bitmap" pointer, null for colour bars
+    TC_SOURCE_CHANGED = 'scch',      // "plugin" tc_source_plugin*, "which"
+    TC_MIXER_CHANGED = 'mxch',       // "plugin" tc_mixer_plugin*, "which" -1
+    TC_FILTER_ADDED = 'ftad',        // "plugin" tc_filter_plugin*, "which" position
+    TC_OUTPUT_CHANGED = 'otch',      // "plugin" tc_output_plugin*, "which" -1
+    TC_FILTER_MOVED = 'ftmv',        // "from" int32, "to" int32
+    TC_SET_DEFAULT_OUTPUT = 'sdot',  // application adds "window" pointer
+    TC_UNSET_DEFAULT_OUTPUT = 'udot',
+    TC_SET_SOURCE_OUTPUTS = 'ssot',
+    TC_START_SOURCE = 'stsc',        // "which"
+    TC_STOP_SOURCE = 'spsc',         // "which"
+    TC_GET_UI = 'ggui',              // "type", "which"; reply 'RPLY' with "view"
+    TC_REPLY = 'RPLY',
+    TC_LOAD_UI = 'ldui',             // "view" pointer
+    TC_UNLOAD_UI = 'ului',           // "type", "which", "kill"
+    TC_UNLOAD_PLUGIN = 'ulpi',       // "type", "which"/"plugin", "kill"
+    TC_SOURCE_DRAG = 'sdnd',         // "name", "desc", "index"
+    TC_MIXER_DRAG = 'mdnd',
+    TC_FILTER_DRAG = 'fdnd',
+    TC_OUTPUT_DRAG = 'odnd',
+    TC_DRAG_OUT = 'cvdd',            // a loaded plug-in dragged out of its slot
+    TC_LOAD_PLUGIN = 'ldpi',         // "name", "desc", "index", "which", "type"[, "window"]
+    TC_PLUGIN_LOADED = 'pild',       // "desc", "type", "which"
+    TC_GET_ALL_PLUGINS = 'gapi',     // reply: "sources", "mixers", "filters", "outputs"
+    TC_WINDOW_ADDED = 'wadd',
+    TC_WINDOW_SUBTRACTED = 'wsub',
+    TC_APP_IS_QUITTING = 'aiqt',
+    TC_SEND_EMAIL = 'send',          // "which": button index of the about box
+};

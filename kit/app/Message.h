@@ -1,0 +1,114 @@
+#pragma once
+// A message: a code and named fields, each name holding an array of one type.
+
+#include <memory>
+
+#include "Point.h"
+#include "Rect.h"
+#include "SupportDefs.h"
+#include "TypeConstants.h"
+
+struct entry_ref;
+class BHandler;
+class BMessenger;
+class BString;
+
+namespace kit_private {
+struct MessageFields;
+struct MessageDelivery;
+} // namespace kit_private
+
+class BMessage {
+public:
+    BMessage();
+    explicit BMessage(uint32 what);
+    BMessage(const BMessage& other);
+    BMessage& operator=(const BMessage& other);
+    ~BMessage();
+
+    uint32 what;
+
+    status_t AddInt32(const char* name, int32 value);
+    status_t AddInt64(const char* name, int64 value);
+    status_t AddBool(const char* name, bool value);
+    status_t AddFloat(const char* name, float value);
+    status_t AddString(const char* name, const char* value);
+    status_t AddString(const char* name, const BString& value);
+    status_t AddPointer(const char* name, const void* value);
+    status_t AddRect(const char* name, BRect value);
+    status_t AddPoint(const char* name, BPoint value);
+    status_t AddRef(const char* name, const entry_ref* ref);
+    status_t AddMessage(const char* name, const BMessage* message);
+    status_t AddMessenger(const char* name, const BMessenger& messenger);
+
+    // Finding an absent field, or one of another type, fails (B_NAME_NOT_FOUND,
+    // B_BAD_TYPE, B_BAD_INDEX) and leaves the output untouched.
+    status_t FindInt32(const char* name, int32* value) const;
+    status_t FindInt32(const char* name, int32 index, int32* value) const;
+    status_t FindInt64(const char* name, int64* value) const;
+    status_t FindInt64(const char* name, int32 index, int64* value) const;
+    status_t FindBool(const char* name, bool* value) const;
+    status_t FindBool(const char* name, int32 index, bool* value) const;
+    status_t FindFloat(const char* name, float* value) const;
+    status_t FindFloat(const char* name, int32 index, float* value) const;
+    status_t FindString(const char* name, const char** value) const;
+    status_t FindString(const char* name, int32 index, const char** value) const;
+    status_t FindString(const char* name, BString* value) const;
+    status_t FindString(const char* name, int32 index, BString* value) const;
+    status_t FindPointer(const char* name, void** value) const;
+    status_t FindPointer(const char* name, int32 index, void** value) const;
+    status_t FindRect(const char* name, BRect* value) const;
+    status_t FindRect(const char* name, int32 index, BRect* value) const;
+    status_t FindPoint(const char* name, BPoint* value) const;
+    status_t FindPoint(const char* name, int32 index, BPoint* value) const;
+    status_t FindRef(const char* name, entry_ref* ref) const;
+    status_t FindRef(const char* name, int32 index, entry_ref* ref) const;
+    status_t FindMessage(const char* name, BMessage* message) const;
+    status_t FindMessage(const char* name, int32 index, BMessage* message) const;
+    status_t FindMessenger(const char* name, BMessenger* messenger) const;
+
+    // Replace the element at index 0 (or at index); the field must exist.
+    status_t ReplaceInt32(const char* name, int32 value);
+    status_t ReplaceInt32(const char* name, int32 index, int32 value);
+    status_t ReplaceInt64(const char* name, int64 value);
+    status_t ReplaceBool(const char* name, bool value);
+    status_t ReplaceFloat(const char* name, float value);
+    status_t ReplaceString(const char* name, const char* value);
+    status_t ReplacePointer(const char* name, const void* value);
+    status_t ReplaceRect(const char* name, BRect value);
+    status_t ReplacePoint(const char* name, BPoint value);
+    status_t ReplaceRef(const char* name, const entry_ref* ref);
+    status_t ReplaceMessage(const char* name, const BMessage* message);
+
+    status_t RemoveName(const char* name);
+    status_t RemoveData(const char* name, int32 index = 0);
+    status_t MakeEmpty();
+    bool IsEmpty() const;
+    bool HasField(const char* name, type_code type = B_ANY_TYPE) const;
+
+    status_t GetInfo(const char* name, type_code* typeFound, int32* countFound = nullptr) const;
+    status_t GetInfo(type_code type, int32 index, const char** nameFound, type_code* typeFound,
+                     int32* countFound = nullptr) const;
+    int32 CountNames(type_code type) const;
+
+    // Drag and drop.
+    bool WasDropped() const;
+    BPoint DropPoint(BPoint* offset = nullptr) const;
+
+    // Replies.
+    bool IsSourceWaiting() const;
+    bool IsReply() const;
+    const BMessage* Previous() const;
+    BMessenger ReturnAddress() const;
+    status_t SendReply(uint32 command, BHandler* replyTo = nullptr);
+    status_t SendReply(BMessage* reply, BHandler* replyTo = nullptr,
+                       bigtime_t timeout = INT64_MAX);
+    status_t SendReply(BMessage* reply, BMessenger replyTo, bigtime_t timeout = INT64_MAX);
+
+    void PrintToStream() const;
+
+private:
+    friend struct kit_private::MessageDelivery;
+    std::unique_ptr<kit_private::MessageFields> fFields;
+    std::shared_ptr<kit_private::MessageDelivery> fDelivery;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// An image in memory; with B_BITMAP_ACCEPTS_VIEWS, views can draw into it.
+
+#include <memory>
+
+#include "GraphicsDefs.h"
+#include "Rect.h"
+
+class BView;
+class BWindow;
+
+enum {
+    B_BITMAP_CLEAR_TO_WHITE = 0x00000001,
+    B_BITMAP_ACCEPTS_VIEWS = 0x00000002,
+    B_BITMAP_IS_AREA = 0x00000004,
+    B_BITMAP_IS_LOCKED = 0x00000008,
+    B_BITMAP_IS_CONTIGUOUS = 0x00000010,
+    B_BITMAP_IS_OFFSCREEN = 0x00000020,
+    B_BITMAP_WILL_OVERLAY = 0x00000040,
+    B_BITMAP_RESERVE_OVERLAY_CHANNEL = 0x00000080,
+    B_BITMAP_NO_SERVER_LINK = 0x00000100,
+};
+
+enum { B_ANY_BYTES_PER_ROW = -1 };
+
+namespace kit_private {
+struct BitmapState;
+}
+
+class BBitmap {
+public:
+    BBitmap(BRect bounds, uint32 flags, color_space space, int32 bytesPerRow = B_ANY_BYTES_PER_ROW,
+            screen_id screen = B_MAIN_SCREEN_ID);
+    BBitmap(BRect bounds, color_space space, bool acceptsViews = false,
+            bool needsContiguous = false);
+    virtual ~BBitmap();
+
+    BBitmap(const BBitmap&) = delete;
+    BBitmap& operator=(const BBitmap&) = delete;
+
+    // B_OK, or an error for an invalid or impossible size or colour space;
+    // such a bitmap has no pixels (Bits() is null).
+    status_t InitCheck() const;
+    bool IsValid() const;
+
+    BRect Bounds() const;
+    void* Bits() const;
+    int32 BitsLength() const;
+    int32 BytesPerRow() const;
+    color_space ColorSpace() const;
+    uint32 Flags() const;
+
+    // Copies length bytes of data in colour space `space` into the bitmap at
+    // byte offset `offset`, converting B_RGB32 <-> B_CMAP8 as needed.
+    void SetBits(const void* data, int32 length, int32 offset, color_space space);
+
+    // Overlay bitmaps keep their pixels only between LockBits and UnlockBits.
+    status_t LockBits(uint32* state = nullptr);
+    void UnlockBits();
+
+    // Views drawing into the bitmap (B_BITMAP_ACCEPTS_VIEWS).
+    void AddChild(BView* view);
+    bool RemoveChild(BView* view);
+    int32 CountChildren() const;
+    BView* ChildAt(int32 index) const;
+    BView* FindView(const char* name) const;
+    BView* FindView(BPoint point) const;
+    bool Lock();
+    void Unlock();
+    bool IsLocked() const;
+
+private:
+    friend struct kit_private::BitmapState;
+    std::unique_ptr<kit_private::BitmapState> fState;
+};
