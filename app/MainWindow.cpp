@@ -1,0 +1,223 @@
+#include "MainWindow.h"
+
+#include <Application.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <PictureButton.h>
+#include <TCMessages.h>
+#include <TCPlugin.h>
+
+#include "AppResStrings.h"
+#include "FilterListView.h"
+#include "PluginUIWindow.h"
+
+MainWindow::MainWindow(BRect frame, const char* title)
+    : BWindow(frame, title, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
+              B_NOT_ZOOMABLE | B_NOT_RESIZABLE, B_CURRENT_WORKSPACE),
+      mainView(nullptr),
+      sourceUIWindows{nullptr, nullptr},
+      mixerUIWindow(nullptr),
+      filterUIWindow(nullptr),
+      outputUIWindow(nullptr),
+      quitting(false)
+{
+    BMenuBar* menuBar =
+        new BMenuBar(Bounds(), "menubar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
+
+    BMenu* fileMenu = new BMenu(app_string(STR_FILE), B_ITEMS_IN_COLUMN);
+    BMenuItem* about = new BMenuItem(app_string(STR_ABOUT), new BMessage(B_ABOUT_REQUESTED), 'A');
+    BMenuItem* quit = new BMenuItem(app_string(STR_QUIT), new BMessage(B_QUIT_REQUESTED), 'Q');
+    about->SetTarget(be_app);
+    quit->SetTarget(be_app);
+    fileMenu->AddItem(about);
+    fileMenu->AddItem(quit);
+    menuBar->AddItem(fileMenu);
+
+    BMenu* optionsMenu = new BMenu(app_string(STR_OPTIONS), B_ITEMS_IN_COLUMN);
+    BMenuItem* disable = new BMenuItem(app_string(STR_DISABLE_DEFAULT_OUTPUT),
+                                       new BMessage(TC_UNSET_DEFAULT_OUTPUT));
+    disable->SetTarget(this);
+    optionsMenu->AddItem(disable);
+    menuBar->AddItem(optionsMenu);
+    AddChild(menuBar);
+
+    const float h = menuBar->Bounds().bottom - menuBar->Bounds().top;
+    mainView = new MainView(Bounds(), h);
+    AddChild(mainView);
+
+    Register();
+    MakePluginUIWindows();
+    quitting = false;
+    Show();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::Register()
+{
+    be_app->PostMessage(TC_WINDOW_ADDED);
+}
+
+void MainWindow::Unregister()
+{
+    be_app->PostMessage(TC_WINDOW_SUBTRACTED);
+}
+
+void MainWindow::MakePluginUIWindows()
+{
+    sourceUIWindows[0] = new PluginUIWindow(BRect(100, 100, 101, 101), app_string(STR_SOURCE1_UI));
+    sourceUIWindows[1] = new PluginUIWindow(BRect(110, 110, 111, 111), app_string(STR_SOURCE2_UI));
+    mixerUIWindow = new PluginUIWindow(BRect(120, 120, 121, 121), app_string(STR_MIXER_UI));
+    filterUIWindow = new PluginUIWindow(BRect(130, 130, 131, 131), app_string(STR_FILTER_UI));
+    outputUIWindow = new PluginUIWindow(BRect(140, 140, 141, 141), app_string(STR_OUTPUT_UI));
+}
+
+PluginUIWindow* MainWindow::UIWindowFor(int32 type, int32 which) const
+{
+    switch (type) {
+    case TC_SOURCE_PLUGIN: return sourceUIWindows[which == 0 ? 0 : 1];
+    case TC_MIXER_PLUGIN: return mixerUIWindow;
+    case TC_FILTER_PLUGIN: return filterUIWindow;
+    case TC_OUTPUT_PLUGIN: return outputUIWindow;
+    default: return nullptr;
+    }
+}
+
+void MainWindow::PluginDropped(BMessage* message)
+{
+    switch (message->what) {
+    case TC_SOURCE_DRAG: message->AddInt32("type", TC_SOURCE_PLUGIN); break;
+    case TC_MIXER_DRAG: message->AddInt32("type", TC_MIXER_PLUGIN); break;
+    case TC_FILTER_DRAG: message->AddInt32("type", TC_FILTER_PLUGIN); break;
+    case TC_OUTPUT_DRAG: message->AddInt32("type", TC_OUTPUT_PLUGIN); break;
+    }
+    message->what = TC_LOAD_PLUGIN;
+    be_app->PostMessage(message);
+}
+
+void MainWindow::UnloadPlugin(int32 type, int32 which)
+{
+    BMessage message(TC_UNLOAD_UI);
+    message.AddInt32("type", type);
+    message.AddInt32("which", which);
+    message.AddInt32("kill", 1);
+    if (type == TC_SOURCE_PLUGIN) {
+        BPictureButton* start = which == 0 ? mainView->start1Button : mainView->start2Button;
+        BPictureButton* stop = which == 0 ? mainView->stop1Button : mainView->stop2Button;
+        start->SetEnabled(false);
+        stop->SetEnabled(false);
+    }
+    UnloadPluginUI(type, which, message);
+}
+
+void MainWindow::UnloadPluginUI(int32 type, int32 which, BMessage& message)
+{
+    if (PluginUIWindow* window = UIWindowFor(type, which))
+        window->PostMessage(&message);
+}
+
+void MainWindow::MoveFilterPlugin(int32 from, int32 to)
+{
+    BMessage message(TC_FILTER_MOVED);
+    message.AddInt32("from", from);
+    message.AddInt32("to", to);
+    be_app->PostMessage(&message);
+}
+
+void MainWindow::SetSourceButtons(int32 which, int32 startValue, int32 stopValue)
+{
+    BPictureButton* start = which == 0 ? mainView->start1Button : mainView->start2Button;
+    BPictureButton* stop = which == 0 ? mainView->stop1Button : mainView->stop2Button;
+    start->SetValue(startValue);
+    stop->SetValue(stopValue);
+}
+
+void MainWindow::ShowPluginUI(BMessage* request)
+{
+    int32 type;
+    int32 which;
+    if (request->FindInt32("type", &type) != B_OK || request->FindInt32("which", &which) != B_OK)
+        return;
+    if (type == TC_FILTER_PLUGIN)
+        request->ReplaceInt32("which", mainView->filterList->CurrentSelection(0));
+
+    BMessage ask(*request);
+    BMessage reply;
+    if (be_app_messenger.SendMessage(&ask, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) != B_OK)
+        return;
+    void* view = nullptr;
+    if (reply.FindPointer("view", &view) != B_OK || view == nullptr)
+        return;
+    reply.what = TC_LOAD_UI;
+    if (PluginUIWindow* window = UIWindowFor(type, which))
+        window->PostMessage(&reply);
+}
+
+void MainWindow::MessageReceived(BMessage* message)
+{
+    switch (message->what) {
+    case TC_PLUGIN_LOADED: {
+        const char* desc;
+        int32 type;
+        int32 which;
+        if (message->FindString("desc", &desc) == B_OK &&
+            message->FindInt32("type", &type) == B_OK &&
+            message->FindInt32("which", &which) == B_OK)
+            mainView->PluginLoaded(desc, type, which);
+        break;
+    }
+    case TC_START_SOURCE:
+    case TC_STOP_SOURCE: {
+        int32 which;
+        if (message->FindInt32("which", &which) == B_OK) {
+            const bool start = message->what == TC_START_SOURCE;
+            SetSourceButtons(which, start ? 0 : 1, start ? 1 : 0);
+        }
+        be_app->PostMessage(message);
+        break;
+    }
+    case TC_GET_UI:
+        ShowPluginUI(message);
+        break;
+    case TC_UNSET_DEFAULT_OUTPUT: {
+        BMenuBar* menuBar = KeyMenuBar();
+        if (menuBar == nullptr)
+            break;
+        BMenuItem* item = menuBar->FindItem(TC_UNSET_DEFAULT_OUTPUT);
+        if (item == nullptr)
+            break;
+        BMessage forward(TC_UNSET_DEFAULT_OUTPUT);
+        if (item->IsMarked()) {
+            item->SetMarked(false);
+            forward.what = TC_SET_DEFAULT_OUTPUT;
+        } else {
+            item->SetMarked(true);
+        }
+        be_app->PostMessage(&forward);
+        break;
+    }
+    case TC_APP_IS_QUITTING: {
+        quitting = true;
+        PluginUIWindow* windows[] = {sourceUIWindows[0], sourceUIWindows[1], mixerUIWindow,
+                                     filterUIWindow, outputUIWindow};
+        for (PluginUIWindow* window : windows)
+            window->PostMessage(TC_APP_IS_QUITTING);
+        PostMessage(B_QUIT_REQUESTED);
+        BWindow::MessageReceived(message);
+        break;
+    }
+    default:
+        BWindow::MessageReceived(message);
+    }
+}
+
+bool MainWindow::QuitRequested()
+{
+    if (!quitting) {
+        be_app->PostMessage(B_QUIT_REQUESTED);
+        return false;
+    }
+    Unregister();
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The patch bay: the slots, the filter chain and the menus; the switchboard
+// between those views and the application object.
+
+#include <View.h>
+#include <Window.h>
+
+class BBox;
+class BButton;
+class BPictureButton;
+class DropView;
+class FilterListView;
+class PluginUIWindow;
+
+class MainWindow : public BWindow {
+public:
+    MainWindow(BRect frame, const char* title);
+    ~MainWindow() override;
+
+    void MessageReceived(BMessage* message) override;
+    bool QuitRequested() override;
+
+    void Register();
+    void Unregister();
+    void PluginDropped(BMessage* message);
+    void UnloadPlugin(int32 type, int32 which);
+    void UnloadPluginUI(int32 type, int32 which, BMessage& message);
+    void MoveFilterPlugin(int32 from, int32 to);
+    void MakePluginUIWindows();
+
+    class MainView : public BView {
+    public:
+        MainView(BRect frame, float menuBarHeight);
+        ~MainView() override;
+
+        void AttachedToWindow() override;
+        void Draw(BRect update) override;
+        void PluginLoaded(const char* desc, int32 type, int32 which);
+
+        BRect sourceBoxFrames[2];
+        BRect mixerBoxFrame;
+        BRect outputBoxFrame;
+        BRect filterBoxFrame;
+        DropView* sourceDrops[2];
+        DropView* mixerDrop;
+        DropView* outputDrop;
+        FilterListView* filterList;
+        BPictureButton* start1Button;
+        BPictureButton* stop1Button;
+        BPictureButton* start2Button;
+        BPictureButton* stop2Button;
+
+    private:
+        BBox* AddBox(BRect frame, const char* name, const char* label);
+        DropView* AddSlot(BBox* box, int32 iconId, const char* name, uint32 dropCode, int32 type,
+                          int32 which, const char* buttonName);
+    };
+
+    MainView* mainView;
+    PluginUIWindow* sourceUIWindows[2];
+    PluginUIWindow* mixerUIWindow;
+    PluginUIWindow* filterUIWindow;
+    PluginUIWindow* outputUIWindow;
+    bool quitting;
+
+private:
+    PluginUIWindow* UIWindowFor(int32 type, int32 which) const;
+    void ShowPluginUI(BMessage* request);
+    void SetSourceButtons(int32 which, int32 startValue, int32 stopValue);
+};

@@ -1,0 +1,255 @@
+#include "TCApp.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <Alert.h>
+#include <Roster.h>
+#include <String.h>
+#include <TCMessages.h>
+#include <TCPlugin.h>
+
+#include "GraphicsPipeline.h"
+#include "MainWindow.h"
+#include "PluginListWindow.h"
+#include "PluginManager.h"
+#include "SourceThread.h"
+#include "VideoWindow.h"
+
+const char* const kAppSignature = "application/x-vnd.ozmo-tapioca-circus";
+
+namespace {
+
+// The author's address is a setting; this is its default.
+const char* const kDefaultAuthorEmail = "author@tapioca-circus.example";
+
+const char* const kQuotes[3] = {
+    "\"a f***ing weird video thingy\"",
+    "\"you *must* listen to the voices\"",
+    "\"whoa!\"     \"far out!\"",
+};
+
+int32 slot_of(int32 which) { return which != 0 ? 1 : 0; }
+
+} // namespace
+
+TCApp::TCApp(const char* signature)
+    : BApplication(signature),
+      sourceWindows{nullptr, nullptr},
+      outputWindow(nullptr),
+      mainWindow(nullptr),
+      pluginListWindow(nullptr),
+      pluginManager(nullptr),
+      pipeline(nullptr),
+      windowCount(0),
+      quitting(false)
+{
+    int32 thid1 = -1;
+    int32 thid2 = -1;
+    sourceThreads[0] = new SourceThread("Source0", &thid1);
+    sourceThreads[1] = new SourceThread("Source1", &thid2);
+    assert(thid1 > 0 && thid2 > 0);
+
+    pipeline = new GraphicsPipeline();
+    pipeline->Run();
+
+    pluginManager = new PluginManager(thid1, thid2, new BMessenger(pipeline));
+    pluginManager->Run();
+}
+
+TCApp::~TCApp()
+{
+    delete sourceThreads[0];
+    delete sourceThreads[1];
+    snooze(5000);
+    if (pipeline->Lock())
+        pipeline->Quit();
+    snooze(5000);
+    if (pluginManager->Lock())
+        pluginManager->Quit();
+}
+
+void TCApp::ReadyToRun()
+{
+    sourceWindows[0] =
+        new VideoWindow(BRect(10, 75, 179, 204), resStrings.String(STR_SOURCE1), true);
+    sourceWindows[1] =
+        new VideoWindow(BRect(10, 280, 179, 409), resStrings.String(STR_SOURCE2), true);
+    outputWindow =
+        new VideoWindow(BRect(510, 75, 839, 324), resStrings.String(STR_DEFAULT_OUTPUT), false);
+    pluginListWindow =
+        new PluginListWindow(BRect(510, 375, 689, 554), resStrings.String(STR_PLUGINS));
+    mainWindow = new MainWindow(BRect(200, 75, 499, 474), "Tapioca Circus!");
+
+    PostMessage(TC_SET_DEFAULT_OUTPUT);
+    PostMessage(TC_SET_SOURCE_OUTPUTS);
+}
+
+void* TCApp::ResolveInstance(const BMessage* message) const
+{
+    int32 type;
+    int32 which;
+    if (message->FindInt32("type", &type) != B_OK || message->FindInt32("which", &which) != B_OK)
+        return nullptr;
+    return pipeline->InstanceAt(type, which);
+}
+
+void TCApp::ReplyWithView(BMessage* request) const
+{
+    BView* view = nullptr;
+    int32 type;
+    if (void* instance = ResolveInstance(request);
+        instance != nullptr && request->FindInt32("type", &type) == B_OK) {
+        switch (type) {
+        case TC_SOURCE_PLUGIN: {
+            auto* source = static_cast<tc_source_plugin*>(instance);
+            view = source->getUI(source);
+            break;
+        }
+        case TC_MIXER_PLUGIN: {
+            auto* mixer = static_cast<tc_mixer_plugin*>(instance);
+            view = mixer->getUI(mixer);
+            break;
+        }
+        case TC_FILTER_PLUGIN: {
+            auto* filter = static_cast<tc_filter_plugin*>(instance);
+            view = filter->getUI(filter);
+            break;
+        }
+        case TC_OUTPUT_PLUGIN: {
+            auto* output = static_cast<tc_output_plugin*>(instance);
+            view = output->getUI(output);
+            break;
+        }
+        }
+    }
+    BMessage reply(TC_REPLY);
+    reply.AddPointer("view", view);
+    request->SendReply(&reply, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
+}
+
+void TCApp::ServeCatalogue(BMessage* request) const
+{
+    BMessenger piMessenger(pluginManager);
+    if (!piMessenger.IsValid()) {
+        printf("piMessenger is invalid\n");
+        return;
+    }
+    BMessage ask(TC_GET_ALL_PLUGINS);
+    BMessage answer;
+    if (piMessenger.SendMessage(&ask, &answer, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) != B_OK)
+        return;
+    request->SendReply(&answer, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
+}
+
+void TCApp::MessageReceived(BMessage* message)
+{
+    int32 type;
+    int32 which;
+    switch (message->what) {
+    case TC_LOAD_PLUGIN:
+        if (message->FindInt32("type", &type) != B_OK ||
+            message->FindInt32("which", &which) != B_OK)
+            return;
+        if (type == TC_SOURCE_PLUGIN)
+            message->AddPointer("window", sourceWindows[slot_of(which)]);
+        pluginManager->PostMessage(message);
+        break;
+    case TC_PLUGIN_LOADED:
+        if (mainWindow != nullptr)
+            mainWindow->PostMessage(message);
+        break;
+    case TC_UNLOAD_PLUGIN:
+        if (message->FindInt32("type", &type) != B_OK ||
+            message->FindInt32("which", &which) != B_OK)
+            return;
+        message->AddPointer("plugin", ResolveInstance(message));
+        message->RemoveName("which");
+        pluginManager->PostMessage(message);
+        break;
+    case TC_GET_UI:
+        ReplyWithView(message);
+        break;
+    case TC_GET_ALL_PLUGINS:
+        ServeCatalogue(message);
+        break;
+    case TC_SET_DEFAULT_OUTPUT:
+        message->AddPointer("window", outputWindow);
+        pipeline->PostMessage(message);
+        pluginManager->PostMessage(message);
+        break;
+    case TC_UNSET_DEFAULT_OUTPUT:
+    case TC_FILTER_MOVED:
+        pipeline->PostMessage(message);
+        break;
+    case TC_SET_SOURCE_OUTPUTS:
+        sourceThreads[0]->SetOutputWindow(sourceWindows[0]);
+        sourceThreads[1]->SetOutputWindow(sourceWindows[1]);
+        break;
+    case TC_START_SOURCE:
+        if (message->FindInt32("which", &which) == B_OK)
+            sourceThreads[slot_of(which)]->Start();
+        break;
+    case TC_STOP_SOURCE:
+        if (message->FindInt32("which", &which) == B_OK)
+            sourceThreads[slot_of(which)]->Stop();
+        break;
+    case TC_WINDOW_ADDED:
+        windowCount++;
+        break;
+    case TC_WINDOW_SUBTRACTED:
+        windowCount--;
+        if (windowCount == 0)
+            PostMessage(B_QUIT_REQUESTED);
+        break;
+    case TC_SEND_EMAIL:
+        if (message->FindInt32("which", &which) == B_OK && which == 0)
+            SendMeEmail();
+        break;
+    default:
+        BApplication::MessageReceived(message);
+    }
+}
+
+void TCApp::AboutRequested()
+{
+    BString text;
+    text << "Tapioca Circus\n"
+         << "real-time video effects\n\n"
+         << "by the Tapioca Circus developers\n\n"
+         << RandomQuote();
+    BAlert* alert = new BAlert("about", text.String(), resStrings.String(STR_EMAIL_AUTHOR),
+                               resStrings.String(STR_OK), nullptr, B_WIDTH_AS_USUAL,
+                               B_INFO_ALERT);
+    alert->Go(new BInvoker(new BMessage(TC_SEND_EMAIL), this));
+}
+
+bool TCApp::QuitRequested()
+{
+    if (!quitting) {
+        BWindow* windows[] = {sourceWindows[0], sourceWindows[1], outputWindow,
+                              pluginListWindow, mainWindow};
+        for (BWindow* window : windows)
+            if (window != nullptr)
+                window->PostMessage(TC_APP_IS_QUITTING);
+        quitting = true;
+    }
+    return windowCount == 0;
+}
+
+const char* TCApp::RandomQuote() const
+{
+    return kQuotes[rand() % 3];
+}
+
+void TCApp::SendMeEmail() const
+{
+    const char* address = getenv("TC_AUTHOR_EMAIL");
+    if (address == nullptr || address[0] == '\0')
+        address = kDefaultAuthorEmail;
+    std::string mailto = std::string("mailto:") + address;
+    const char* args[] = {mailto.c_str(), "-subject", "Tapioca Circus!"};
+    be_roster->Launch("text/x-email", 3, args);
+}

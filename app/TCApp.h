@@ -1,0 +1,46 @@
+#pragma once
+// The application object: owns the workers and the five main windows and is
+// the switchboard between the windows and the engine.
+
+#include <Application.h>
+
+#include "AppResStrings.h"
+
+class GraphicsPipeline;
+class MainWindow;
+class PluginListWindow;
+class PluginManager;
+class SourceThread;
+class VideoWindow;
+
+extern const char* const kAppSignature;
+
+class TCApp : public BApplication {
+public:
+    explicit TCApp(const char* signature);
+    ~TCApp() override;
+
+    void ReadyToRun() override;
+    void MessageReceived(BMessage* message) override;
+    void AboutRequested() override;
+    bool QuitRequested() override;
+
+    const char* RandomQuote() const;
+    void SendMeEmail() const;
+
+    SourceThread* sourceThreads[2];
+    VideoWindow* sourceWindows[2];
+    VideoWindow* outputWindow;
+    MainWindow* mainWindow;
+    PluginListWindow* pluginListWindow;
+    PluginManager* pluginManager;
+    GraphicsPipeline* pipeline;
+    AppResStrings resStrings;
+    int32 windowCount;
+    bool quitting;
+
+private:
+    void* ResolveInstance(const BMessage* message) const;
+    void ReplyWithView(BMessage* request) const;
+    void ServeCatalogue(BMessage* request) const;
+};
