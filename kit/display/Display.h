@@ -1,0 +1,120 @@
+#pragma once
+// The one boundary between the kit and the windowing system.
+//
+// Windows talk to the display through this interface; the display answers with
+// ordinary messages posted to the windows' queues (input, activation, close box,
+// drops). A backend owns everything behind it: sdl/ real windows on the display
+// thread, headless/ an in-memory screen for tests. Every call is safe from any
+// thread and never waits for a window, so a window may call it while locked.
+
+#include <string>
+#include <vector>
+
+#include "GraphicsDefs.h"
+#include "Message.h"
+#include "Messenger.h"
+#include "Rect.h"
+
+class BBitmap;
+
+namespace kit_private {
+
+typedef int32 display_window_id;
+
+// How a window is dressed. The backends draw no decorations of their own:
+// the frame is always the content area, placed exactly where it says.
+enum display_window_kind {
+    DISPLAY_WINDOW_NORMAL,
+    DISPLAY_WINDOW_FLOATING,
+    DISPLAY_WINDOW_MODAL,
+    DISPLAY_WINDOW_BORDERLESS,
+};
+
+struct display_window_spec {
+    BRect frame;  // screen coordinates of the content area, inclusive edges
+    std::string title;
+    display_window_kind kind = DISPLAY_WINDOW_NORMAL;
+    bool closable = true;
+    bool resizable = true;
+    bool avoidFocus = false;
+};
+
+// A full-screen mode the display offers (Game Kit).
+struct display_mode_info {
+    int32 width;
+    int32 height;
+};
+
+// The message fields the display puts on the events it posts:
+//   B_MOUSE_DOWN / B_MOUSE_UP / B_MOUSE_MOVED: "when" int64, "where" BPoint
+//     (window coordinates), "screen_where" BPoint, "buttons" int32,
+//     "modifiers" int32; B_MOUSE_DOWN adds "clicks" int32 and, when the press
+//     also activates the window, kDisplayActivatingClick; B_MOUSE_MOVED during
+//     a drag adds kDisplayDragMessage, and kDisplayPointerLeft once the pointer
+//     has left the window.
+//   B_KEY_DOWN / B_KEY_UP: "when", "modifiers", "key" int32 (our key code),
+//     "raw_char" int32, "bytes" string (UTF-8), "be:key_repeat" int32 for repeats.
+//   B_WINDOW_ACTIVATED: "active" bool.  B_QUIT_REQUESTED: the close box.
+//   Drops arrive as the dragged message itself, marked dropped (WasDropped,
+//   DropPoint in screen coordinates), posted to the window under the pointer.
+//   Files from the desktop are a dropped B_SIMPLE_DATA with one entry_ref per
+//   file in "refs".
+inline constexpr const char* kDisplayDragMessage = "be:drag_message";
+inline constexpr const char* kDisplayPointerLeft = "be:pointer_left";
+inline constexpr const char* kDisplayActivatingClick = "be:activating_click";
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    // A window starts hidden. `target` receives its events.
+    virtual display_window_id CreateWindow(const display_window_spec& spec,
+                                           const BMessenger& target) = 0;
+    virtual void DestroyWindow(display_window_id id) = 0;
+    virtual void SetWindowVisible(display_window_id id, bool visible) = 0;
+    virtual void SetWindowFrame(display_window_id id, BRect frame) = 0;
+    virtual void SetWindowTitle(display_window_id id, const char* title) = 0;
+    // Raises the window and gives it the keyboard.
+    virtual void ActivateWindow(display_window_id id) = 0;
+    // The window's thread runs (tests wait for running windows only).
+    virtual void SetWindowRunning(display_window_id id, bool running) = 0;
+
+    // Copies the listed rectangles (window coordinates) of a B_RGB32 image of
+    // the window's size to the screen. The pixels are read before the call returns.
+    virtual void Present(display_window_id id, const void* bits, int32 bytesPerRow, int32 width,
+                         int32 height, const std::vector<BRect>& dirty) = 0;
+
+    virtual BRect ScreenFrame() const = 0;
+    virtual void SetCursorVisible(bool visible) = 0;
+    virtual uint32 Modifiers() const = 0;
+    // The pointer in screen coordinates and the pressed buttons.
+    virtual void GetPointer(BPoint* screenWhere, uint32* buttons) const = 0;
+
+    // Starts a drag from the window `source`, which holds a pressed button.
+    // The display keeps the copy of `message` and takes `image` (may be null),
+    // drawn with `mode` so that `offset` of it lies under the pointer. Ends at
+    // the release, with a drop on the window under the pointer.
+    virtual void StartDrag(display_window_id source, const BMessage& message, BBitmap* image,
+                           BPoint offset, drawing_mode mode) = 0;
+
+    // Full screen (Game Kit): the modes offered; a window that covers the
+    // monitor, scaled by a whole factor and centred on black.
+    virtual std::vector<display_mode_info> DisplayModes() const = 0;
+    virtual status_t SetFullScreen(display_window_id id, bool fullScreen) = 0;
+    // Whether bitmaps can be scaled in hardware (B_BITMAP_WILL_OVERLAY).
+    virtual bool OverlaysAvailable() const = 0;
+};
+
+// The display the application started, or null.
+Display* display();
+
+// Chooses and opens the backend: "--display=sdl|headless" in argv wins over
+// TC_DISPLAY; the default is sdl. TC_HEADLESS_SIZE=WxH sizes the headless
+// screen (1280x1024 otherwise). On failure `error` gets one line for the user.
+status_t start_display(int argc, char** argv, std::string* error);
+void stop_display();
+
+// Installs a display made elsewhere (tests); takes it over. Null removes it.
+void set_display(Display* display);
+
+} // namespace kit_private
