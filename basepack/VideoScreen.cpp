@@ -1,0 +1,137 @@
+#include "VideoScreen.h"
+
+#include <Bitmap.h>
+#include <Message.h>
+
+VideoScreen::VideoScreen(uint32 space, status_t* error)
+    : BWindowScreen("FullScreen Output", space, error, false),
+      screenHeight(1),
+      screenWidth(1),
+      frameHeight(0),
+      frameWidth(0),
+      xStep(0),
+      yStep(0),
+      frameBuffer(nullptr),
+      rowWords(0),
+      connected(false),
+      geometryChanged(false),
+      fIndicesStale(true)
+{
+    AddCommonFilter(new InputFilter);
+    Hide();
+    Show();
+}
+
+VideoScreen::~VideoScreen() = default;
+
+void VideoScreen::MessageReceived(BMessage* message)
+{
+    switch (message->what) {
+    case B_KEY_DOWN: {
+        const char* bytes;
+        if (message->FindString("bytes", &bytes) == B_OK && bytes[0] == 0x1B && !IsHidden())
+            Hide();
+        break;
+    }
+    case B_KEY_UP:
+    case B_MOUSE_MOVED:
+        break;
+    default:
+        BWindowScreen::MessageReceived(message);
+    }
+}
+
+bool VideoScreen::QuitRequested()
+{
+    return true;
+}
+
+void VideoScreen::ScreenConnected(bool active)
+{
+    if (!active) {
+        connected = false;
+        accessLock.Acquire();
+        return;
+    }
+    const frame_buffer_info* info = FrameBufferInfo();
+    screenWidth = info->display_width;
+    screenHeight = info->display_height;
+    rowWords = static_cast<uint16>(info->bytes_per_row / 4);
+    geometryChanged = true;
+    frameBuffer = static_cast<uint32*>(CardInfo()->frame_buffer);
+    const int32 width = screenWidth;
+    const int32 height = screenHeight;
+    for (int32 y = 0; y < height; y++) {
+        uint32* row = frameBuffer + y * rowWords;
+        for (int32 x = 0; x < width; x++)
+            row[x] = 0;
+    }
+    accessLock.Release();
+    connected = true;
+}
+
+void VideoScreen::ComputeSourceIndices()
+{
+    const int32 width = screenWidth;
+    const int32 height = screenHeight;
+    fSourceColumns.assign(width, 0);
+    fSourceRows.assign(height, 0);
+    long double sx = 0.0L;
+    for (int32 x = 0; x < width; x++, sx += xStep)
+        fSourceColumns[x] = static_cast<int32>(sx);
+    long double sy = 0.0L;
+    for (int32 y = 0; y < height; y++, sy += yStep)
+        fSourceRows[y] = static_cast<int32>(sy);
+}
+
+void VideoScreen::Draw(BBitmap* frame)
+{
+    const BRect bounds = frame->Bounds();
+    const int32 w = static_cast<int32>(bounds.right - bounds.left);
+    const int32 h = static_cast<int32>(bounds.bottom - bounds.top);
+    if (w != frameWidth || h != frameHeight || geometryChanged) {
+        frameWidth = w;
+        frameHeight = h;
+        xStep = static_cast<float>(frameWidth) / screenWidth;
+        yStep = static_cast<float>(frameHeight) / screenHeight;
+        geometryChanged = false;
+        fIndicesStale = true;
+    }
+    if (!connected)
+        return;
+    if (!accessLock.TryAcquire())
+        return;
+    // The tables are only touched under the lock, so a connection that
+    // changes the display size never races with them.
+    if (fIndicesStale || fSourceColumns.size() != size_t(screenWidth) ||
+        fSourceRows.size() != size_t(screenHeight)) {
+        ComputeSourceIndices();
+        fIndicesStale = false;
+    }
+    const uint32* source = static_cast<const uint32*>(frame->Bits());
+    const int32 sourceRowWords = frame->BytesPerRow() / 4;
+    const int32* columns = fSourceColumns.data();
+    const int32 width = screenWidth;
+    const int32 height = screenHeight;
+    for (int32 y = 0; y < height; y++) {
+        const uint32* sourceRow = source + fSourceRows[y] * sourceRowWords;
+        uint32* displayRow = frameBuffer + y * rowWords;
+        for (int32 x = 0; x < width; x++)
+            displayRow[x] = sourceRow[columns[x]];
+    }
+    accessLock.Release();
+}
+
+InputFilter::InputFilter() : BMessageFilter(B_PROGRAMMED_DELIVERY, B_REMOTE_SOURCE) {}
+
+filter_result InputFilter::Filter(BMessage* message, BHandler**)
+{
+    switch (message->what) {
+    case B_KEY_DOWN:
+    case B_KEY_UP:
+    case B_MOUSE_MOVED:
+        return B_DISPATCH_MESSAGE;
+    default:
+        return B_SKIP_MESSAGE;
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The channel whacker's worker: scales red, green and blue of a frame in
+// place, each by its own factor.
+
+#include <atomic>
+
+#include "SupportDefs.h"
+
+class BBitmap;
+
+class WhackerFilt {
+public:
+    WhackerFilt();
+
+    // Pipeline thread.
+    void Filter(BBitmap* bitmap);
+    void FilterFrame(uint32* bits, int32 bytesPerRow, int32 width, int32 height);
+
+    // Written by the settings view's thread; read at the start of every row.
+    std::atomic<float> redScale;
+    std::atomic<float> greenScale;
+    std::atomic<float> blueScale;
+
+private:
+    void BuildTables(float red, float green, float blue);
+
+    // trunc(value x factor) of every 8-bit value, already in its place in the
+    // word; rebuilt only when a factor has changed since the last row.
+    uint32 fRed[256];
+    uint32 fGreen[256];
+    uint32 fBlue[256];
+    float fTableScales[3];
+    bool fTablesBuilt = false;
+};

@@ -1,0 +1,243 @@
+#include "ExpMix.h"
+
+#include <bit>
+#include <cstring>
+
+#include "Bitmap.h"
+
+namespace {
+
+ExpMix::Frame
+frame_of(BBitmap* bitmap)
+{
+    BRect bounds = bitmap->Bounds();
+    return {static_cast<uint32*>(bitmap->Bits()), bitmap->BytesPerRow(), bounds.IntegerWidth() + 1,
+            bounds.IntegerHeight() + 1};
+}
+
+uint32*
+row_of(const ExpMix::Frame& frame, int32 row)
+{
+    return reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(frame.bits) +
+                                     static_cast<intptr_t>(row) * frame.bytesPerRow);
+}
+
+// trunc(index x scale) in float, kept within 0..last whatever the factor
+// holds (stale, infinite or NaN after a zero extent).
+int32
+sample_index(int32 index, float scale, int32 last)
+{
+    float at = index * scale;
+    if (!(at > 0))
+        return 0;
+    return at < last ? static_cast<int32>(at) : last;
+}
+
+int32
+clamp_index(int32 index, int32 last)
+{
+    return index < last ? index : last;
+}
+
+// The operations work on two channels at once: values 0-255 in bits 0-7 and
+// 16-23 of a word, each lane with room above it for carries and borrows.
+constexpr uint32 kLaneOnes = 0x00010001;
+constexpr uint32 kLaneBytes = 0x00ff00ff;
+
+// x - y where x >= y, else 0, per lane: 256 + x - y never borrows across
+// lanes, and its bit 8 tells whether x >= y.
+inline uint32
+lane_difference(uint32 x, uint32 y)
+{
+    uint32 biased = (x | (kLaneOnes << 8)) - y;
+    uint32 notBelow = (biased >> 8) & kLaneOnes;
+    return biased & ((notBelow << 8) - notBelow);
+}
+
+struct AddOp {
+    // (x + y) mod 255 for sums 0-510: subtract 255 while the value is at least 255.
+    static uint32 Lanes(uint32 x, uint32 y)
+    {
+        uint32 sum = x + y;
+        uint32 wrap = ((sum + kLaneOnes) >> 8) & kLaneOnes;
+        sum -= (wrap << 8) - wrap;
+        wrap = ((sum + kLaneOnes) >> 8) & kLaneOnes;
+        return sum - ((wrap << 8) - wrap);
+    }
+};
+
+// A negative difference is clamped to 0 within its own channel.
+struct SubOp {
+    static uint32 Lanes(uint32 x, uint32 y) { return lane_difference(x, y); }
+};
+
+struct MaxOp {
+    static uint32 Lanes(uint32 x, uint32 y) { return y + lane_difference(x, y); }
+};
+
+struct MinOp {
+    static uint32 Lanes(uint32 x, uint32 y) { return x - lane_difference(x, y); }
+};
+
+template <class Op, bool GatherBack, bool GatherOver>
+void
+combine_row(const uint32* back, const int32* backColumns, const uint32* over,
+            const int32* overColumns, uint32* out, int32 count)
+{
+    for (int32 j = 0; j < count; j++) {
+        uint32 a = GatherBack ? back[backColumns[j]] : back[j];
+        uint32 b = GatherOver ? over[overColumns[j]] : over[j];
+        uint32 redBlue = Op::Lanes(a & kLaneBytes, b & kLaneBytes);
+        uint32 green = Op::Lanes((a >> 8) & 0xff, (b >> 8) & 0xff);
+        out[j] = redBlue | (green << 8);
+    }
+}
+
+using CombineRow = void (*)(const uint32*, const int32*, const uint32*, const int32*, uint32*,
+                            int32);
+
+template <class Op>
+constexpr CombineRow kVariants[2][2] = {
+    {combine_row<Op, false, false>, combine_row<Op, false, true>},
+    {combine_row<Op, true, false>, combine_row<Op, true, true>},
+};
+
+// Copies rows of whole words; an output larger than the frame repeats the
+// frame's last column and row instead of reading past them.
+void
+copy_frame(const ExpMix::Frame& from, const ExpMix::Frame& to)
+{
+    const int32 copied = from.width < to.width ? from.width : to.width;
+    for (int32 i = 0; i < to.height; i++) {
+        const uint32* src = row_of(from, clamp_index(i, from.height - 1));
+        uint32* dst = row_of(to, i);
+        std::memcpy(dst, src, static_cast<size_t>(copied) * 4);
+        const uint32 edge = src[copied - 1];
+        for (int32 j = copied; j < to.width; j++)
+            dst[j] = edge;
+    }
+}
+
+void
+fill_black(const ExpMix::Frame& to)
+{
+    for (int32 i = 0; i < to.height; i++)
+        std::memset(row_of(to, i), 0, static_cast<size_t>(to.width) * 4);
+}
+
+bool
+has_pixels(const ExpMix::Frame& frame)
+{
+    return frame.bits != nullptr && frame.width > 0 && frame.height > 0;
+}
+
+} // namespace
+
+ExpMix::ExpMix() : op(MIX_OP_ADD), scaleX(1.0f), scaleY(1.0f) {}
+
+void
+ExpMix::SetMixOp(t_mix_op value)
+{
+    op.store(value, std::memory_order_relaxed);
+}
+
+void
+ExpMix::SetScale(const BRect& smaller, const BRect& larger)
+{
+    scaleX = (smaller.right - smaller.left) / (larger.right - larger.left);
+    scaleY = (smaller.bottom - smaller.top) / (larger.bottom - larger.top);
+}
+
+void
+ExpMix::Mix(BBitmap* back, BBitmap* over, BBitmap* output)
+{
+    if (output == nullptr)
+        return;
+    Frame out = frame_of(output);
+    Frame backFrame{}, overFrame{};
+    if (back != nullptr)
+        backFrame = frame_of(back);
+    if (over != nullptr)
+        overFrame = frame_of(over);
+    MixFrames(back != nullptr ? &backFrame : nullptr, over != nullptr ? &overFrame : nullptr, out);
+}
+
+void
+ExpMix::UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over, bool overSmall,
+                         int32 columns)
+{
+    const int32 key[6] = {columns, back.width, backSmall, over.width, overSmall,
+                          std::bit_cast<int32>(scaleX)};
+    if (std::memcmp(key, fMapKey, sizeof key) == 0)
+        return;
+    std::memcpy(fMapKey, key, sizeof key);
+
+    auto build = [&](const Frame& frame, bool small, std::vector<int32>& map) {
+        map.resize(columns);
+        for (int32 j = 0; j < columns; j++)
+            map[j] = small ? sample_index(j, scaleX, frame.width - 1)
+                           : clamp_index(j, frame.width - 1);
+        return small || frame.width < columns;
+    };
+    fBackGathered = build(back, backSmall, fBackColumns);
+    fOverGathered = build(over, overSmall, fOverColumns);
+}
+
+void
+ExpMix::MixFrames(const Frame* back, const Frame* over, const Frame& output)
+{
+    if (!has_pixels(output))
+        return;
+    if (back != nullptr && !has_pixels(*back))
+        back = nullptr;
+    if (over != nullptr && !has_pixels(*over))
+        over = nullptr;
+    if (back == nullptr)
+        std::swap(back, over);
+    if (back == nullptr) {
+        fill_black(output);
+        return;
+    }
+    if (over == nullptr) {
+        copy_frame(*back, output);
+        return;
+    }
+
+    // The frame that decides the output size (the wider, the taller on a tie)
+    // is read one to one and the other stretched over it, so a frame that is
+    // wider than the other but less tall is still read inside its bounds.
+    const bool overLarge =
+        over->width > back->width || (over->width == back->width && over->height > back->height);
+    const bool backLarge =
+        back->width > over->width || (back->width == over->width && back->height > over->height);
+    const bool backSmall = overLarge;
+    const bool overSmall = backLarge;
+
+    UpdateColumnMaps(*back, backSmall, *over, overSmall, output.width);
+
+    const int32* backColumns = fBackColumns.data();
+    const int32* overColumns = fOverColumns.data();
+    for (int32 i = 0; i < output.height; i++) {
+        const int32 backRow = backSmall ? sample_index(i, scaleY, back->height - 1)
+                                        : clamp_index(i, back->height - 1);
+        const int32 overRow = overSmall ? sample_index(i, scaleY, over->height - 1)
+                                        : clamp_index(i, over->height - 1);
+        CombineRow row;
+        switch (op.load(std::memory_order_relaxed)) {
+        case MIX_OP_SUB:
+            row = kVariants<SubOp>[fBackGathered][fOverGathered];
+            break;
+        case MIX_OP_MAX:
+            row = kVariants<MaxOp>[fBackGathered][fOverGathered];
+            break;
+        case MIX_OP_MIN:
+            row = kVariants<MinOp>[fBackGathered][fOverGathered];
+            break;
+        default:
+            row = kVariants<AddOp>[fBackGathered][fOverGathered];
+            break;
+        }
+        row(row_of(*back, backRow), backColumns, row_of(*over, overRow), overColumns,
+            row_of(output, i), output.width);
+    }
+}
