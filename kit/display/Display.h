@@ -63,6 +63,10 @@ inline constexpr const char* kDisplayDragMessage = "be:drag_message";
 inline constexpr const char* kDisplayPointerLeft = "be:pointer_left";
 inline constexpr const char* kDisplayActivatingClick = "be:activating_click";
 
+// Sent by the headless display's Sync to running windows: a window answers it
+// once it has drawn and presented everything that is pending.
+enum : uint32 { kDisplaySyncMarker = '_DSY' };
+
 class Display {
 public:
     virtual ~Display() = default;

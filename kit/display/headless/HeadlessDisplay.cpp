@@ -1,0 +1,370 @@
+#include "HeadlessDisplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Message.h"
+#include "OS.h"
+#include "display/private/DragImage.h"
+#include "display/private/Png.h"
+#include "display/private/WindowStack.h"
+
+namespace kit_private {
+
+HeadlessDisplay::HeadlessDisplay(const headless_options& options)
+    : fOptions(options), fStack(std::make_unique<WindowStack>())
+{
+    if (fOptions.modes.empty())
+        fOptions.modes.push_back({fOptions.width, fOptions.height});
+}
+
+HeadlessDisplay::~HeadlessDisplay() = default;
+
+void HeadlessDisplay::Flush(std::vector<Delivery>& out)
+{
+    post_deliveries(out);
+}
+
+display_window_id HeadlessDisplay::CreateWindow(const display_window_spec& spec,
+                                                const BMessenger& target)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    return fStack->Add(spec, target);
+}
+
+void HeadlessDisplay::DestroyWindow(display_window_id id)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->Remove(id, &out);
+        std::erase(fFullScreen, id);
+    }
+    Flush(out);
+}
+
+void HeadlessDisplay::SetWindowVisible(display_window_id id, bool visible)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->SetVisible(id, visible, &out);
+    }
+    Flush(out);
+}
+
+void HeadlessDisplay::SetWindowFrame(display_window_id id, BRect frame)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    fStack->SetFrame(id, frame);
+}
+
+void HeadlessDisplay::SetWindowTitle(display_window_id id, const char* title)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    if (DisplayWindow* w = fStack->Find(id))
+        w->spec.title = title ? title : "";
+}
+
+void HeadlessDisplay::ActivateWindow(display_window_id id)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->Activate(id, &out);
+    }
+    Flush(out);
+}
+
+void HeadlessDisplay::SetWindowRunning(display_window_id id, bool running)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    if (DisplayWindow* w = fStack->Find(id))
+        w->running = running;
+}
+
+void HeadlessDisplay::Present(display_window_id id, const void* bits, int32 bytesPerRow,
+                              int32 width, int32 height, const std::vector<BRect>& dirty)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    fStack->StorePixels(id, bits, bytesPerRow, width, height, dirty);
+}
+
+BRect HeadlessDisplay::ScreenFrame() const
+{
+    return BRect(0, 0, fOptions.width - 1, fOptions.height - 1);
+}
+
+void HeadlessDisplay::SetCursorVisible(bool visible)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    fCursorVisible = visible;
+}
+
+uint32 HeadlessDisplay::Modifiers() const
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    return fStack->Modifiers();
+}
+
+void HeadlessDisplay::GetPointer(BPoint* screenWhere, uint32* buttons) const
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    if (screenWhere)
+        *screenWhere = fStack->Pointer();
+    if (buttons)
+        *buttons = fStack->Buttons();
+}
+
+void HeadlessDisplay::StartDrag(display_window_id, const BMessage& message, BBitmap* image,
+                                BPoint offset, drawing_mode mode)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    fStack->StartDrag(message, image, offset, mode);
+}
+
+std::vector<display_mode_info> HeadlessDisplay::DisplayModes() const { return fOptions.modes; }
+
+status_t HeadlessDisplay::SetFullScreen(display_window_id id, bool fullScreen)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    if (!fStack->Find(id))
+        return B_BAD_VALUE;
+    std::erase(fFullScreen, id);
+    if (fullScreen)
+        fFullScreen.push_back(id);
+    return B_OK;
+}
+
+bool HeadlessDisplay::OverlaysAvailable() const { return fOptions.overlays; }
+
+void HeadlessDisplay::MovePointer(BPoint screen)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->PointerMoved(screen, system_time(), &out);
+    }
+    Flush(out);
+}
+
+void HeadlessDisplay::MovePointerTo(BPoint screen, int32 steps)
+{
+    BPoint from;
+    GetPointer(&from, nullptr);
+    steps = std::max<int32>(1, steps);
+    for (int32 i = 1; i <= steps; i++) {
+        float t = (float)i / steps;
+        MovePointer(BPoint(std::round(from.x + (screen.x - from.x) * t),
+                           std::round(from.y + (screen.y - from.y) * t)));
+    }
+}
+
+void HeadlessDisplay::PressButtons(uint32 buttons)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->ButtonsChanged(fStack->Pointer(), fStack->Buttons() | buttons, system_time(),
+                               &out);
+    }
+    Flush(out);
+}
+
+void HeadlessDisplay::ReleaseButtons()
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->ButtonsChanged(fStack->Pointer(), 0, system_time(), &out);
+    }
+    Flush(out);
+}
+
+void HeadlessDisplay::Click(BPoint screen, uint32 buttons)
+{
+    MovePointer(screen);
+    PressButtons(buttons);
+    ReleaseButtons();
+}
+
+void HeadlessDisplay::KeyDown(const char* bytes, uint32 modifiers, int32 key)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->SetModifiers(modifiers);
+        std::string text = bytes ? bytes : "";
+        fStack->Key(true, key, text, text.empty() ? 0 : (uint8)text[0], false, system_time(),
+                    &out);
+    }
+    Flush(out);
+}
+
+void HeadlessDisplay::KeyUp(const char* bytes, uint32 modifiers, int32 key)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->SetModifiers(modifiers);
+        std::string text = bytes ? bytes : "";
+        fStack->Key(false, key, text, text.empty() ? 0 : (uint8)text[0], false, system_time(),
+                    &out);
+        fStack->SetModifiers(0);
+    }
+    Flush(out);
+}
+
+void HeadlessDisplay::TypeKey(const char* bytes, uint32 modifiers, int32 key)
+{
+    KeyDown(bytes, modifiers, key);
+    KeyUp(bytes, modifiers, key);
+}
+
+void HeadlessDisplay::Close(display_window_id id)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->CloseRequested(id, &out);
+    }
+    Flush(out);
+}
+
+void HeadlessDisplay::StartFileDrag(const std::vector<std::string>& paths)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    fStack->StartExternalDrag(paths);
+}
+
+void HeadlessDisplay::DropFiles(BPoint screen, const std::vector<std::string>& paths)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->DropFiles(screen, paths, system_time(), &out);
+    }
+    Flush(out);
+}
+
+bool HeadlessDisplay::Sync(bigtime_t timeoutUs)
+{
+    // Two rounds: what the windows sent each other while handling the first
+    // round is handled in the second.
+    for (int round = 0; round < 2; round++) {
+        std::vector<BMessenger> targets;
+        {
+            std::lock_guard<std::mutex> lock(fLock);
+            for (display_window_id id : fStack->Order())
+                if (DisplayWindow* w = fStack->Find(id); w && w->running)
+                    targets.push_back(w->target);
+        }
+        for (const BMessenger& target : targets) {
+            if (!target.IsValid())
+                continue;
+            BMessage marker(kDisplaySyncMarker);
+            BMessage reply;
+            status_t status = target.SendMessage(&marker, &reply, timeoutUs, timeoutUs);
+            if (status != B_OK && target.IsValid())
+                return false;
+        }
+    }
+    return true;
+}
+
+std::vector<headless_window_info> HeadlessDisplay::Windows() const
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    std::vector<headless_window_info> list;
+    for (display_window_id id : fStack->Order()) {
+        DisplayWindow* w = fStack->Find(id);
+        list.push_back({id, w->spec.title, w->spec.frame, w->visible, fStack->ActiveWindow() == id,
+                        std::find(fFullScreen.begin(), fFullScreen.end(), id) !=
+                            fFullScreen.end()});
+    }
+    return list;
+}
+
+std::vector<display_window_id> HeadlessDisplay::StackingOrder() const
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    std::vector<display_window_id> order;
+    for (display_window_id id : fStack->Order())
+        if (fStack->Find(id)->visible)
+            order.push_back(id);
+    return order;
+}
+
+display_window_id HeadlessDisplay::FindWindow(const char* title) const
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    for (display_window_id id : fStack->Order())
+        if (fStack->Find(id)->spec.title == title)
+            return id;
+    return 0;
+}
+
+bool HeadlessDisplay::CursorVisible() const
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    return fCursorVisible;
+}
+
+bool HeadlessDisplay::Dragging() const
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    return fStack->Dragging();
+}
+
+std::vector<uint32> HeadlessDisplay::Screenshot(int32* width, int32* height) const
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    int32 sw = fOptions.width, sh = fOptions.height;
+    std::vector<uint32> screen((size_t)sw * sh, kDesktopColor);
+    const std::vector<display_window_id>& order = fStack->Order();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        DisplayWindow* w = fStack->Find(*it);
+        if (!w->visible)
+            continue;
+        int32 left = (int32)std::floor(w->spec.frame.left);
+        int32 top = (int32)std::floor(w->spec.frame.top);
+        for (int32 y = std::max(0, -top); y < w->height && top + y < sh; y++) {
+            int32 x0 = std::max(0, -left), x1 = std::min(w->width, sw - left);
+            if (x0 >= x1)
+                continue;
+            std::copy(&w->pixels[(size_t)y * w->width + x0], &w->pixels[(size_t)y * w->width + x1],
+                      &screen[(size_t)(top + y) * sw + left + x0]);
+        }
+    }
+    if (const DragState* drag = fStack->Drag(); drag && drag->image) {
+        argb_image image = drag_image_argb(drag->image.get(), drag->mode);
+        BPoint p = fStack->Pointer();
+        blend_argb(image, (int32)std::floor(p.x - drag->offset.x),
+                   (int32)std::floor(p.y - drag->offset.y), screen.data(), sw, sh);
+    }
+    if (width)
+        *width = sw;
+    if (height)
+        *height = sh;
+    return screen;
+}
+
+uint32 HeadlessDisplay::PixelAt(int32 x, int32 y) const
+{
+    int32 w, h;
+    std::vector<uint32> shot = Screenshot(&w, &h);
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        return 0;
+    return shot[(size_t)y * w + x] & 0xffffff;
+}
+
+status_t HeadlessDisplay::WriteScreenshot(const char* path) const
+{
+    int32 w, h;
+    std::vector<uint32> shot = Screenshot(&w, &h);
+    return write_png(path, shot.data(), w, h);
+}
+
+HeadlessDisplay* headless_display() { return dynamic_cast<HeadlessDisplay*>(display()); }
+
+} // namespace kit_private

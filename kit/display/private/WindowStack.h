@@ -1,0 +1,116 @@
+#pragma once
+// What both backends share: the windows in stacking order, the pointer and
+// keyboard state, capture, drags, and the event messages they turn into.
+// Not thread-safe: the backend serialises every call.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Bitmap.h"
+#include "display/Display.h"
+
+namespace kit_private {
+
+struct DisplayWindow {
+    display_window_id id = 0;
+    display_window_spec spec;
+    BMessenger target;
+    bool visible = false;
+    bool running = false;
+    // The last presented image, width x height words.
+    int32 width = 0;
+    int32 height = 0;
+    std::vector<uint32> pixels;
+};
+
+// A message for a window, posted once the backend has released its lock.
+struct Delivery {
+    BMessenger target;
+    BMessage message;
+    bool dropped = false;
+    BPoint dropPoint;
+    BPoint dropOffset;
+};
+
+struct DragState {
+    BMessage message;
+    std::unique_ptr<BBitmap> image;
+    BPoint offset;
+    drawing_mode mode = B_OP_COPY;
+};
+
+class WindowStack {
+public:
+    display_window_id Add(const display_window_spec& spec, const BMessenger& target);
+    void Remove(display_window_id id, std::vector<Delivery>* out);
+    DisplayWindow* Find(display_window_id id);
+
+    void SetVisible(display_window_id id, bool visible, std::vector<Delivery>* out);
+    void SetFrame(display_window_id id, BRect frame);
+    // Front to back.
+    const std::vector<display_window_id>& Order() const { return fOrder; }
+    void Raise(display_window_id id);
+    // Raises the window and moves the keyboard to it; tells both windows.
+    void Activate(display_window_id id, std::vector<Delivery>* out);
+    display_window_id ActiveWindow() const { return fActive; }
+    // The topmost visible window whose frame holds the screen point, or null.
+    DisplayWindow* WindowAt(BPoint screen);
+
+    // Keeps the presented pixels of the listed rectangles; returns the
+    // rectangles clipped to the window, in window coordinates.
+    std::vector<BRect> StorePixels(display_window_id id, const void* bits, int32 bytesPerRow,
+                                   int32 width, int32 height, const std::vector<BRect>& dirty);
+
+    // Input in screen coordinates. PointerMoved and ButtonsChanged return the
+    // window that now holds the pointer captured, 0 for none.
+    void PointerMoved(BPoint screen, bigtime_t when, std::vector<Delivery>* out);
+    display_window_id ButtonsChanged(BPoint screen, uint32 buttons, bigtime_t when,
+                                     std::vector<Delivery>* out);
+    void Key(bool down, int32 key, const std::string& bytes, int32 rawChar, bool repeat,
+             bigtime_t when, std::vector<Delivery>* out);
+    void SetModifiers(uint32 modifiers) { fModifiers = modifiers; }
+    uint32 Modifiers() const { return fModifiers; }
+    void CloseRequested(display_window_id id, std::vector<Delivery>* out);
+
+    void StartDrag(const BMessage& message, BBitmap* image, BPoint offset, drawing_mode mode);
+    // A drag that comes from outside the program (files from the desktop).
+    void StartExternalDrag(const std::vector<std::string>& paths);
+    bool Dragging() const { return fDrag != nullptr; }
+    const DragState* Drag() const { return fDrag.get(); }
+    // Files dropped at the pointer without a drag before.
+    void DropFiles(BPoint screen, const std::vector<std::string>& paths, bigtime_t when,
+                   std::vector<Delivery>* out);
+
+    BPoint Pointer() const { return fPointer; }
+    uint32 Buttons() const { return fButtons; }
+    display_window_id Captured() const { return fPressed; }
+
+private:
+    BMessage MouseMessage(uint32 what, const DisplayWindow& w, bigtime_t when) const;
+    void Post(const DisplayWindow& w, BMessage message, std::vector<Delivery>* out) const;
+    void EndDrag(std::vector<Delivery>* out);
+
+    std::vector<std::unique_ptr<DisplayWindow>> fWindows;
+    std::vector<display_window_id> fOrder;
+    display_window_id fNextId = 1;
+    display_window_id fActive = 0;
+    display_window_id fPressed = 0;
+    display_window_id fHover = 0;
+    BPoint fPointer{-1, -1};
+    uint32 fButtons = 0;
+    uint32 fModifiers = 0;
+    std::unique_ptr<DragState> fDrag;
+    bigtime_t fLastClickWhen = 0;
+    BPoint fLastClickWhere;
+    uint32 fLastClickButtons = 0;
+    int32 fClicks = 0;
+};
+
+// Builds the dropped message for files: B_SIMPLE_DATA with "refs".
+BMessage make_refs_message(const std::vector<std::string>& paths);
+
+// Posts every delivery, marked as coming from the display.
+void post_deliveries(std::vector<Delivery>& deliveries);
+
+} // namespace kit_private
