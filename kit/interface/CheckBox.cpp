@@ -1,0 +1,99 @@
+#include "CheckBox.h"
+
+#include <cmath>
+
+#include "InterfaceDefs.h"
+#include "interface/private/ControlLook.h"
+
+using namespace kit_private;
+
+namespace {
+
+// The box is a square of the label's height, centred vertically.
+BRect box_frame(BView* view)
+{
+    BRect bounds = view->Bounds();
+    float size = std::min(12.0f, bounds.Height());
+    float top = std::floor(bounds.top + (bounds.Height() - size) / 2);
+    return BRect(bounds.left + 1, top, bounds.left + 1 + size, top + size);
+}
+
+} // namespace
+
+BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
+                     uint32 resizingMode, uint32 flags)
+    : BControl(frame, name, label, message, resizingMode, flags), fTracking(false), fInside(false)
+{
+}
+
+BCheckBox::~BCheckBox() = default;
+
+void BCheckBox::Draw(BRect)
+{
+    BRect box = box_frame(this);
+    bool enabled = IsEnabled();
+    bool pressed = fTracking && fInside;
+    rgb_color well = enabled ? (pressed ? tint_color_by(panel_color(), 0.85f) : light_color())
+                             : tint_color_by(panel_color(), 1.1f);
+    SetHighColor(well);
+    FillRect(box);
+    draw_sunken_frame(this, box);
+    SetHighColor(tint_color_by(panel_color(), enabled ? 0.45f : 0.75f));
+    StrokeRect(box.InsetByCopy(1, 1));
+    if (Value() == B_CONTROL_ON) {
+        BRect mark = box.InsetByCopy(3, 3);
+        SetHighColor(enabled ? make_color(0, 0, 0) : text_color(false));
+        SetPenSize(2);
+        StrokeLine(mark.LeftTop(), mark.RightBottom());
+        StrokeLine(mark.LeftBottom(), mark.RightTop());
+        SetPenSize(1);
+    }
+    float x = box.right + 5;
+    float baseline = centered_baseline(this, Bounds());
+    SetLowColor(ViewColor());
+    draw_label(this, Label(), x, baseline, enabled);
+    if (IsFocusMarked())
+        draw_focus_underline(this, x, x + StringWidth(Label()), baseline);
+}
+
+void BCheckBox::MouseDown(BPoint where)
+{
+    if (!IsEnabled())
+        return;
+    fTracking = true;
+    fInside = Bounds().Contains(where);
+    SetMouseEventMask(B_POINTER_EVENTS);
+    Invalidate();
+}
+
+void BCheckBox::MouseMoved(BPoint where, uint32, const BMessage*)
+{
+    if (!fTracking)
+        return;
+    bool inside = Bounds().Contains(where);
+    if (inside != fInside) {
+        fInside = inside;
+        Invalidate();
+    }
+}
+
+void BCheckBox::MouseUp(BPoint where)
+{
+    if (!fTracking)
+        return;
+    fTracking = false;
+    Invalidate();
+    if (Bounds().Contains(where)) {
+        SetValue(Value() == B_CONTROL_OFF ? B_CONTROL_ON : B_CONTROL_OFF);
+        Invoke();
+    }
+}
+
+void BCheckBox::GetPreferredSize(float* width, float* height)
+{
+    float h = std::max(line_height(this), 12.0f) + 2;
+    if (width)
+        *width = std::ceil(StringWidth(Label())) + 20;
+    if (height)
+        *height = h;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A view with a label, a value and a message it sends when the user operates it.
+
+#include <string>
+
+#include "Invoker.h"
+#include "View.h"
+
+enum {
+    B_CONTROL_OFF = 0,
+    B_CONTROL_ON = 1,
+};
+
+class BControl : public BView, public BInvoker {
+public:
+    BControl(BRect frame, const char* name, const char* label, BMessage* message,
+             uint32 resizingMode, uint32 flags);
+    ~BControl() override;
+
+    void AttachedToWindow() override;
+    void MakeFocus(bool focused = true) override;
+    // Space and Enter operate a focused control.
+    void KeyDown(const char* bytes, int32 numBytes) override;
+
+    virtual void SetLabel(const char* label);
+    const char* Label() const;
+
+    virtual void SetValue(int32 value);
+    int32 Value() const;
+
+    virtual void SetEnabled(bool enabled);
+    bool IsEnabled() const;
+
+    // Sends a copy of message (or of the model message) with "when" and
+    // "source" added. Without a target the control's window receives it.
+    status_t Invoke(BMessage* message = nullptr) override;
+
+protected:
+    // What Space and Enter do; the default toggles the value and invokes.
+    virtual void KeyActivate();
+    // Sets the value without redrawing or any side effect.
+    void SetValueNoUpdate(int32 value);
+    bool IsFocusMarked() const;
+
+private:
+    std::string fLabel;
+    int32 fValue;
+    bool fEnabled;
+};
