@@ -1,0 +1,92 @@
+#pragma once
+// The looper that paces and composes the output frames: two source slots, a
+// mixer, an ordered filter chain and an output, fed by a repeating frame timer.
+//
+// Only the looper thread changes the members below; they are public so the
+// application and tests can look, but other threads must use InstanceAt.
+//
+// Lifetime of the output bitmap: every 'draw' sent to a window carries a plain
+// pointer to outputBitmap. Before that bitmap is deleted (on a size change or
+// in the destructor) the pipeline sends every window that was given it a
+// kDrawFence message and waits for the answer. A window handles its messages
+// in order, so once the fence is answered (or dropped unanswered, which the
+// kit reports as a reply too) no earlier 'draw' that points at the old bitmap
+// is still queued. A window therefore needs no code of its own for this; it
+// must only not keep the pointer after handling a 'draw'.
+
+#include <mutex>
+#include <vector>
+
+#include <List.h>
+#include <Looper.h>
+#include <Messenger.h>
+#include <OS.h>
+#include <Rect.h>
+#include <TCPlugin.h>
+
+class BBitmap;
+class BMessageRunner;
+
+class GraphicsPipeline : public BLooper {
+public:
+    typedef bigtime_t (*clock_func)();
+
+    // Sent, and waited for, before an output bitmap that windows were shown is deleted.
+    static constexpr uint32 kDrawFence = 'dfnc';
+    // A timer never gets a shorter interval: a source whose next frame is
+    // already due (or unknown, 0) would otherwise ask for zero or less.
+    static constexpr bigtime_t kMinTimerIntervalUs = 1000;
+    static constexpr bigtime_t kIdleIntervalUs = 1000000;
+    static constexpr bigtime_t kLateToleranceUs = 5000;
+    static constexpr bigtime_t kSyncOffsetUs = 1000;
+
+    // clock is the time base of every timing decision; tests pass their own.
+    explicit GraphicsPipeline(clock_func clock = system_time);
+    ~GraphicsPipeline() override;
+
+    void MessageReceived(BMessage* message) override;
+
+    void InitFrameTimer();
+    void GenerateFrame();
+    void HandleFramerateChange(int32 which, bigtime_t framerate);
+    void SyncWithSource();
+    void SetFrameDuration(bigtime_t duration);
+    void AdjustOutputSize();
+    void MoveFilter(int32 from, int32 to);
+    void UnloadPlugin(void* plugin, int32 type);
+
+    // Safe from any thread: the installed instance of a type (1 to 4) in slot
+    // `which` (a source slot, non-zero meaning 1, or a filter position); null
+    // for an empty slot, a position past the chain or an unknown type.
+    void* InstanceAt(int32 type, int32 which) const;
+
+    // Whole milliseconds: a remainder above 500 rounds up, 500 and below down.
+    static bigtime_t RoundToMs(bigtime_t us);
+
+    BMessageRunner* frameTimer;
+    BMessenger* outputMessenger;
+    tc_source_plugin* sources[2];
+    tc_mixer_plugin* mixer;
+    tc_output_plugin* output;
+    BList filters;
+    bigtime_t frameDuration;
+    bigtime_t deadline;
+    bigtime_t sourceDuration[2];
+    bool resync;
+    bool sourceReady[2];
+    BRect sourceRect[2];
+    BRect outputRect;
+    BBitmap* outputBitmap;
+
+private:
+    void SetTimerInterval(bigtime_t interval);
+    void SendOutputFrame();
+    void RetireOutputBitmap();
+
+    clock_func fClock;
+    // Guards the slot members against InstanceAt; the looper thread reads
+    // them without it because it is their only writer.
+    mutable std::mutex fSlotLock;
+    // Windows that were sent a 'draw' of the current outputBitmap.
+    std::vector<BMessenger> fDrawTargets;
+};

@@ -1,0 +1,107 @@
+#include "SourceThread.h"
+
+#include <Looper.h>
+#include <Message.h>
+#include <TCMessages.h>
+
+SourceThread::SourceThread(const char* name, int32* outThreadId)
+    : threadId(-1), plugin(nullptr), windowMessenger(nullptr), fQuitting(false)
+{
+    thread_id id = spawn_thread(start_loop, name, B_DISPLAY_PRIORITY, this);
+    if (id > 0) {
+        threadId = id;
+        resume_thread(threadId);
+    }
+    if (outThreadId != nullptr)
+        *outThreadId = threadId;
+}
+
+SourceThread::~SourceThread()
+{
+    if (threadId > 0) {
+        tc_source_plugin* running;
+        {
+            std::lock_guard<std::mutex> guard(fLock);
+            fQuitting = true;
+            running = plugin.load();
+        }
+        if (running != nullptr) {
+            running->exit(running);
+        } else {
+            tc_source_plugin* wake = nullptr;
+            send_data(threadId, 0, &wake, sizeof(wake));
+        }
+        status_t exitValue;
+        wait_for_thread(threadId, &exitValue);
+    }
+    delete windowMessenger;
+}
+
+int32 SourceThread::start_loop(void* data)
+{
+    static_cast<SourceThread*>(data)->main_loop();
+    return 0;
+}
+
+void SourceThread::main_loop()
+{
+    for (;;) {
+        tc_source_plugin* next = nullptr;
+        thread_id sender;
+        int32 code = receive_data(&sender, &next, sizeof(next));
+        {
+            std::lock_guard<std::mutex> guard(fLock);
+            if (fQuitting)
+                return;
+            if (code < 0 || next == nullptr)
+                continue;
+            plugin.store(next);
+        }
+        next->run(next);
+        {
+            std::lock_guard<std::mutex> guard(fLock);
+            plugin.store(nullptr);
+            if (fQuitting)
+                return;
+        }
+        ShowColorBars();
+    }
+}
+
+void SourceThread::ShowColorBars()
+{
+    BMessenger target;
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        if (windowMessenger == nullptr)
+            return;
+        target = *windowMessenger;
+    }
+    BMessage bars(TC_DRAW);
+    bars.AddPointer("bitmap", nullptr);
+    target.SendMessage(&bars, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
+}
+
+void SourceThread::SetOutputWindow(BLooper* window)
+{
+    auto* messenger = new BMessenger(window);
+    if (!messenger->IsValid()) {
+        delete messenger;
+        messenger = nullptr;
+    }
+    std::lock_guard<std::mutex> guard(fLock);
+    delete windowMessenger;
+    windowMessenger = messenger;
+}
+
+void SourceThread::Start()
+{
+    if (tc_source_plugin* running = plugin.load(); running != nullptr)
+        running->start(running);
+}
+
+void SourceThread::Stop()
+{
+    if (tc_source_plugin* running = plugin.load(); running != nullptr)
+        running->stop(running);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The bare thread of one source slot: waits for a source instance in its
+// thread mailbox, runs the instance's frame loop, shows colour bars in the
+// slot's preview window when the loop ends, and waits for the next one.
+
+#include <atomic>
+#include <mutex>
+
+#include <Messenger.h>
+#include <OS.h>
+#include <TCPlugin.h>
+
+class BLooper;
+
+class SourceThread {
+public:
+    // Spawns and resumes the thread; *outThreadId gets its id, or -1.
+    SourceThread(const char* name, int32* outThreadId);
+    // Linux cannot kill a thread, so this asks the running instance (if any)
+    // to exit, wakes the thread if it is waiting and joins it. The instance
+    // is not freed. An unload still in progress on the PluginManager thread
+    // at this moment is not waited for: shut down only after requests stop.
+    ~SourceThread();
+
+    // The preview window that gets colour bars when a loop ends (a BWindow,
+    // or any looper).
+    void SetOutputWindow(BLooper* window);
+    // Forward to the running instance; nothing happens without one.
+    void Start();
+    void Stop();
+
+    thread_id threadId;
+    // Written by the thread, read by the application thread.
+    std::atomic<tc_source_plugin*> plugin;
+    // Guarded by fLock: set on the application thread, used on this thread.
+    BMessenger* windowMessenger;
+
+private:
+    static int32 start_loop(void* data);
+    void main_loop();
+    void ShowColorBars();
+
+    std::mutex fLock;
+    bool fQuitting;
+};

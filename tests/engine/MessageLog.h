@@ -1,0 +1,102 @@
+#pragma once
+// A looper that keeps a copy of every message it gets, standing in for a
+// window, the application object or the pipeline in engine tests.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include <Looper.h>
+#include <Message.h>
+
+class MessageLog : public BLooper {
+public:
+    typedef std::function<void(BMessage*)> hook_func;
+
+    explicit MessageLog(const char* name = "message log") : BLooper(name) {}
+
+    // Runs on the looper thread for every message before it is kept.
+    void SetHook(hook_func hook)
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        fHook = std::move(hook);
+    }
+
+    void MessageReceived(BMessage* message) override
+    {
+        hook_func hook;
+        {
+            std::lock_guard<std::mutex> guard(fLock);
+            hook = fHook;
+        }
+        if (hook)
+            hook(message);
+        // Kept copies could hold the sender's wait for an answer; a fence is
+        // answered by being dropped.
+        if (message->what == 'dfnc') {
+            fFences++;
+            return;
+        }
+        std::lock_guard<std::mutex> guard(fLock);
+        fMessages.push_back(*message);
+        fChanged.notify_all();
+    }
+
+    std::vector<BMessage> Messages()
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        return fMessages;
+    }
+
+    std::vector<BMessage> Take()
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        std::vector<BMessage> taken;
+        taken.swap(fMessages);
+        return taken;
+    }
+
+    // Waits (5 s at most) until `done` holds for the messages kept so far.
+    bool WaitFor(const std::function<bool(const std::vector<BMessage>&)>& done)
+    {
+        std::unique_lock<std::mutex> lock(fLock);
+        return fChanged.wait_for(lock, std::chrono::seconds(5), [&] { return done(fMessages); });
+    }
+
+    bool WaitForCount(uint32 what, size_t count)
+    {
+        return WaitFor([&](const std::vector<BMessage>& messages) {
+            size_t seen = 0;
+            for (const BMessage& message : messages)
+                seen += message.what == what ? 1 : 0;
+            return seen >= count;
+        });
+    }
+
+    int Fences() const { return fFences.load(); }
+
+    // Stops the looper thread and deletes the object.
+    void Stop()
+    {
+        if (Lock())
+            Quit();
+    }
+
+private:
+    std::mutex fLock;
+    std::condition_variable fChanged;
+    std::vector<BMessage> fMessages;
+    hook_func fHook;
+    std::atomic<int> fFences{0};
+};
+
+inline size_t count_of(const std::vector<BMessage>& messages, uint32 what)
+{
+    size_t seen = 0;
+    for (const BMessage& message : messages)
+        seen += message.what == what ? 1 : 0;
+    return seen;
+}
