@@ -1,5 +1,34 @@
 #include "InvertFilt.h"
 
+#include "InterfaceDefs.h"
+#include "StringView.h"
+#include "View.h"
+
+// The settings view of a plug-in that has no settings.
+class EmptyView : public BView {
+public:
+    EmptyView(BRect frame, const char* name)
+        : BView(frame, name, B_FOLLOW_ALL, B_WILL_DRAW),
+          fPreferredWidth(frame.right - frame.left), fPreferredHeight(frame.bottom - frame.top)
+    {
+        SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+        const float x = fPreferredWidth * 0.5f, y = fPreferredHeight * 0.5f;
+        AddChild(new BStringView(BRect(x - 15, y - 5, x + 15, y + 5), "str", "No UI",
+                                 B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW));
+    }
+    ~EmptyView() override = default;
+
+    void GetPreferredSize(float* width, float* height) override
+    {
+        *width = fPreferredWidth;
+        *height = fPreferredHeight;
+    }
+
+private:
+    float fPreferredWidth;
+    float fPreferredHeight;
+};
+
 void
 invert_frame(uint32* bits, int32 bytesPerRow, int32 width, int32 height)
 {
@@ -9,4 +38,41 @@ invert_frame(uint32* bits, int32 bytesPerRow, int32 width, int32 height)
         for (int32 j = 0; j < width; j++)
             row[j] = ~row[j] & 0x00ffffff;
     }
+}
+
+void*
+instantiate_invert_filter(void*)
+{
+    invert_filter_private* data = new invert_filter_private;
+    tc_filter_plugin* self = new tc_filter_plugin;
+    data->ui = new EmptyView(BRect(0, 0, 75, 50), "ui");
+    self->filter = invert_filter_filter;
+    self->free = invert_filter_free;
+    self->getUI = invert_filter_getUI;
+    self->data = data;
+    return self;
+}
+
+void
+invert_filter_filter(tc_filter_plugin*, BBitmap* frame)
+{
+    if (frame == nullptr || frame->Bits() == nullptr)
+        return;
+    BRect bounds = frame->Bounds();
+    invert_frame(static_cast<uint32*>(frame->Bits()), frame->BytesPerRow(),
+                 bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1);
+}
+
+void
+invert_filter_free(tc_filter_plugin* self)
+{
+    invert_filter_private* data = static_cast<invert_filter_private*>(self->data);
+    delete data->ui;
+    delete data;
+}
+
+BView*
+invert_filter_getUI(tc_filter_plugin* self)
+{
+    return static_cast<invert_filter_private*>(self->data)->ui;
 }

@@ -1,0 +1,81 @@
+#include "AlphaMixer.h"
+
+#include "AlphaMixerUI.h"
+#include "SuperMix.h"
+
+namespace {
+
+alpha_mixer_private*
+private_of(tc_mixer_plugin* self)
+{
+    return static_cast<alpha_mixer_private*>(self->data);
+}
+
+} // namespace
+
+void*
+instantiate_alpha_mixer(void*)
+{
+    alpha_mixer_private* data = new alpha_mixer_private;
+    tc_mixer_plugin* self = new tc_mixer_plugin;
+    data->mixer = new SuperMix;
+    data->ui = new AlphaMixerUI(BRect(0, 0, 199, 69), "ui", data->mixer);
+    self->mix = alpha_mixer_mix;
+    self->free = alpha_mixer_free;
+    self->getOutputSize = alpha_mixer_getOutputSize;
+    self->getUI = alpha_mixer_getUI;
+    self->data = data;
+    return self;
+}
+
+void
+alpha_mixer_mix(tc_mixer_plugin* self, BBitmap* first, BBitmap* second, BBitmap* output)
+{
+    alpha_mixer_private* data = private_of(self);
+    const int32 background = data->ui->GetBackground();
+    if (first == nullptr)
+        data->mixer->Mix(second, nullptr, output);
+    else if (second == nullptr)
+        data->mixer->Mix(first, nullptr, output);
+    else if (background == 0)
+        data->mixer->Mix(first, second, output);
+    else
+        data->mixer->Mix(second, first, output);
+}
+
+void
+alpha_mixer_free(tc_mixer_plugin* self)
+{
+    alpha_mixer_private* data = private_of(self);
+    delete data->ui;
+    delete data->mixer;
+    delete data;
+}
+
+BRect
+alpha_mixer_getOutputSize(tc_mixer_plugin* self, BRect first, BRect second)
+{
+    SuperMix* mixer = private_of(self)->mixer;
+    if (first.IsValid() && second.IsValid()) {
+        const float w1 = first.right - first.left, w2 = second.right - second.left;
+        const float h1 = first.bottom - first.top, h2 = second.bottom - second.top;
+        if (w2 < w1 || (w2 == w1 && h2 < h1)) {
+            mixer->SetScale(second, first);
+            return first;
+        }
+        mixer->SetScale(first, second);
+        return second;
+    }
+    if (first.IsValid()) {
+        mixer->SetScale(first, first);
+        return first;
+    }
+    mixer->SetScale(second, second);
+    return second;
+}
+
+BView*
+alpha_mixer_getUI(tc_mixer_plugin* self)
+{
+    return private_of(self)->ui;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Settings view of the experimental mixer: the background source and the operation.
+
+#include <atomic>
+
+#include "View.h"
+
+class BMenuField;
+class BRadioButton;
+class ExpMix;
+
+class BlendlabUI : public BView {
+public:
+    BlendlabUI(BRect frame, const char* name, ExpMix* mixer);
+    ~BlendlabUI() override;
+
+    void MessageReceived(BMessage* message) override;
+    void AttachedToWindow() override;
+    void DetachedFromWindow() override;
+    void GetPreferredSize(float* width, float* height) override;
+
+    // 0 when "Source 1" is the background; read by the pipeline thread.
+    int32 GetBackground() const;
+
+private:
+    ExpMix* fMixer;
+    BRadioButton* fSource1;
+    BRadioButton* fSource2;
+    BMenuField* fOperation;
+    std::atomic<int32> fBackground;
+    float fPreferredWidth;
+    float fPreferredHeight;
+};
