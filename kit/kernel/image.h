@@ -11,7 +11,10 @@ enum {
     B_SYMBOL_TYPE_ANY = 0x5,
 };
 
-// A negative id for any file that is not a loadable library.
+// A negative id for any file that is not a loadable library (a text file, a
+// directory, a missing file). Every load gets a new id; each must be unloaded.
 image_id load_add_on(const char* path);
 status_t unload_add_on(image_id image);
+// Finds a symbol defined by the image itself (not by a library it depends
+// on), by its plain name; B_MISSING_SYMBOL if there is none of that type.
 status_t get_image_symbol(image_id image, const char* name, int32 symbolType, void** location);

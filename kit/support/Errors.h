@@ -94,6 +94,8 @@ enum : int {
     B_MEDIA_NO_HANDLER,
     B_MEDIA_BAD_NODE,
     B_MEDIA_NODE_BUSY,
+    // A read past the last frame of a track.
+    B_LAST_BUFFER_ERROR,
 };
 
 // Readable text of a status code (also accepts positive errno values).
