@@ -1,0 +1,301 @@
+#include "MediaTrack.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/private/FrameStore.h"
+#include "media/private/MovieSource.h"
+#include "media/private/TrackStats.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace kit_private {
+
+struct MediaTrackState {
+    ~MediaTrackState()
+    {
+        store.reset();
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+    }
+
+    bool IsVideo() const { return stream->params->codec_type == AVMEDIA_TYPE_VIDEO; }
+    int Width() const { return stream->params->width; }
+    int Height() const { return stream->params->height; }
+    status_t Convert(const AVFrame* source, void* buffer);
+
+    std::shared_ptr<MovieSource> source;
+    const StreamInfo* stream = nullptr;
+    std::unique_ptr<FrameStore> store;
+    int64 position = 0;
+    bool backward = false;
+    uint32 bytesPerRow = 0;
+    SwsContext* scaler = nullptr;
+    int scalerColorspace = -1;
+    int scalerRange = -1;
+    AVFrame* frame = nullptr;
+};
+
+namespace {
+
+int SwsColorspace(AVColorSpace space)
+{
+    switch (space) {
+    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
+    case AVCOL_SPC_FCC: return SWS_CS_FCC;
+    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
+    default: return SWS_CS_DEFAULT;
+    }
+}
+
+float FrameRate(const StreamInfo& stream)
+{
+    return stream.durationUs > 0 ? (float)(stream.CountFrames() * 1e6 / (double)stream.durationUs) : 0.0f;
+}
+
+} // namespace
+
+status_t MediaTrackState::Convert(const AVFrame* source, void* buffer)
+{
+    int width = Width();
+    int height = Height();
+    // A picture whose size changed part way would not fit the caller's buffer.
+    if (source->width != width || source->height != height || source->format < 0)
+        return B_BAD_DATA;
+    scaler = sws_getCachedContext(scaler, width, height, (AVPixelFormat)source->format, width, height,
+                                  AV_PIX_FMT_BGR0, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!scaler)
+        return B_MEDIA_BAD_FORMAT;
+    // Colour matrix and range follow the frame, as the ffmpeg tool's scaler does.
+    int colorspace = SwsColorspace(source->colorspace);
+    int range = source->color_range;
+    if (colorspace != scalerColorspace || range != scalerRange) {
+        int* inverse;
+        int* table;
+        int sourceFull, destinationFull, brightness, contrast, saturation;
+        if (sws_getColorspaceDetails(scaler, &inverse, &sourceFull, &table, &destinationFull, &brightness,
+                                     &contrast, &saturation) >= 0) {
+            const int* coefficients = sws_getCoefficients(colorspace);
+            if (source->color_range != AVCOL_RANGE_UNSPECIFIED)
+                sourceFull = source->color_range == AVCOL_RANGE_JPEG;
+            sws_setColorspaceDetails(scaler, coefficients, sourceFull, coefficients, destinationFull,
+                                     brightness, contrast, saturation);
+        }
+        scalerColorspace = colorspace;
+        scalerRange = range;
+    }
+    uint8_t* planes[4] = {static_cast<uint8_t*>(buffer), nullptr, nullptr, nullptr};
+    int strides[4] = {(int)(bytesPerRow ? bytesPerRow : (uint32)width * 4), 0, 0, 0};
+    int lines = sws_scale(scaler, source->data, source->linesize, 0, height, planes, strides);
+    return lines == height ? B_OK : B_BAD_DATA;
+}
+
+FrameStoreStats MediaTrackAccess::Stats(const BMediaTrack* track)
+{
+    if (!track || !track->fState->store)
+        return FrameStoreStats();
+    return track->fState->store->Stats();
+}
+
+} // namespace kit_private
+
+using kit_private::MediaTrackState;
+
+BMediaTrack::BMediaTrack(std::shared_ptr<kit_private::MovieSource> source, int32 stream)
+    : fState(std::make_unique<MediaTrackState>())
+{
+    fState->stream = source->streams[stream].get();
+    fState->source = std::move(source);
+    fState->frame = av_frame_alloc();
+}
+
+BMediaTrack::~BMediaTrack() = default;
+
+status_t BMediaTrack::InitCheck() const
+{
+    if (!fState->frame)
+        return B_NO_MEMORY;
+    return fState->stream->status;
+}
+
+status_t BMediaTrack::EncodedFormat(media_format* format) const
+{
+    if (!format)
+        return B_BAD_VALUE;
+    std::memset(format, 0, sizeof(*format));
+    const AVCodecParameters* params = fState->stream->params;
+    switch (params->codec_type) {
+    case AVMEDIA_TYPE_VIDEO: {
+        format->type = B_MEDIA_ENCODED_VIDEO;
+        media_encoded_video_format& video = format->u.encoded_video;
+        video.output.field_rate = kit_private::FrameRate(*fState->stream);
+        video.output.interlace = 1;
+        video.output.last_active = params->height > 0 ? params->height - 1 : 0;
+        video.output.orientation = B_VIDEO_TOP_LEFT_RIGHT;
+        AVRational aspect = params->sample_aspect_ratio;
+        bool known = aspect.num > 0 && aspect.den > 0 && aspect.num <= 0xffff && aspect.den <= 0xffff;
+        video.output.pixel_width_aspect = known ? aspect.num : 1;
+        video.output.pixel_height_aspect = known ? aspect.den : 1;
+        video.output.display.line_width = params->width > 0 ? params->width : 0;
+        video.output.display.line_count = params->height > 0 ? params->height : 0;
+        video.avg_bit_rate = (float)params->bit_rate;
+        video.max_bit_rate = (float)params->bit_rate;
+        video.encoding = params->codec_id;
+        break;
+    }
+    case AVMEDIA_TYPE_AUDIO:
+        format->type = B_MEDIA_ENCODED_AUDIO;
+        format->u.encoded_audio.output.frame_rate = (float)params->sample_rate;
+        format->u.encoded_audio.output.channel_count = params->ch_layout.nb_channels;
+        format->u.encoded_audio.bit_rate = (float)params->bit_rate;
+        format->u.encoded_audio.encoding = params->codec_id;
+        break;
+    default:
+        format->type = B_MEDIA_UNKNOWN_TYPE;
+        break;
+    }
+    return InitCheck();
+}
+
+status_t BMediaTrack::DecodedFormat(media_format* format, uint32)
+{
+    if (!format)
+        return B_BAD_VALUE;
+    if (InitCheck() != B_OK)
+        return InitCheck();
+    if (!fState->IsVideo())
+        return B_MEDIA_BAD_FORMAT;
+
+    media_raw_video_format wanted;
+    status_t status = B_OK;
+    if (format->type == B_MEDIA_ENCODED_VIDEO)
+        wanted = format->u.encoded_video.output;
+    else if (format->type == B_MEDIA_RAW_VIDEO || format->type == B_MEDIA_UNKNOWN_TYPE)
+        wanted = format->u.raw_video;
+    else {
+        wanted = media_raw_video_format::wildcard;
+        status = B_MEDIA_BAD_FORMAT;
+    }
+    uint32 width = fState->Width();
+    uint32 height = fState->Height();
+    if (wanted.display.format != B_NO_COLOR_SPACE && wanted.display.format != B_RGB32)
+        status = B_MEDIA_BAD_FORMAT;
+    if ((wanted.display.line_width && wanted.display.line_width != width) ||
+        (wanted.display.line_count && wanted.display.line_count != height))
+        status = B_MEDIA_BAD_FORMAT;
+    uint32 bytesPerRow = wanted.display.bytes_per_row ? wanted.display.bytes_per_row : width * 4;
+    if (bytesPerRow < width * 4 || bytesPerRow % 4 != 0) {
+        if (status == B_OK)
+            status = B_BAD_VALUE;
+        bytesPerRow = width * 4;
+    }
+    if (status == B_OK)
+        fState->bytesPerRow = bytesPerRow;
+
+    media_format encoded;
+    EncodedFormat(&encoded);
+    format->type = B_MEDIA_RAW_VIDEO;
+    std::memset(&format->u, 0, sizeof(format->u));
+    media_raw_video_format& result = format->u.raw_video;
+    result = encoded.u.encoded_video.output;
+    result.display.format = B_RGB32;
+    result.display.bytes_per_row = bytesPerRow;
+    return status;
+}
+
+int64 BMediaTrack::CountFrames() const
+{
+    return fState->stream->CountFrames();
+}
+
+bigtime_t BMediaTrack::Duration() const
+{
+    return fState->stream->durationUs;
+}
+
+int64 BMediaTrack::CurrentFrame() const
+{
+    return fState->position;
+}
+
+bigtime_t BMediaTrack::CurrentTime() const
+{
+    return fState->stream->FrameTimeUs(fState->position);
+}
+
+status_t BMediaTrack::SeekToFrame(int64* frame, int32)
+{
+    if (!frame)
+        return B_BAD_VALUE;
+    if (InitCheck() != B_OK)
+        return InitCheck();
+    if (!fState->IsVideo())
+        return B_MEDIA_BAD_FORMAT;
+    int64 target = std::clamp<int64>(*frame, 0, CountFrames());
+    int64 position = fState->position;
+    // A step of one or two frames down is what playing backwards looks like:
+    // from here on the frames below are wanted.
+    if (target != position)
+        fState->backward = target < position && position - target <= 2;
+    fState->position = target;
+    *frame = target;
+    return B_OK;
+}
+
+status_t BMediaTrack::SeekToTime(bigtime_t* time, int32 flags)
+{
+    if (!time)
+        return B_BAD_VALUE;
+    int64 frame = *time >= Duration() ? CountFrames() : fState->stream->FrameAtTimeUs(*time);
+    status_t status = SeekToFrame(&frame, flags);
+    if (status == B_OK)
+        *time = fState->stream->FrameTimeUs(frame);
+    return status;
+}
+
+status_t BMediaTrack::ReadFrames(void* buffer, int64* frameCount, media_header* header)
+{
+    if (frameCount)
+        *frameCount = 0;
+    if (!buffer)
+        return B_BAD_VALUE;
+    if (InitCheck() != B_OK)
+        return InitCheck();
+    if (!fState->IsVideo())
+        return B_MEDIA_BAD_FORMAT;
+    int64 frame = fState->position;
+    if (frame >= CountFrames())
+        return B_LAST_BUFFER_ERROR;
+    if (!fState->store) {
+        fState->store = std::make_unique<kit_private::FrameStore>(
+            fState->source, *fState->stream, kit_private::FrameStore::DefaultBudgetBytes());
+    }
+    status_t status = fState->store->Get(frame, fState->backward, fState->frame);
+    if (status == B_OK)
+        status = fState->Convert(fState->frame, buffer);
+    av_frame_unref(fState->frame);
+    if (status != B_OK && status != B_BAD_DATA)
+        return status;
+    // A frame that cannot be decoded is passed over, so playing goes on after it.
+    fState->position = frame + 1;
+    fState->backward = false;
+    if (status != B_OK)
+        return status;
+
+    if (frameCount)
+        *frameCount = 1;
+    if (header) {
+        std::memset(header, 0, sizeof(*header));
+        uint32 bytesPerRow = fState->bytesPerRow ? fState->bytesPerRow : (uint32)fState->Width() * 4;
+        header->type = B_MEDIA_RAW_VIDEO;
+        header->size_used = (int32)(bytesPerRow * fState->Height());
+        header->start_time = fState->stream->FrameTimeUs(frame);
+        header->u.raw_video.field_sequence = (uint32)frame;
+        header->u.raw_video.line_count = (uint16)fState->Height();
+    }
+    return B_OK;
+}

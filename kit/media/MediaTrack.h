@@ -1,0 +1,67 @@
+#pragma once
+// One stream of a movie file. Video tracks decode to B_RGB32 frames.
+//
+// A track is used by one thread at a time. Frame numbers count frames in
+// presentation order from 0. Reads after a backward seek are served from a
+// cache of decoded frames of the current group of pictures, and the group
+// before it is decoded ahead on a thread of the track's own; the cache is
+// bounded by the environment setting TC_MEDIA_CACHE_MB (megabytes, default
+// 1024). A group larger than that keeps only the frames nearest the read
+// position, and backward steps past them decode from the key frame again.
+
+#include <memory>
+
+#include "MediaDefs.h"
+#include "MediaFormats.h"
+
+class BMediaFile;
+
+namespace kit_private {
+struct MediaTrackState;
+struct MediaTrackAccess;
+struct MovieSource;
+}
+
+class BMediaTrack {
+public:
+    status_t InitCheck() const;
+
+    // The stored format: B_MEDIA_ENCODED_VIDEO (with the picture size in
+    // u.encoded_video.output), B_MEDIA_ENCODED_AUDIO or B_MEDIA_UNKNOWN_TYPE.
+    status_t EncodedFormat(media_format* format) const;
+
+    // Negotiates the frames ReadFrames delivers. Video tracks decode to
+    // B_RGB32 at the picture size only; zero fields are filled in and
+    // bytes_per_row (zero: width × 4) is the caller's row stride. On return
+    // *format is what will be delivered; an impossible request also returns
+    // an error (B_MEDIA_BAD_FORMAT, or B_BAD_VALUE for a stride that is too small).
+    status_t DecodedFormat(media_format* format, uint32 flags = 0);
+
+    int64 CountFrames() const;
+    bigtime_t Duration() const;
+    // The read position: the frame the next ReadFrames delivers.
+    int64 CurrentFrame() const;
+    bigtime_t CurrentTime() const;
+
+    // Moves the read position to *frame and writes back the frame reached.
+    status_t SeekToFrame(int64* frame, int32 flags = 0);
+    status_t SeekToTime(bigtime_t* time, int32 flags = 0);
+
+    // Decodes the frame at the read position into buffer, whole, in the
+    // negotiated format and stride, and moves the read position one frame on.
+    // *frameCount becomes 1, or 0 on failure (B_LAST_BUFFER_ERROR at the end,
+    // B_BAD_DATA for a frame that cannot be decoded), and the buffer is
+    // then left as it was. header may be null.
+    status_t ReadFrames(void* buffer, int64* frameCount, media_header* header = nullptr);
+
+    BMediaTrack(const BMediaTrack&) = delete;
+    BMediaTrack& operator=(const BMediaTrack&) = delete;
+
+private:
+    friend class BMediaFile;
+    friend struct kit_private::MediaTrackAccess;
+    BMediaTrack(std::shared_ptr<kit_private::MovieSource> source, int32 stream);
+    ~BMediaTrack();
+
+    std::unique_ptr<kit_private::MediaTrackState> fState;
+};

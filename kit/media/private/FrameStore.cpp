@@ -1,0 +1,319 @@
+#include "media/private/FrameStore.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <pthread.h>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
+namespace kit_private {
+
+namespace {
+
+constexpr int64 kDefaultBudgetMB = 1024;
+
+int64 FrameBytes(const AVFrame* frame)
+{
+    int64 bytes = 0;
+    for (AVBufferRef* buffer : frame->buf)
+        if (buffer)
+            bytes += buffer->size;
+    if (bytes == 0)
+        bytes = std::max(av_image_get_buffer_size((AVPixelFormat)frame->format, frame->width, frame->height, 1), 1);
+    return bytes;
+}
+
+} // namespace
+
+int64 FrameStore::DefaultBudgetBytes()
+{
+    int64 megabytes = kDefaultBudgetMB;
+    if (const char* setting = std::getenv("TC_MEDIA_CACHE_MB")) {
+        char* end = nullptr;
+        long long value = std::strtoll(setting, &end, 10);
+        if (end != setting && *end == '\0' && value > 0 && value < (1LL << 40))
+            megabytes = value;
+    }
+    return megabytes * 1024 * 1024;
+}
+
+FrameStore::FrameStore(std::shared_ptr<MovieSource> source, const StreamInfo& stream, int64 budgetBytes)
+    : fSource(std::move(source)), fStream(stream), fBudgetBytes(budgetBytes), fDecoder(*fSource, stream),
+      fScratch(av_frame_alloc())
+{
+}
+
+FrameStore::~FrameStore()
+{
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        fQuit = true;
+        CancelJob();
+    }
+    fChanged.notify_all();
+    if (fAheadThread.joinable())
+        fAheadThread.join();
+    for (auto& entry : fFrames)
+        av_frame_free(&entry.second);
+    av_frame_free(&fScratch);
+}
+
+FrameStoreStats FrameStore::Stats() const
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    FrameStoreStats stats;
+    stats.decodedFrames = fDecoder.DecodedCount() + fAheadDecoded;
+    stats.cachedBytes = fCachedBytes;
+    stats.peakCachedBytes = fPeakBytes;
+    stats.frameBytes = fFrameBytes;
+    stats.capacityBytes = CapacityBytes();
+    stats.waits = fWaits;
+    return stats;
+}
+
+int64 FrameStore::CapacityBytes() const
+{
+    if (fFrameBytes == 0)
+        return fBudgetBytes;
+    int64 group = (fStream.maxGroupFrames + 2) * fFrameBytes;
+    return std::max(std::min(fBudgetBytes, group), fFrameBytes);
+}
+
+int64 FrameStore::CapacityFrames() const
+{
+    if (fFrameBytes == 0)
+        return fStream.maxGroupFrames + 2;
+    return std::max<int64>(CapacityBytes() / fFrameBytes, 1);
+}
+
+void FrameStore::Insert(int64 frame, AVFrame* source, bool mayEvict)
+{
+    if (fFrames.count(frame))
+        return;
+    int64 bytes = FrameBytes(source);
+    if (fFrameBytes == 0)
+        fFrameBytes = bytes;
+    int64 capacity = CapacityBytes();
+    if (mayEvict) {
+        // The lowest frames are the ones a forward read has passed and a
+        // backward read needs last.
+        while (!fFrames.empty() && fCachedBytes + bytes > capacity)
+            Evict(fFrames.begin()->first);
+    }
+    if (fCachedBytes + bytes > capacity)
+        return;
+    AVFrame* copy = av_frame_alloc();
+    if (!copy || av_frame_ref(copy, source) < 0) {
+        av_frame_free(&copy);
+        return;
+    }
+    fFrames[frame] = copy;
+    fCachedBytes += bytes;
+    fPeakBytes = std::max(fPeakBytes, fCachedBytes);
+}
+
+void FrameStore::Evict(int64 frame)
+{
+    auto it = fFrames.find(frame);
+    if (it == fFrames.end())
+        return;
+    fCachedBytes -= FrameBytes(it->second);
+    av_frame_free(&it->second);
+    fFrames.erase(it);
+}
+
+void FrameStore::Release(int64 frame, bool backward)
+{
+    int64 low = backward ? INT64_MIN : std::max<int64>(fStream.GroupStartFor(frame), 0);
+    bool released = false;
+    for (auto it = fFrames.begin(); it != fFrames.end();) {
+        auto next = std::next(it);
+        if (it->first > frame || it->first < low) {
+            Evict(it->first);
+            released = true;
+        }
+        it = next;
+    }
+    if (released)
+        fChanged.notify_all();
+}
+
+void FrameStore::CancelJob()
+{
+    if (!fJob.active)
+        return;
+    fJob.active = false;
+    fJob.blocked = false;
+    fJob.generation++;
+    fChanged.notify_all();
+}
+
+void FrameStore::Prefetch(int64 frame)
+{
+    int64 group = fStream.GroupStartFor(frame);
+    int64 previous;
+    if (group <= 0 || !fStream.PreviousGroupStart(group, &previous))
+        return;
+    int64 first = std::max<int64>(previous, 0);
+    int64 keepFrom = std::max(first, group - CapacityFrames() + 1);
+    if (fJob.active && fJob.first == first && fJob.end == group)
+        return;
+    int64 present = std::distance(fFrames.lower_bound(keepFrom), fFrames.lower_bound(group));
+    if (present == group - keepFrom)
+        return;
+    CancelJob();
+    fJob.active = true;
+    fJob.blocked = false;
+    fJob.first = first;
+    fJob.keepFrom = keepFrom;
+    fJob.end = group;
+    fJob.groupStart = previous;
+    fJob.generation++;
+    if (!fAheadThread.joinable())
+        fAheadThread = std::thread(&FrameStore::Ahead, this);
+    fChanged.notify_all();
+}
+
+status_t FrameStore::Get(int64 frame, bool backward, AVFrame* out)
+{
+    av_frame_unref(out);
+    if (frame < 0 || frame >= fStream.CountFrames())
+        return B_LAST_BUFFER_ERROR;
+    std::unique_lock<std::mutex> lock(fLock);
+    if (!backward)
+        CancelJob();
+    bool waited = false;
+    for (;;) {
+        auto it = fFrames.find(frame);
+        if (it != fFrames.end()) {
+            if (av_frame_ref(out, it->second) < 0)
+                return B_NO_MEMORY;
+            break;
+        }
+        if (fJob.active && frame >= fJob.keepFrom && frame < fJob.end && !fJob.blocked) {
+            if (!waited)
+                fWaits++;
+            waited = true;
+            fChanged.wait(lock);
+            continue;
+        }
+        if (fJob.active && frame >= fJob.first && frame < fJob.end)
+            CancelJob();
+        lock.unlock();
+        status_t status = DecodeTo(frame, backward, out);
+        lock.lock();
+        if (status != B_OK)
+            return status;
+        break;
+    }
+    Release(frame, backward);
+    if (backward)
+        Prefetch(frame);
+    return B_OK;
+}
+
+status_t FrameStore::DecodeTo(int64 frame, bool backward, AVFrame* out)
+{
+    int64 group = fStream.GroupStartFor(frame);
+    int64 groupFirst = std::max<int64>(group, 0);
+    int64 expected = fDecoder.ExpectedNext();
+    int64 keepFrom = groupFirst;
+    if (backward) {
+        std::lock_guard<std::mutex> guard(fLock);
+        keepFrom = std::max(groupFirst, frame - CapacityFrames() + 1);
+    }
+
+    // Go on from where the decoder stands if that is inside the group, else
+    // from the group's key frame, and as a last resort from the file's start.
+    int64 starts[3];
+    int attempts = 0;
+    if (expected >= groupFirst && expected <= frame)
+        starts[attempts++] = INT64_MIN;
+    starts[attempts++] = group;
+    if (group >= 0)
+        starts[attempts++] = -1;
+
+    for (int attempt = 0; attempt < attempts; attempt++) {
+        if (starts[attempt] != INT64_MIN && fDecoder.SeekToGroup(starts[attempt]) != B_OK)
+            continue;
+        int64 number;
+        while (fDecoder.Next(fScratch, &number) == B_OK) {
+            if (number > frame)
+                break;
+            if (number < keepFrom && number != frame)
+                continue;
+            std::lock_guard<std::mutex> guard(fLock);
+            Insert(number, fScratch, true);
+            if (number == frame)
+                return av_frame_ref(out, fScratch) < 0 ? B_NO_MEMORY : B_OK;
+        }
+    }
+    av_frame_unref(fScratch);
+    return B_BAD_DATA;
+}
+
+void FrameStore::Ahead()
+{
+    pthread_setname_np(pthread_self(), "media ahead");
+    AVFrame* frame = av_frame_alloc();
+    std::unique_lock<std::mutex> lock(fLock);
+    uint64 handled = 0;
+    while (!fQuit) {
+        if (fJob.active && !frame) {
+            fJob.active = false;
+            fChanged.notify_all();
+        }
+        if (!fJob.active || fJob.generation == handled) {
+            fChanged.wait(lock);
+            continue;
+        }
+        Job job = fJob;
+        handled = job.generation;
+        lock.unlock();
+        if (!fAheadDecoder)
+            fAheadDecoder = std::make_unique<VideoDecoder>(*fSource, fStream);
+        int64 decodedBefore = fAheadDecoder->DecodedCount();
+        status_t status = fAheadDecoder->SeekToGroup(job.groupStart);
+        while (status == B_OK) {
+            int64 number = 0;
+            status = fAheadDecoder->Next(frame, &number);
+            lock.lock();
+            fAheadDecoded += fAheadDecoder->DecodedCount() - decodedBefore;
+            decodedBefore = fAheadDecoder->DecodedCount();
+            bool current = !fQuit && fJob.generation == job.generation;
+            bool stop = status != B_OK || !current || number >= job.end;
+            if (!stop && number >= job.keepFrom && !fFrames.count(number)) {
+                int64 bytes = FrameBytes(frame);
+                if (fFrameBytes == 0)
+                    fFrameBytes = bytes;
+                while (current && fCachedBytes + bytes > CapacityBytes()) {
+                    fJob.blocked = true;
+                    fChanged.notify_all();
+                    fChanged.wait(lock);
+                    current = !fQuit && fJob.generation == job.generation;
+                }
+                if (current) {
+                    fJob.blocked = false;
+                    Insert(number, frame, false);
+                    fChanged.notify_all();
+                } else
+                    stop = true;
+            }
+            lock.unlock();
+            if (stop)
+                break;
+        }
+        av_frame_unref(frame);
+        lock.lock();
+        if (fJob.generation == job.generation) {
+            fJob.active = false;
+            fJob.blocked = false;
+        }
+        fChanged.notify_all();
+    }
+    av_frame_free(&frame);
+}
+
+} // namespace kit_private

@@ -1,0 +1,295 @@
+#include "media/private/MovieSource.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kit_private {
+
+namespace {
+
+constexpr int kIOBufferSize = 64 * 1024;
+
+struct FileReader {
+    int fd;
+    int64_t position;
+};
+
+int ReadPacket(void* opaque, uint8_t* buffer, int size)
+{
+    FileReader* reader = static_cast<FileReader*>(opaque);
+    for (;;) {
+        ssize_t got = pread(reader->fd, buffer, size, reader->position);
+        if (got > 0) {
+            reader->position += got;
+            return (int)got;
+        }
+        if (got == 0)
+            return AVERROR_EOF;
+        if (errno != EINTR)
+            return AVERROR(errno);
+    }
+}
+
+int64_t Seek(void* opaque, int64_t offset, int whence)
+{
+    FileReader* reader = static_cast<FileReader*>(opaque);
+    struct stat info;
+    whence &= ~AVSEEK_FORCE;
+    if (whence == AVSEEK_SIZE)
+        return fstat(reader->fd, &info) == 0 ? (int64_t)info.st_size : AVERROR(errno);
+    int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = reader->position;
+    else if (whence == SEEK_END) {
+        if (fstat(reader->fd, &info) != 0)
+            return AVERROR(errno);
+        base = info.st_size;
+    } else if (whence != SEEK_SET)
+        return AVERROR(EINVAL);
+    if (base + offset < 0)
+        return AVERROR(EINVAL);
+    reader->position = base + offset;
+    return reader->position;
+}
+
+int64_t PacketTimestamp(const AVPacket* packet)
+{
+    return packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+}
+
+} // namespace
+
+StreamInfo::~StreamInfo()
+{
+    avcodec_parameters_free(&params);
+}
+
+int64 StreamInfo::FrameForTimestamp(int64_t ts) const
+{
+    if (pts.empty() || ts == AV_NOPTS_VALUE)
+        return -1;
+    auto it = std::lower_bound(pts.begin(), pts.end(), ts);
+    int64 best = -1;
+    int64_t bestDistance = 0;
+    for (auto candidate : {it, it == pts.begin() ? it : it - 1}) {
+        if (candidate == pts.end())
+            continue;
+        int64_t distance = std::llabs(*candidate - ts);
+        if (best < 0 || distance < bestDistance) {
+            best = candidate - pts.begin();
+            bestDistance = distance;
+        }
+    }
+    return bestDistance <= halfFrameTicks ? best : -1;
+}
+
+int64 StreamInfo::GroupStartFor(int64 frame) const
+{
+    auto it = std::upper_bound(groupStarts.begin(), groupStarts.end(), frame);
+    return it == groupStarts.begin() ? -1 : *(it - 1);
+}
+
+bool StreamInfo::PreviousGroupStart(int64 groupStart, int64* previous) const
+{
+    auto it = std::lower_bound(groupStarts.begin(), groupStarts.end(), groupStart);
+    if (it == groupStarts.begin())
+        return false;
+    *previous = *(it - 1);
+    return true;
+}
+
+bigtime_t StreamInfo::FrameTimeUs(int64 frame) const
+{
+    if (pts.empty())
+        return 0;
+    if (frame >= CountFrames())
+        return durationUs;
+    return av_rescale_q(pts[frame] - pts[0], timeBase, AVRational{1, 1000000});
+}
+
+int64 StreamInfo::FrameAtTimeUs(bigtime_t time) const
+{
+    if (pts.empty())
+        return 0;
+    int64_t ts = pts[0] + av_rescale_q(time, AVRational{1, 1000000}, timeBase);
+    auto it = std::upper_bound(pts.begin(), pts.end(), ts);
+    return it == pts.begin() ? 0 : (it - pts.begin()) - 1;
+}
+
+void StreamInfo::FinishIndex(const std::vector<int64_t>& keyPts)
+{
+    std::sort(pts.begin(), pts.end());
+    int64 count = CountFrames();
+    groupStarts.clear();
+    for (int64_t key : keyPts) {
+        int64 frame = std::lower_bound(pts.begin(), pts.end(), key) - pts.begin();
+        if (frame < count && pts[frame] == key)
+            groupStarts.push_back(frame);
+    }
+    std::sort(groupStarts.begin(), groupStarts.end());
+    groupStarts.erase(std::unique(groupStarts.begin(), groupStarts.end()), groupStarts.end());
+    if (groupStarts.empty() || groupStarts[0] != 0)
+        groupStarts.insert(groupStarts.begin(), -1);
+
+    maxGroupFrames = 0;
+    for (size_t i = 0; i < groupStarts.size(); i++) {
+        int64 begin = std::max<int64>(groupStarts[i], 0);
+        int64 end = i + 1 < groupStarts.size() ? groupStarts[i + 1] : count;
+        maxGroupFrames = std::max(maxGroupFrames, end - begin);
+    }
+
+    // The last frame lasts as long as the mean frame before it.
+    int64_t frameTicks = 0;
+    if (count >= 2)
+        frameTicks = (pts[count - 1] - pts[0]) / (count - 1);
+    if (frameTicks <= 0 && frameRate.num > 0 && frameRate.den > 0)
+        frameTicks = av_rescale_q(1, av_inv_q(frameRate), timeBase);
+    if (frameTicks <= 0)
+        frameTicks = av_rescale_q(40000, AVRational{1, 1000000}, timeBase);
+    halfFrameTicks = std::max<int64_t>(frameTicks / 2, 1);
+    if (count >= 2) {
+        durationUs = av_rescale_q(pts[count - 1] - pts[0], timeBase, AVRational{1, 1000000}) * count /
+                     (count - 1);
+    } else if (count == 1) {
+        durationUs = std::max<int64>(av_rescale_q(frameTicks, timeBase, AVRational{1, 1000000}), 1);
+    } else
+        durationUs = 0;
+}
+
+MovieSource::~MovieSource()
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+status_t MovieSource::Open(const std::string& path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return errno == EACCES ? B_PERMISSION_DENIED : B_ENTRY_NOT_FOUND;
+    if (S_ISDIR(info.st_mode))
+        return B_IS_A_DIRECTORY;
+    if (!S_ISREG(info.st_mode))
+        return B_MEDIA_NO_HANDLER;
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES ? B_PERMISSION_DENIED : B_FILE_ERROR;
+
+    AVFormatContext* context = nullptr;
+    status_t status = OpenDemuxer(&context, true);
+    if (status != B_OK)
+        return status;
+    status = Scan(context);
+    CloseDemuxer(&context);
+    return status;
+}
+
+status_t MovieSource::OpenDemuxer(AVFormatContext** result, bool findInfo) const
+{
+    *result = nullptr;
+    uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIOBufferSize));
+    FileReader* reader = static_cast<FileReader*>(av_mallocz(sizeof(FileReader)));
+    AVIOContext* io = nullptr;
+    AVFormatContext* context = avformat_alloc_context();
+    if (buffer && reader && context)
+        io = avio_alloc_context(buffer, kIOBufferSize, 0, reader, ReadPacket, nullptr, Seek);
+    if (!io) {
+        av_free(buffer);
+        av_free(reader);
+        avformat_free_context(context);
+        return B_NO_MEMORY;
+    }
+    reader->fd = fd;
+    reader->position = 0;
+    context->pb = io;
+    context->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_GENPTS;
+    int error = avformat_open_input(&context, nullptr, nullptr, nullptr);
+    if (error >= 0 && findInfo)
+        error = avformat_find_stream_info(context, nullptr);
+    if (error < 0) {
+        // A failed open frees the context but never custom I/O.
+        if (context)
+            avformat_close_input(&context);
+        av_freep(&io->buffer);
+        av_free(io->opaque);
+        avio_context_free(&io);
+        return B_MEDIA_NO_HANDLER;
+    }
+    *result = context;
+    return B_OK;
+}
+
+void MovieSource::CloseDemuxer(AVFormatContext** context)
+{
+    if (!*context)
+        return;
+    AVIOContext* io = (*context)->pb;
+    avformat_close_input(context);
+    if (io) {
+        av_freep(&io->buffer);
+        av_free(io->opaque);
+        avio_context_free(&io);
+    }
+}
+
+status_t MovieSource::Scan(AVFormatContext* context)
+{
+    std::vector<std::vector<int64_t>> keyPts(context->nb_streams);
+    std::vector<int64_t> lastTimestamp(context->nb_streams, AV_NOPTS_VALUE);
+    for (unsigned i = 0; i < context->nb_streams; i++) {
+        AVStream* stream = context->streams[i];
+        auto info = std::make_unique<StreamInfo>();
+        info->index = (int)i;
+        info->timeBase = stream->time_base;
+        info->frameRate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        info->params = avcodec_parameters_alloc();
+        if (!info->params || avcodec_parameters_copy(info->params, stream->codecpar) < 0)
+            return B_NO_MEMORY;
+        if (info->params->codec_type == AVMEDIA_TYPE_VIDEO) {
+            int width = info->params->width;
+            int height = info->params->height;
+            if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
+                (int64)width * height > kMaxPicturePixels)
+                info->status = B_MEDIA_BAD_FORMAT;
+            else if (!avcodec_find_decoder(info->params->codec_id))
+                info->status = B_MEDIA_NO_HANDLER;
+        } else
+            stream->discard = AVDISCARD_ALL;
+        if (info->timeBase.num <= 0 || info->timeBase.den <= 0)
+            info->status = B_MEDIA_BAD_FORMAT;
+        streams.push_back(std::move(info));
+    }
+
+    AVPacket* packet = av_packet_alloc();
+    if (!packet)
+        return B_NO_MEMORY;
+    // A read error ends the scan: a damaged tail leaves the frames before it.
+    while (av_read_frame(context, packet) >= 0) {
+        unsigned index = (unsigned)packet->stream_index;
+        if (index < streams.size() && streams[index]->params->codec_type == AVMEDIA_TYPE_VIDEO &&
+            packet->size > 0 && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+            int64_t ts = PacketTimestamp(packet);
+            if (ts == AV_NOPTS_VALUE) {
+                int64_t last = lastTimestamp[index];
+                ts = last == AV_NOPTS_VALUE ? 0 : last + std::max<int64_t>(packet->duration, 1);
+            }
+            lastTimestamp[index] = ts;
+            streams[index]->pts.push_back(ts);
+            if (packet->flags & AV_PKT_FLAG_KEY)
+                keyPts[index].push_back(ts);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+
+    for (auto& info : streams)
+        if (info->params->codec_type == AVMEDIA_TYPE_VIDEO)
+            info->FinishIndex(keyPts[info->index]);
+    return B_OK;
+}
+
+} // namespace kit_private

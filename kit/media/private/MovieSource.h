@@ -1,0 +1,78 @@
+#pragma once
+// An open movie file: its descriptor, shared by every demuxer reading it
+// (so it stays readable after it is renamed or removed), and the frame
+// index of each video stream, built by one scan of the packets at open.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SupportDefs.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace kit_private {
+
+// Pictures beyond these are refused rather than allocated.
+constexpr int kMaxPictureSide = 16384;
+constexpr int64 kMaxPicturePixels = 8192LL * 8192LL;
+
+struct StreamInfo {
+    StreamInfo() = default;
+    ~StreamInfo();
+    StreamInfo(const StreamInfo&) = delete;
+    StreamInfo& operator=(const StreamInfo&) = delete;
+
+    int index = -1;
+    AVCodecParameters* params = nullptr;
+    AVRational timeBase = {1, 1};
+    AVRational frameRate = {0, 1};
+    status_t status = B_OK;
+
+    // Video only: one presentation timestamp per frame, ascending, and the
+    // starts of the groups of pictures as frame numbers, ascending. When the
+    // first frame is no key frame the first group starts at -1, which means
+    // "decode from the start of the file".
+    std::vector<int64_t> pts;
+    std::vector<int64> groupStarts;
+    int64 maxGroupFrames = 0;
+    bigtime_t durationUs = 0;
+    int64_t halfFrameTicks = 1;
+
+    int64 CountFrames() const { return (int64)pts.size(); }
+    // The frame whose timestamp is nearest ts, if within half a frame; else -1.
+    int64 FrameForTimestamp(int64_t ts) const;
+    // The start of the group holding frame (-1: the file's start).
+    int64 GroupStartFor(int64 frame) const;
+    // The start of the group before the one starting at groupStart; false if none.
+    bool PreviousGroupStart(int64 groupStart, int64* previous) const;
+    bigtime_t FrameTimeUs(int64 frame) const;
+    int64 FrameAtTimeUs(bigtime_t time) const;
+
+    void FinishIndex(const std::vector<int64_t>& keyPts);
+};
+
+struct MovieSource {
+    MovieSource() = default;
+    ~MovieSource();
+    MovieSource(const MovieSource&) = delete;
+    MovieSource& operator=(const MovieSource&) = delete;
+
+    status_t Open(const std::string& path);
+
+    // A demuxer of its own on the shared descriptor, at the start of the file.
+    // With findInfo, probes the streams (slow); decoders take their
+    // parameters from the streams probed at open instead.
+    status_t OpenDemuxer(AVFormatContext** context, bool findInfo) const;
+    static void CloseDemuxer(AVFormatContext** context);
+
+    int fd = -1;
+    std::vector<std::unique_ptr<StreamInfo>> streams;
+
+private:
+    status_t Scan(AVFormatContext* context);
+};
+
+} // namespace kit_private

@@ -1,0 +1,23 @@
+#pragma once
+// What a video track's frame store has done, for benchmarks and tests.
+// Free of FFmpeg headers, so code outside the media kit may include it.
+
+#include "MediaTrack.h"
+
+namespace kit_private {
+
+struct FrameStoreStats {
+    int64 decodedFrames = 0; // by both decoders
+    int64 cachedBytes = 0;
+    int64 peakCachedBytes = 0;
+    int64 frameBytes = 0; // one frame in the decoder's format
+    int64 capacityBytes = 0;
+    int64 waits = 0; // reads that waited for the decoder ahead
+};
+
+struct MediaTrackAccess {
+    // Zeroes for a track that has not decoded yet or is no video track.
+    static FrameStoreStats Stats(const BMediaTrack* track);
+};
+
+} // namespace kit_private

@@ -1,0 +1,50 @@
+#pragma once
+// One demuxer and one decoder for a video stream, yielding frames in
+// presentation order with their frame numbers.
+
+#include "media/private/MovieSource.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace kit_private {
+
+class VideoDecoder {
+public:
+    VideoDecoder(const MovieSource& source, const StreamInfo& stream);
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // Positions the decoder so that frames come from the group that starts at
+    // groupStart (-1: the start of the file). Frames before it are dropped.
+    status_t SeekToGroup(int64 groupStart);
+
+    // The next decoded frame and its number; B_LAST_BUFFER_ERROR after the
+    // last one. out is unreferenced first.
+    status_t Next(AVFrame* out, int64* frame);
+
+    // The number the next frame will probably have, or -1 before the first seek.
+    int64 ExpectedNext() const { return fPositioned ? fLastFrame + 1 : -1; }
+    int64 DecodedCount() const { return fDecodedCount; }
+
+private:
+    status_t Open();
+    void Close();
+    status_t Rewind();
+
+    const MovieSource& fSource;
+    const StreamInfo& fStream;
+    AVFormatContext* fDemuxer = nullptr;
+    AVCodecContext* fCodec = nullptr;
+    AVPacket* fPacket = nullptr;
+    bool fFlushing = false;
+    bool fAtStart = false;
+    bool fPositioned = false;
+    int64 fLastFrame = -1;
+    int64 fFirstWanted = 0;
+    int64 fDecodedCount = 0;
+};
+
+} // namespace kit_private
