@@ -160,7 +160,7 @@ TEST_F(PluginManagerTest, ScanReportsEachFailureAndStopsAfterALibraryWithoutEntr
     EXPECT_EQ(entries(manager->outputCatalogue),
               (std::vector<entry>{{"b_recorders", "Recorder Output", 3}}));
     EXPECT_TRUE(entries(manager->sourceCatalogue).empty());
-    EXPECT_EQ(manager->addOnDirectory, dir.path.c_str());
+    EXPECT_EQ(std::string(manager->addOnDirectory.String()), dir.path);
 }
 
 TEST_F(PluginManagerTest, ScanGoesInByteOrderOfNames)
@@ -424,7 +424,7 @@ TEST_F(PluginManagerTest, SourceIsInstalledBeforeItRunsAndFinishedOnUnload)
 
         Unload(TC_SOURCE_PLUGIN, source);
         ASSERT_TRUE(preview->WaitFor([](const std::vector<BMessage>& messages) {
-            void* bitmap = &messages;
+            void* bitmap = nullptr;
             return !messages.empty() && messages.back().FindPointer("bitmap", &bitmap) == B_OK &&
                    bitmap == nullptr;
         }));
