@@ -71,6 +71,9 @@ public:
     // modifiers, searched through the submenus; the window routes its
     // Command (Ctrl) keys here. Returns whether an item was invoked.
     bool InvokeShortcut(uint32 key, uint32 modifiers);
+    // Kit-internal: the user chose the item: a radio-mode menu marks it, then
+    // the item is invoked.
+    void ChooseItem(BMenuItem* item);
     // Kit-internal: the window whose thread sends the items' messages and
     // which is their default target.
     BWindow* OwnerWindow() const;

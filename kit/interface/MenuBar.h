@@ -5,6 +5,8 @@
 
 #include "Menu.h"
 
+class BMessageFilter;
+
 class BMenuBar : public BMenu {
 public:
     BMenuBar(BRect frame, const char* name,
@@ -32,6 +34,7 @@ private:
     void CloseMenu();
 
     std::unique_ptr<kit_private::MenuSession> fSession;
+    BMessageFilter* fFilter;
     int32 fOpenIndex;
     bool fResizeToFit;
     bool fPressHeld;

@@ -6,6 +6,8 @@
 
 #include "Menu.h"
 
+class BMessageFilter;
+
 class BMenuField : public BView {
 public:
     // The field owns the menu.
@@ -50,4 +52,5 @@ private:
     bool fEnabled;
     bool fPressHeld;
     std::unique_ptr<kit_private::MenuSession> fSession;
+    BMessageFilter* fFilter;
 };
