@@ -1,6 +1,7 @@
 #pragma once
 // A small window with a message and up to three buttons.
 
+#include <memory>
 #include <string>
 
 #include "Window.h"
@@ -34,9 +35,10 @@ public:
            alert_type type = B_INFO_ALERT);
     ~BAlert() override;
 
-    // Shows the alert and waits until a button is pressed; returns its index
-    // (or -1 if the alert could not run). The alert deletes itself. Called
-    // from a window's thread, that window keeps drawing while it waits.
+    // Shows the alert and waits until a button is pressed; returns its index.
+    // The alert deletes itself. Called from a window's thread, that window
+    // keeps drawing while it waits (its other messages wait until Go returns);
+    // nothing the alert does needs the caller's thread, so they cannot deadlock.
     int32 Go();
     // Shows the alert and returns at once. When a button is pressed the
     // invoker's message is sent with "which" (int32) set to its index. The
@@ -67,5 +69,5 @@ private:
     int32 fCount;
     kit_private::AlertView* fView;
     BInvoker* fInvoker;
-    kit_private::AlertWait* fWait;
+    std::shared_ptr<kit_private::AlertWait> fWait;
 };
