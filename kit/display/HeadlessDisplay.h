@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/Display.h"
+#include "Display.h"
 
 namespace kit_private {
 

@@ -17,6 +17,7 @@ enum window_type {
     B_DOCUMENT_WINDOW = 11,
     B_BORDERED_WINDOW = 20,
     B_FLOATING_WINDOW = 21,
+    B_NO_BORDER_WINDOW = 19,
 };
 
 enum window_look {

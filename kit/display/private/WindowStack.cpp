@@ -230,10 +230,10 @@ display_window_id WindowStack::ButtonsChanged(BPoint screen, uint32 buttons, big
         PointerMoved(screen, when, out);
     uint32 old = fButtons;
     fButtons = buttons;
-    if (buttons == old)
+    if (buttons == old && !(buttons == 0 && fDrag))
         return fPressed;
 
-    if (old == 0) {
+    if (old == 0 && buttons != 0) {
         DisplayWindow* w = WindowAt(screen);
         if (!w)
             return 0;

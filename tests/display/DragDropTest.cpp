@@ -1,0 +1,108 @@
+// Drags across windows and files dropped from the desktop, on the headless screen.
+
+#include <gtest/gtest.h>
+
+#include "Message.h"
+#include "TestViews.h"
+
+using namespace kit_private;
+
+namespace {
+
+using Entries = std::vector<std::string>;
+
+class DragDropTest : public HeadlessTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        source = MakeWindow(BRect(0, 0, 99, 99), "source", B_WILL_ACCEPT_FIRST_CLICK);
+        sourceView = new LogView(source->Bounds(), "src", &log, kRed);
+        source->AddChild(sourceView);
+        target = MakeWindow(BRect(200, 0, 299, 99), "target", B_WILL_ACCEPT_FIRST_CLICK);
+        targetView = new LogView(target->Bounds(), "dst", &log, kGreen);
+        target->AddChild(targetView);
+        ShowAndSync(source);
+        ShowAndSync(target);
+        log.Take();
+    }
+
+    bool Has(const Entries& entries, const std::string& entry)
+    {
+        return std::find(entries.begin(), entries.end(), entry) != entries.end();
+    }
+
+    BWindow* source = nullptr;
+    BWindow* target = nullptr;
+    LogView* sourceView = nullptr;
+    LogView* targetView = nullptr;
+};
+
+} // namespace
+
+TEST_F(DragDropTest, DragFromOneWindowDropsOnAViewOfAnother)
+{
+    sourceView->dragWhat = 'cvdd';
+    screen->MovePointer(BPoint(50, 50));
+    screen->PressButtons();
+    screen->MovePointer(BPoint(52, 50));
+    Sync();
+    EXPECT_TRUE(screen->Dragging());
+    screen->MovePointerTo(BPoint(250, 40), 10);
+    Sync();
+
+    // The image follows the pointer, its (4, 4) under it.
+    EXPECT_EQ(Pixel(250, 40), 0xffffffu);
+    EXPECT_EQ(Pixel(246, 36), 0xffffffu);
+    EXPECT_EQ(Pixel(245, 40), kGreenPixel);
+    EXPECT_EQ(Pixel(254, 40), kGreenPixel);
+
+    Entries moved = log.Take("moved");
+    EXPECT_TRUE(Has(moved, "moved src exited drag cvdd"));
+    EXPECT_TRUE(Has(moved, "moved dst entered drag cvdd"));
+    EXPECT_TRUE(Has(moved, "moved dst inside drag cvdd"));
+
+    screen->ReleaseButtons();
+    Sync();
+    Entries rest = log.Take();
+    EXPECT_TRUE(Has(rest, "drop dst cvdd 50,40 offset 4,4"));
+    EXPECT_TRUE(Has(rest, "up dst 50,40"));
+    EXPECT_TRUE(Has(rest, "up src 250,40"));
+    EXPECT_FALSE(screen->Dragging());
+    EXPECT_EQ(Pixel(250, 40), kGreenPixel);
+}
+
+TEST_F(DragDropTest, DragBackOntoTheSourceDropsThere)
+{
+    sourceView->dragWhat = 'sdnd';
+    screen->MovePointer(BPoint(10, 10));
+    screen->PressButtons();
+    screen->MovePointerTo(BPoint(250, 10), 5);
+    screen->MovePointerTo(BPoint(30, 20), 5);
+    screen->ReleaseButtons();
+    Sync();
+    Entries all = log.Take();
+    EXPECT_TRUE(Has(all, "moved dst exited drag sdnd"));
+    EXPECT_TRUE(Has(all, "moved src entered drag sdnd"));
+    EXPECT_TRUE(Has(all, "drop src sdnd 30,20 offset 4,4"));
+}
+
+TEST_F(DragDropTest, FilesDroppedFromTheDesktopArriveAsRefs)
+{
+    screen->DropFiles(BPoint(210, 30), {"/tmp/clips/one.mov", "/tmp/two.avi"});
+    Sync();
+    EXPECT_EQ(log.Take(), (Entries{"drop dst DATA 10,30 offset 0,0", "ref dst /tmp/clips/one.mov",
+                                   "ref dst /tmp/two.avi"}));
+}
+
+TEST_F(DragDropTest, AFileDragShowsItsRefsWhileOverAView)
+{
+    screen->MovePointer(BPoint(150, 50));
+    screen->StartFileDrag({"/tmp/clip.mp4"});
+    screen->MovePointerTo(BPoint(220, 50), 3);
+    screen->ReleaseButtons();
+    Sync();
+    Entries all = log.Take();
+    EXPECT_TRUE(Has(all, "moved dst entered drag DATA"));
+    EXPECT_TRUE(Has(all, "ref dst /tmp/clip.mp4"));
+}
