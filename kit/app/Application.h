@@ -1,9 +1,12 @@
 #pragma once
 // The application object: the main thread's looper.
 
+#include <string>
+
 #include "Entry.h"
 #include "Looper.h"
 #include "Messenger.h"
+#include "Roster.h"
 
 #define B_MIME_TYPE_LENGTH 240
 
@@ -19,10 +22,19 @@ struct app_info {
 
 class BWindow;
 
+// The application looper runs on the thread that calls Run (the main thread).
+// Constructing it starts the display; ReadyToRun follows once Run starts, after
+// ArgvReceived when the program got arguments.
 class BApplication : public BLooper {
 public:
     explicit BApplication(const char* signature);
     BApplication(const char* signature, status_t* error);
+    // `flags` is a launch mode of Roster.h. B_SINGLE_LAUNCH and
+    // B_EXCLUSIVE_LAUNCH make a second process with the same signature fail
+    // with B_ALREADY_RUNNING (in `error` and InitCheck) while the first one
+    // lives; the default, B_MULTIPLE_LAUNCH, lets any number run side by side.
+    // A failed application does not start the display and Run returns the error.
+    BApplication(const char* signature, uint32 flags, status_t* error);
     ~BApplication() override;
 
     status_t InitCheck() const;
@@ -50,11 +62,15 @@ public:
 
 private:
     void Init(const char* signature, status_t* error);
+    status_t AcquireLaunchLock();
 
     std::string fSignature;
+    uint32 fFlags;
     status_t fInitStatus;
     int fLaunchLockFd;
     bool fCursorHidden;
+    bool fReadyToRunDone;
+    bool fDisplayStarted;
 };
 
 extern BApplication* be_app;

@@ -1,6 +1,7 @@
 #pragma once
 // Something that handles messages inside a looper.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 class BLooper;
 class BMessage;
 class BMessageFilter;
+
+namespace kit_private {
+struct LooperState;
+}
 
 class BHandler {
 public:
@@ -32,10 +37,12 @@ public:
 
 private:
     friend class BLooper;
+    friend struct kit_private::LooperState;
     void SetLooper(BLooper* looper);
 
     std::string fName;
-    BLooper* fLooper;
+    // Read by messengers on other threads.
+    std::atomic<BLooper*> fLooper;
     BHandler* fNextHandler;
     std::vector<BMessageFilter*> fFilters;
     int32 fToken;

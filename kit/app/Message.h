@@ -109,6 +109,14 @@ public:
 
 private:
     friend struct kit_private::MessageDelivery;
+    kit_private::MessageFields& Fields();
+    void PrintFields(int indent) const;
+    template <typename T> status_t AddValue(const char* name, type_code type, T&& value);
+    template <typename T>
+    status_t FindValue(const char* name, int32 index, type_code type, const T** value) const;
+    template <typename T>
+    status_t ReplaceValue(const char* name, int32 index, type_code type, T&& value);
+
     std::unique_ptr<kit_private::MessageFields> fFields;
     std::shared_ptr<kit_private::MessageDelivery> fDelivery;
 };

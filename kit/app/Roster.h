@@ -4,10 +4,22 @@
 #include "OS.h"
 #include "SupportDefs.h"
 
+// Launch modes (app_info::flags).
+enum : uint32 {
+    B_MULTIPLE_LAUNCH = 0x0,
+    B_SINGLE_LAUNCH = 0x1,
+    B_EXCLUSIVE_LAUNCH = 0x2,
+    B_LAUNCH_MASK = 0x3,
+};
+
 class BRoster {
 public:
     // Starts the preferred program for a MIME type with an argument vector
-    // (never through a shell). "text/x-email" reaches the desktop's mailer.
+    // (never through a shell) and does not wait for it. "text/x-email", or any
+    // "mailto:" argument, runs the desktop's mailer (xdg-email, or the program
+    // named by TC_MAILER); every other type runs xdg-open (or TC_OPENER).
+    // A missing program gives B_LAUNCH_FAILED_NO_PREFERRED_APP, any other
+    // failure to start it B_LAUNCH_FAILED. `appTeam` gets the process id.
     status_t Launch(const char* mimeType, int argc, const char* const* args,
                     team_id* appTeam = nullptr) const;
 };

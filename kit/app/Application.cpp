@@ -1,0 +1,352 @@
+#include "Application.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "AppDefs.h"
+#include "Message.h"
+#include "Window.h"
+#include "app/private/ApplicationHooks.h"
+#include "app/private/LooperPrivate.h"
+
+BApplication* be_app = nullptr;
+BMessenger be_app_messenger;
+
+namespace kit_private {
+
+namespace {
+
+struct Arguments {
+    bool overridden = false;
+    std::vector<std::string> values;
+};
+
+Arguments& arguments()
+{
+    static Arguments* instance = new Arguments;
+    return *instance;
+}
+
+std::vector<std::string> read_cmdline()
+{
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> values;
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\0', start);
+        if (end == std::string::npos)
+            end = all.size();
+        values.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return values;
+}
+
+// A writable copy in the argc/argv shape the hooks and ArgvReceived expect.
+struct ArgVector {
+    explicit ArgVector(const std::vector<std::string>& values) : storage(values)
+    {
+        for (std::string& value : storage)
+            pointers.push_back(value.data());
+        pointers.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(storage.size()); }
+    char** argv() { return pointers.data(); }
+
+    std::vector<std::string> storage;
+    std::vector<char*> pointers;
+};
+
+std::vector<std::string> app_arguments()
+{
+    Arguments& args = arguments();
+    return args.overridden ? args.values : read_cmdline();
+}
+
+std::string executable_path()
+{
+    std::vector<char> buffer(4096);
+    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0)
+        return std::string();
+    return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+} // namespace
+
+application_hooks& app_hooks()
+{
+    static application_hooks* instance = new application_hooks;
+    return *instance;
+}
+
+void set_app_arguments(int argc, const char* const* argv)
+{
+    Arguments& args = arguments();
+    args.overridden = true;
+    args.values.clear();
+    for (int i = 0; i < argc; i++)
+        args.values.emplace_back(argv[i] != nullptr ? argv[i] : "");
+}
+
+} // namespace kit_private
+
+using kit_private::app_hooks;
+using kit_private::LooperState;
+
+app_info::app_info() : thread(-1), team(-1), port(-1), flags(0), signature{} {}
+
+BApplication::BApplication(const char* signature) : BApplication(signature, B_MULTIPLE_LAUNCH, nullptr)
+{
+}
+
+BApplication::BApplication(const char* signature, status_t* error)
+    : BApplication(signature, B_MULTIPLE_LAUNCH, error)
+{
+}
+
+BApplication::BApplication(const char* signature, uint32 flags, status_t* error)
+    : BLooper("application"), fFlags(flags & B_LAUNCH_MASK), fInitStatus(B_NO_INIT),
+      fLaunchLockFd(-1), fCursorHidden(false), fReadyToRunDone(false), fDisplayStarted(false)
+{
+    Init(signature, error);
+}
+
+void BApplication::Init(const char* signature, status_t* error)
+{
+    fInitStatus = B_OK;
+    if (signature == nullptr || strncasecmp(signature, "application/", 12) != 0 ||
+        strlen(signature) >= B_MIME_TYPE_LENGTH) {
+        fInitStatus = B_BAD_VALUE;
+    } else if (be_app != nullptr) {
+        fInitStatus = B_NOT_ALLOWED;
+    } else {
+        fSignature = signature;
+        if (fFlags != B_MULTIPLE_LAUNCH)
+            fInitStatus = AcquireLaunchLock();
+    }
+    if (fInitStatus == B_OK) {
+        be_app = this;
+        be_app_messenger = BMessenger(nullptr, this);
+        if (app_hooks().startDisplay != nullptr) {
+            kit_private::ArgVector args(kit_private::app_arguments());
+            std::string message;
+            fInitStatus = app_hooks().startDisplay(args.argc(), args.argv(), &message);
+            fDisplayStarted = fInitStatus == B_OK;
+            if (!fDisplayStarted && !message.empty())
+                fprintf(stderr, "%s\n", message.c_str());
+        }
+    }
+    if (error != nullptr)
+        *error = fInitStatus;
+}
+
+status_t BApplication::AcquireLaunchLock()
+{
+    const char* runtimeDir = getenv("XDG_RUNTIME_DIR");
+    std::string path;
+    if (runtimeDir != nullptr && runtimeDir[0] == '/' && access(runtimeDir, W_OK) == 0)
+        path = std::string(runtimeDir) + "/kit-launch-";
+    else
+        path = "/tmp/kit-launch-" + std::to_string(getuid()) + "-";
+    for (char c : fSignature)
+        path += isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ? c : '_';
+    path += ".lock";
+
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return B_PERMISSION_DENIED;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int reason = errno;
+        close(fd);
+        return reason == EWOULDBLOCK ? B_ALREADY_RUNNING : B_ERROR;
+    }
+    fLaunchLockFd = fd;
+    return B_OK;
+}
+
+BApplication::~BApplication()
+{
+    if (be_app == this) {
+        // Window threads still running would outlive the display and us.
+        std::vector<BWindow*> windows;
+        for (int32 i = 0; i < CountWindows(); i++)
+            windows.push_back(WindowAt(i));
+        for (BWindow* window : windows) {
+            BLooper* looper = window;
+            if (kit_private::lock_looper_if_alive(looper))
+                looper->Quit();
+        }
+        if (fDisplayStarted && app_hooks().stopDisplay != nullptr)
+            app_hooks().stopDisplay();
+        be_app = nullptr;
+    }
+    if (fLaunchLockFd >= 0)
+        close(fLaunchLockFd);
+}
+
+status_t BApplication::InitCheck() const
+{
+    return fInitStatus;
+}
+
+thread_id BApplication::Run()
+{
+    if (fInitStatus != B_OK)
+        return fInitStatus;
+    std::shared_ptr<LooperState> state = LooperState::Of(this);
+    state->EnqueueFirst(std::make_unique<BMessage>(B_READY_TO_RUN));
+    std::vector<std::string> args = kit_private::app_arguments();
+    if (args.size() > 1) {
+        auto argv = std::make_unique<BMessage>(B_ARGV_RECEIVED);
+        argv->AddInt32("argc", static_cast<int32>(args.size()));
+        for (const std::string& arg : args)
+            argv->AddString("argv", arg.c_str());
+        state->EnqueueFirst(std::move(argv));
+    }
+    RunOnCurrentThread();
+    return Thread();
+}
+
+void BApplication::Quit()
+{
+    std::shared_ptr<LooperState> state = LooperState::Of(this);
+    bool running;
+    {
+        std::lock_guard<std::mutex> guard(state->startMutex);
+        running = state->running;
+    }
+    // Before Run there is no loop to end, and the object is the program's.
+    if (running)
+        BLooper::Quit();
+    else
+        state->RequestQuit();
+}
+
+bool BApplication::QuitRequested()
+{
+    std::vector<BWindow*> windows;
+    for (int32 i = 0; i < CountWindows(); i++)
+        windows.push_back(WindowAt(i));
+    for (BWindow* window : windows) {
+        BLooper* looper = window;
+        if (!kit_private::lock_looper_if_alive(looper))
+            continue;
+        if (!looper->QuitRequested()) {
+            looper->Unlock();
+            return false;
+        }
+        looper->Quit();
+    }
+    return true;
+}
+
+void BApplication::ReadyToRun() {}
+
+void BApplication::AboutRequested() {}
+
+void BApplication::ArgvReceived(int32, char**) {}
+
+void BApplication::RefsReceived(BMessage*) {}
+
+void BApplication::MessageReceived(BMessage* message)
+{
+    BLooper::MessageReceived(message);
+}
+
+void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
+{
+    if (handler != this) {
+        BLooper::DispatchMessage(message, handler);
+        return;
+    }
+    switch (message->what) {
+    case B_READY_TO_RUN:
+        if (!fReadyToRunDone) {
+            fReadyToRunDone = true;
+            ReadyToRun();
+        }
+        break;
+    case B_ARGV_RECEIVED: {
+        std::vector<std::string> values;
+        const char* arg = nullptr;
+        for (int32 i = 0; message->FindString("argv", i, &arg) == B_OK; i++)
+            values.emplace_back(arg);
+        kit_private::ArgVector args(values);
+        ArgvReceived(args.argc(), args.argv());
+        break;
+    }
+    case B_REFS_RECEIVED:
+        RefsReceived(message);
+        break;
+    case B_ABOUT_REQUESTED:
+        AboutRequested();
+        break;
+    case B_QUIT_REQUESTED:
+        if (QuitRequested())
+            Quit();
+        break;
+    default:
+        BLooper::DispatchMessage(message, handler);
+        break;
+    }
+}
+
+void BApplication::HideCursor()
+{
+    if (app_hooks().setCursorVisible != nullptr)
+        app_hooks().setCursorVisible(false);
+    fCursorHidden = true;
+}
+
+void BApplication::ShowCursor()
+{
+    if (app_hooks().setCursorVisible != nullptr)
+        app_hooks().setCursorVisible(true);
+    fCursorHidden = false;
+}
+
+bool BApplication::IsCursorHidden() const
+{
+    return fCursorHidden;
+}
+
+int32 BApplication::CountWindows() const
+{
+    return app_hooks().countWindows != nullptr ? app_hooks().countWindows() : 0;
+}
+
+BWindow* BApplication::WindowAt(int32 index) const
+{
+    return app_hooks().windowAt != nullptr ? app_hooks().windowAt(index) : nullptr;
+}
+
+status_t BApplication::GetAppInfo(app_info* info) const
+{
+    if (info == nullptr)
+        return B_BAD_VALUE;
+    if (fInitStatus != B_OK)
+        return fInitStatus;
+    info->thread = Thread();
+    info->team = getpid();
+    info->port = -1;
+    info->flags = fFlags;
+    std::string path = kit_private::executable_path();
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+        info->ref.directory = slash == 0 ? "/" : path.substr(0, slash);
+        info->ref.name = path.substr(slash + 1);
+    }
+    snprintf(info->signature, sizeof(info->signature), "%s", fSignature.c_str());
+    return B_OK;
+}
