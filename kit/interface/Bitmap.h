@@ -33,13 +33,18 @@ public:
             screen_id screen = B_MAIN_SCREEN_ID);
     BBitmap(BRect bounds, color_space space, bool acceptsViews = false,
             bool needsContiguous = false);
+    // A copy of `source`'s pixels, bounds and colour space.
+    explicit BBitmap(const BBitmap* source, bool acceptsViews = false, bool needsContiguous = false);
     virtual ~BBitmap();
 
     BBitmap(const BBitmap&) = delete;
     BBitmap& operator=(const BBitmap&) = delete;
 
     // B_OK, or an error for an invalid or impossible size or colour space;
-    // such a bitmap has no pixels (Bits() is null).
+    // such a bitmap has no pixels (Bits() is null). Rows are BytesPerRow()
+    // apart: the row rounded up to a multiple of 4 bytes, or the explicit
+    // bytesPerRow if it holds a row and keeps pixels aligned.
+    // New pixels are 0 (B_BITMAP_CLEAR_TO_WHITE: white).
     status_t InitCheck() const;
     bool IsValid() const;
 
@@ -50,15 +55,22 @@ public:
     color_space ColorSpace() const;
     uint32 Flags() const;
 
-    // Copies length bytes of data in colour space `space` into the bitmap at
-    // byte offset `offset`, converting B_RGB32 <-> B_CMAP8 as needed.
+    // Copies length bytes of pixels in colour space `space` into the bitmap,
+    // converting as needed, pixel after pixel from the one at byte offset
+    // `offset` (row padding is skipped, in the data as in the bitmap). As data,
+    // B_RGB32 means packed 3-byte pixels in the order red, green, blue;
+    // B_RGBA32 means the bitmap word layout with alpha. B_CMAP8 index 255
+    // becomes B_TRANSPARENT_32_BIT and that colour becomes index 255.
     void SetBits(const void* data, int32 length, int32 offset, color_space space);
 
     // Overlay bitmaps keep their pixels only between LockBits and UnlockBits.
+    // Creating one (B_BITMAP_WILL_OVERLAY) fails with B_UNSUPPORTED where the
+    // display cannot show overlays.
     status_t LockBits(uint32* state = nullptr);
     void UnlockBits();
 
-    // Views drawing into the bitmap (B_BITMAP_ACCEPTS_VIEWS).
+    // Views drawing into the bitmap (B_BITMAP_ACCEPTS_VIEWS); draw between
+    // Lock and Unlock. The bitmap deletes the views it still holds.
     void AddChild(BView* view);
     bool RemoveChild(BView* view);
     int32 CountChildren() const;

@@ -1,0 +1,410 @@
+#include "Bitmap.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Errors.h"
+#include "InterfaceDefs.h"
+#include "View.h"
+#include "interface/private/Palette.h"
+#include "interface/private/ViewHost.h"
+
+namespace {
+
+constexpr int32 kMaxSide = 32768;
+constexpr uint64 kMaxBytes = 1ull << 30;
+
+// Input pixels of SetBits as words (fourth byte 0xFF, palette words for B_CMAP8).
+uint32 read_pixel(const uint8* p, color_space space)
+{
+    switch (space) {
+    case B_RGB32:
+        return 0xff000000u | (uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2];
+    case B_RGBA32: {
+        uint32 w;
+        std::memcpy(&w, p, 4);
+        return w;
+    }
+    case B_RGB32_BIG:
+        return 0xff000000u | (uint32)p[1] << 16 | (uint32)p[2] << 8 | p[3];
+    case B_CMAP8:
+        return kit_private::palette_words()[p[0]];
+    case B_GRAY8:
+        return 0xff000000u | (uint32)p[0] << 16 | (uint32)p[0] << 8 | p[0];
+    case B_RGB16: {
+        uint16 v = (uint16)(p[0] | p[1] << 8);
+        uint32 r = (v >> 11) & 0x1f, g = (v >> 5) & 0x3f, b = v & 0x1f;
+        return 0xff000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+    }
+    case B_RGB15:
+    case B_RGBA15: {
+        uint16 v = (uint16)(p[0] | p[1] << 8);
+        uint32 r = (v >> 10) & 0x1f, g = (v >> 5) & 0x1f, b = v & 0x1f;
+        return 0xff000000u | (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | (b << 3 | b >> 2);
+    }
+    default:
+        return 0;
+    }
+}
+
+void write_pixel(uint8* p, color_space space, uint32 w)
+{
+    switch (space) {
+    case B_RGB32:
+    case B_RGBA32:
+        std::memcpy(p, &w, 4);
+        break;
+    case B_RGB32_BIG: {
+        uint32 b = __builtin_bswap32(w);
+        std::memcpy(p, &b, 4);
+        break;
+    }
+    case B_CMAP8:
+        p[0] = kit_private::palette_index_for_word(w);
+        break;
+    case B_GRAY8:
+        p[0] = (uint8)((((w >> 16) & 0xff) * 77 + ((w >> 8) & 0xff) * 150 + (w & 0xff) * 29 + 128) >> 8);
+        break;
+    case B_RGB16: {
+        uint16 v = (uint16)(((w >> 19) & 0x1f) << 11 | ((w >> 10) & 0x3f) << 5 | ((w >> 3) & 0x1f));
+        p[0] = (uint8)v;
+        p[1] = (uint8)(v >> 8);
+        break;
+    }
+    case B_RGB15:
+    case B_RGBA15: {
+        uint16 v = (uint16)(((w >> 19) & 0x1f) << 10 | ((w >> 11) & 0x1f) << 5 | ((w >> 3) & 0x1f));
+        p[0] = (uint8)v;
+        p[1] = (uint8)(v >> 8);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int32 data_bytes_per_pixel(color_space space)
+{
+    return space == B_RGB32 ? 3 : bytes_per_pixel(space);
+}
+
+} // namespace
+
+namespace kit_private {
+
+// The bitmap's pixels and the host of the views that draw into them.
+struct BitmapState : public ViewHost {
+    BRect bounds;
+    uint32 flags = 0;
+    color_space space = B_NO_COLOR_SPACE;
+    int32 bytesPerRow = 0;
+    int32 width = 0;
+    int32 height = 0;
+    status_t init = B_NO_INIT;
+    uint8* bits = nullptr;
+    size_t length = 0;
+    std::vector<BView*> views;
+    std::recursive_mutex lock;
+    std::atomic<std::thread::id> lockOwner{};
+    std::atomic<int32> lockCount{0};
+    BView* focus = nullptr;
+
+    ~BitmapState() override { std::free(bits); }
+
+    status_t Init(BRect r, uint32 f, color_space s, int32 bpr)
+    {
+        bounds = r;
+        flags = f;
+        space = s;
+        int32 bpp = bytes_per_pixel(s);
+        if (bpp == 0 || !std::isfinite(r.left) || !std::isfinite(r.top) || !std::isfinite(r.right) ||
+            !std::isfinite(r.bottom) || !r.IsValid())
+            return B_BAD_VALUE;
+        double w = std::floor(r.right) - std::floor(r.left) + 1;
+        double h = std::floor(r.bottom) - std::floor(r.top) + 1;
+        if (w < 1 || h < 1)
+            return B_BAD_VALUE;
+        if (w > kMaxSide || h > kMaxSide)
+            return B_NO_MEMORY;
+        width = (int32)w;
+        height = (int32)h;
+        int64 minRow = ((int64)width * bpp + 3) & ~(int64)3;
+        if (bpr == B_ANY_BYTES_PER_ROW) {
+            bytesPerRow = (int32)minRow;
+        } else {
+            if (bpr < (int64)width * bpp || bpr % std::min(bpp, 4) != 0)
+                return B_BAD_VALUE;
+            bytesPerRow = bpr;
+        }
+        uint64 total = (uint64)bytesPerRow * (uint64)height;
+        if (total > kMaxBytes)
+            return B_NO_MEMORY;
+        if ((f & B_BITMAP_WILL_OVERLAY) && !can_overlay(s))
+            return B_UNSUPPORTED;
+        bits = (uint8*)std::calloc(1, total);
+        if (!bits)
+            return B_NO_MEMORY;
+        length = total;
+        if (f & B_BITMAP_CLEAR_TO_WHITE) {
+            if (s == B_CMAP8)
+                std::memset(bits, index_for_color(make_color(255, 255, 255)), total);
+            else
+                std::memset(bits, 0xff, total);
+        }
+        return B_OK;
+    }
+
+    bool GetDrawTarget(DrawTarget* target) override
+    {
+        if (!bits)
+            return false;
+        target->bits = bits;
+        target->bytesPerRow = bytesPerRow;
+        target->width = width;
+        target->height = height;
+        target->space = space;
+        return true;
+    }
+    void Drew(BRect) override {}
+    // Drawing into a bitmap is immediate; there is nothing to update later.
+    void InvalidateRect(BRect) override {}
+    void FlushHost() override {}
+    BPoint ScreenOrigin() const override { return B_ORIGIN; }
+    void ViewAdded(BView*) override {}
+    void ViewRemoved(BView* view) override
+    {
+        if (focus == view)
+            focus = nullptr;
+    }
+    void SetFocusView(BView* view, bool focused) override
+    {
+        if (focused)
+            focus = view;
+        else if (focus == view)
+            focus = nullptr;
+    }
+    BView* FocusView() const override { return focus; }
+    void SetMouseEventMask(BView*, uint32, uint32) override {}
+    void GetMouse(BPoint* where, uint32* buttons, bool) override
+    {
+        if (where)
+            *where = B_ORIGIN;
+        if (buttons)
+            *buttons = 0;
+    }
+    void StartDrag(BView*, const BMessage&, BBitmap* image, drawing_mode, BPoint, BHandler*) override
+    {
+        delete image;
+    }
+    status_t SetViewOverlay(BView*, const BBitmap*, BRect, BRect, rgb_color*, uint32) override
+    {
+        return B_UNSUPPORTED;
+    }
+    void ClearViewOverlay(BView*) override {}
+};
+
+} // namespace kit_private
+
+BBitmap::BBitmap(BRect bounds, uint32 flags, color_space space, int32 bytesPerRow, screen_id)
+    : fState(new kit_private::BitmapState)
+{
+    fState->init = fState->Init(bounds, flags, space, bytesPerRow);
+}
+
+BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews, bool needsContiguous)
+    : BBitmap(bounds,
+              (acceptsViews ? B_BITMAP_ACCEPTS_VIEWS : 0) |
+                  (needsContiguous ? B_BITMAP_IS_CONTIGUOUS : 0),
+              space)
+{
+}
+
+BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
+    : fState(new kit_private::BitmapState)
+{
+    if (!source || source->InitCheck() != B_OK) {
+        fState->init = B_BAD_VALUE;
+        return;
+    }
+    uint32 flags = (acceptsViews ? B_BITMAP_ACCEPTS_VIEWS : 0) |
+                   (needsContiguous ? B_BITMAP_IS_CONTIGUOUS : 0);
+    fState->init = fState->Init(source->Bounds(), flags, source->ColorSpace(), source->BytesPerRow());
+    if (fState->init == B_OK)
+        std::memcpy(fState->bits, source->fState->bits, fState->length);
+}
+
+BBitmap::~BBitmap()
+{
+    Lock();
+    std::vector<BView*> views;
+    views.swap(fState->views);
+    for (BView* view : views) {
+        view->SetHost(nullptr, nullptr);
+        delete view;
+    }
+    Unlock();
+}
+
+status_t BBitmap::InitCheck() const
+{
+    return fState->init;
+}
+
+bool BBitmap::IsValid() const
+{
+    return fState->init == B_OK;
+}
+
+BRect BBitmap::Bounds() const
+{
+    return fState->bounds;
+}
+
+void* BBitmap::Bits() const
+{
+    return fState->bits;
+}
+
+int32 BBitmap::BitsLength() const
+{
+    return (int32)fState->length;
+}
+
+int32 BBitmap::BytesPerRow() const
+{
+    return fState->bits ? fState->bytesPerRow : 0;
+}
+
+color_space BBitmap::ColorSpace() const
+{
+    return fState->space;
+}
+
+uint32 BBitmap::Flags() const
+{
+    return fState->flags;
+}
+
+void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space space)
+{
+    kit_private::BitmapState& s = *fState;
+    int32 inBpp = data_bytes_per_pixel(space);
+    int32 outBpp = bytes_per_pixel(s.space);
+    if (!s.bits || !data || length <= 0 || offset < 0 || inBpp == 0 || outBpp == 0)
+        return;
+    int64 first = (int64)(offset / s.bytesPerRow) * s.width + (offset % s.bytesPerRow) / outBpp;
+    int64 total = (int64)s.width * s.height;
+    int64 count = std::min<int64>(length / inBpp, total - first);
+    const uint8* in = (const uint8*)data;
+    bool same = space == s.space || (space == B_RGBA32 && s.space == B_RGB32);
+    for (int64 k = 0; k < count;) {
+        int64 pixel = first + k;
+        int32 y = (int32)(pixel / s.width), x = (int32)(pixel % s.width);
+        int32 run = (int32)std::min<int64>(s.width - x, count - k);
+        uint8* out = s.bits + (size_t)y * s.bytesPerRow + (size_t)x * outBpp;
+        if (same) {
+            std::memcpy(out, in + k * inBpp, (size_t)run * outBpp);
+        } else {
+            for (int32 i = 0; i < run; i++)
+                write_pixel(out + (size_t)i * outBpp, s.space, read_pixel(in + (k + i) * inBpp, space));
+        }
+        k += run;
+    }
+}
+
+status_t BBitmap::LockBits(uint32* state)
+{
+    if (state)
+        *state = 0;
+    return fState->init;
+}
+
+void BBitmap::UnlockBits()
+{
+}
+
+void BBitmap::AddChild(BView* view)
+{
+    if (!view || !(fState->flags & B_BITMAP_ACCEPTS_VIEWS) || view->Parent() || view->Host())
+        return;
+    Lock();
+    fState->views.push_back(view);
+    view->SetHost(fState.get(), nullptr);
+    Unlock();
+}
+
+bool BBitmap::RemoveChild(BView* view)
+{
+    Lock();
+    auto& views = fState->views;
+    for (auto it = views.begin(); it != views.end(); ++it) {
+        if (*it == view) {
+            views.erase(it);
+            view->SetHost(nullptr, nullptr);
+            Unlock();
+            return true;
+        }
+    }
+    Unlock();
+    return false;
+}
+
+int32 BBitmap::CountChildren() const
+{
+    return (int32)fState->views.size();
+}
+
+BView* BBitmap::ChildAt(int32 index) const
+{
+    if (index < 0 || index >= (int32)fState->views.size())
+        return nullptr;
+    return fState->views[index];
+}
+
+BView* BBitmap::FindView(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    for (BView* view : fState->views) {
+        if (view->Name() && std::strcmp(view->Name(), name) == 0)
+            return view;
+        if (BView* found = view->FindView(name))
+            return found;
+    }
+    return nullptr;
+}
+
+BView* BBitmap::FindView(BPoint point) const
+{
+    for (auto it = fState->views.rbegin(); it != fState->views.rend(); ++it)
+        if (BView* found = (*it)->ViewAt(point))
+            return found;
+    return nullptr;
+}
+
+bool BBitmap::Lock()
+{
+    fState->lock.lock();
+    fState->lockOwner = std::this_thread::get_id();
+    fState->lockCount++;
+    return true;
+}
+
+void BBitmap::Unlock()
+{
+    if (fState->lockCount <= 0 || fState->lockOwner != std::this_thread::get_id())
+        return;
+    if (--fState->lockCount == 0)
+        fState->lockOwner = std::thread::id();
+    fState->lock.unlock();
+}
+
+bool BBitmap::IsLocked() const
+{
+    return fState->lockCount > 0 && fState->lockOwner == std::this_thread::get_id();
+}
