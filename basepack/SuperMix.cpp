@@ -39,25 +39,30 @@ clamp_index(int32 index, int32 last)
     return index < last ? index : last;
 }
 
+// Built for AVX2 as well as the baseline, picked once at load: the wider
+// integer multiplies make the blend keep up with memory.
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
 // (A x (256 - alpha) + B x alpha) >> 8 per channel, red and blue side by side
 // in one word: neither lane's sum reaches 65536, so they never carry into each other.
-template <bool GatherBack, bool GatherOver>
-void
-blend_row(const uint32* back, const int32* backColumns, const uint32* over,
-          const int32* overColumns, uint32* out, int32 count, uint32 alpha)
+VECTOR_CLONES void
+blend_row(const uint32* back, const uint32* over, uint32* out, int32 count, uint32 alpha)
 {
     const uint32 backWeight = 256 - alpha;
     for (int32 j = 0; j < count; j++) {
-        uint32 a = GatherBack ? back[backColumns[j]] : back[j];
-        uint32 b = GatherOver ? over[overColumns[j]] : over[j];
-        uint32 redBlue = ((a & 0x00ff00ff) * backWeight + (b & 0x00ff00ff) * alpha) >> 8;
-        uint32 green = ((a & 0x0000ff00) * backWeight + (b & 0x0000ff00) * alpha) >> 8;
+        const uint32 a = back[j], b = over[j];
+        const uint32 redBlue = ((a & 0x00ff00ff) * backWeight + (b & 0x00ff00ff) * alpha) >> 8;
+        const uint32 green = ((a & 0x0000ff00) * backWeight + (b & 0x0000ff00) * alpha) >> 8;
         out[j] = (redBlue & 0x00ff00ff) | (green & 0x0000ff00);
     }
 }
 
-using BlendRow = void (*)(const uint32*, const int32*, const uint32*, const int32*, uint32*, int32,
-                          uint32);
+void
+gather_row(const uint32* from, const int32* columns, uint32* to, int32 count)
+{
+    for (int32 j = 0; j < count; j++)
+        to[j] = from[columns[j]];
+}
 
 // Copies rows of whole words; an output larger than the frame repeats the
 // frame's last column and row instead of reading past them.
@@ -138,6 +143,8 @@ SuperMix::UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over,
     };
     fBackGathered = build(back, backSmall, fBackColumns);
     fOverGathered = build(over, overSmall, fOverColumns);
+    fBackRow.resize(columns);
+    fOverRow.resize(columns);
 }
 
 void
@@ -172,20 +179,29 @@ SuperMix::MixFrames(const Frame* back, const Frame* over, const Frame& output)
 
     UpdateColumnMaps(*back, backSmall, *over, overSmall, output.width);
 
-    static constexpr BlendRow kRows[2][2] = {
-        {blend_row<false, false>, blend_row<false, true>},
-        {blend_row<true, false>, blend_row<true, true>},
-    };
-    const BlendRow row = kRows[fBackGathered][fOverGathered];
-    const int32* backColumns = fBackColumns.data();
-    const int32* overColumns = fOverColumns.data();
-
+    // A stretched frame's row is gathered once into a straight row, and kept
+    // while the next output rows sample the same source row.
+    int32 backGatheredRow = -1, overGatheredRow = -1;
     for (int32 i = 0; i < output.height; i++) {
         const int32 backRow = backSmall ? sample_index(i, scaleY, back->height - 1)
                                         : clamp_index(i, back->height - 1);
         const int32 overRow = overSmall ? sample_index(i, scaleY, over->height - 1)
                                         : clamp_index(i, over->height - 1);
-        row(row_of(*back, backRow), backColumns, row_of(*over, overRow), overColumns,
-            row_of(output, i), output.width, alpha.load(std::memory_order_relaxed));
+        const uint32* backPixels = row_of(*back, backRow);
+        if (fBackGathered) {
+            if (backRow != backGatheredRow)
+                gather_row(backPixels, fBackColumns.data(), fBackRow.data(), output.width);
+            backGatheredRow = backRow;
+            backPixels = fBackRow.data();
+        }
+        const uint32* overPixels = row_of(*over, overRow);
+        if (fOverGathered) {
+            if (overRow != overGatheredRow)
+                gather_row(overPixels, fOverColumns.data(), fOverRow.data(), output.width);
+            overGatheredRow = overRow;
+            overPixels = fOverRow.data();
+        }
+        blend_row(backPixels, overPixels, row_of(output, i), output.width,
+                  alpha.load(std::memory_order_relaxed));
     }
 }

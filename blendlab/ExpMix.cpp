@@ -79,28 +79,29 @@ struct MinOp {
     static uint32 Lanes(uint32 x, uint32 y) { return x - lane_difference(x, y); }
 };
 
-template <class Op, bool GatherBack, bool GatherOver>
-void
-combine_row(const uint32* back, const int32* backColumns, const uint32* over,
-            const int32* overColumns, uint32* out, int32 count)
+// Built for AVX2 as well as the baseline, picked once at load.
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
+template <class Op>
+VECTOR_CLONES void
+combine_row(const uint32* back, const uint32* over, uint32* out, int32 count)
 {
     for (int32 j = 0; j < count; j++) {
-        uint32 a = GatherBack ? back[backColumns[j]] : back[j];
-        uint32 b = GatherOver ? over[overColumns[j]] : over[j];
-        uint32 redBlue = Op::Lanes(a & kLaneBytes, b & kLaneBytes);
-        uint32 green = Op::Lanes((a >> 8) & 0xff, (b >> 8) & 0xff);
+        const uint32 a = back[j], b = over[j];
+        const uint32 redBlue = Op::Lanes(a & kLaneBytes, b & kLaneBytes);
+        const uint32 green = Op::Lanes((a >> 8) & 0xff, (b >> 8) & 0xff);
         out[j] = redBlue | (green << 8);
     }
 }
 
-using CombineRow = void (*)(const uint32*, const int32*, const uint32*, const int32*, uint32*,
-                            int32);
+using CombineRow = void (*)(const uint32*, const uint32*, uint32*, int32);
 
-template <class Op>
-constexpr CombineRow kVariants[2][2] = {
-    {combine_row<Op, false, false>, combine_row<Op, false, true>},
-    {combine_row<Op, true, false>, combine_row<Op, true, true>},
-};
+void
+gather_row(const uint32* from, const int32* columns, uint32* to, int32 count)
+{
+    for (int32 j = 0; j < count; j++)
+        to[j] = from[columns[j]];
+}
 
 // Copies rows of whole words; an output larger than the frame repeats the
 // frame's last column and row instead of reading past them.
@@ -181,6 +182,8 @@ ExpMix::UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over, b
     };
     fBackGathered = build(back, backSmall, fBackColumns);
     fOverGathered = build(over, overSmall, fOverColumns);
+    fBackRow.resize(columns);
+    fOverRow.resize(columns);
 }
 
 void
@@ -215,29 +218,43 @@ ExpMix::MixFrames(const Frame* back, const Frame* over, const Frame& output)
 
     UpdateColumnMaps(*back, backSmall, *over, overSmall, output.width);
 
-    const int32* backColumns = fBackColumns.data();
-    const int32* overColumns = fOverColumns.data();
+    // A stretched frame's row is gathered once into a straight row, and kept
+    // while the next output rows sample the same source row.
+    int32 backGatheredRow = -1, overGatheredRow = -1;
     for (int32 i = 0; i < output.height; i++) {
         const int32 backRow = backSmall ? sample_index(i, scaleY, back->height - 1)
                                         : clamp_index(i, back->height - 1);
         const int32 overRow = overSmall ? sample_index(i, scaleY, over->height - 1)
                                         : clamp_index(i, over->height - 1);
+        const uint32* backPixels = row_of(*back, backRow);
+        if (fBackGathered) {
+            if (backRow != backGatheredRow)
+                gather_row(backPixels, fBackColumns.data(), fBackRow.data(), output.width);
+            backGatheredRow = backRow;
+            backPixels = fBackRow.data();
+        }
+        const uint32* overPixels = row_of(*over, overRow);
+        if (fOverGathered) {
+            if (overRow != overGatheredRow)
+                gather_row(overPixels, fOverColumns.data(), fOverRow.data(), output.width);
+            overGatheredRow = overRow;
+            overPixels = fOverRow.data();
+        }
         CombineRow row;
         switch (op.load(std::memory_order_relaxed)) {
         case MIX_OP_SUB:
-            row = kVariants<SubOp>[fBackGathered][fOverGathered];
+            row = combine_row<SubOp>;
             break;
         case MIX_OP_MAX:
-            row = kVariants<MaxOp>[fBackGathered][fOverGathered];
+            row = combine_row<MaxOp>;
             break;
         case MIX_OP_MIN:
-            row = kVariants<MinOp>[fBackGathered][fOverGathered];
+            row = combine_row<MinOp>;
             break;
         default:
-            row = kVariants<AddOp>[fBackGathered][fOverGathered];
+            row = combine_row<AddOp>;
             break;
         }
-        row(row_of(*back, backRow), backColumns, row_of(*over, overRow), overColumns,
-            row_of(output, i), output.width);
+        row(backPixels, overPixels, row_of(output, i), output.width);
     }
 }

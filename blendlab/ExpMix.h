@@ -49,9 +49,12 @@ private:
                           int32 columns);
 
     // Source column of each output column, for each frame that is not read
-    // straight across; rebuilt only when the sizes or the factor change.
+    // straight across, and a row to gather it into; rebuilt only when the
+    // sizes or the factor change.
     std::vector<int32> fBackColumns;
     std::vector<int32> fOverColumns;
+    std::vector<uint32> fBackRow;
+    std::vector<uint32> fOverRow;
     bool fBackGathered = false;
     bool fOverGathered = false;
     int32 fMapKey[6] = {-1, -1, -1, -1, -1, -1};
