@@ -32,6 +32,7 @@ struct MediaTrackState {
     int64 position = 0;
     bool backward = false;
     uint32 bytesPerRow = 0;
+    int64 budgetBytes = 0;
     SwsContext* scaler = nullptr;
     int scalerColorspace = -1;
     int scalerRange = -1;
@@ -111,6 +112,7 @@ BMediaTrack::BMediaTrack(std::shared_ptr<kit_private::MovieSource> source, int32
     fState->stream = source->streams[stream].get();
     fState->source = std::move(source);
     fState->frame = av_frame_alloc();
+    fState->budgetBytes = kit_private::FrameStore::DefaultBudgetBytes();
 }
 
 BMediaTrack::~BMediaTrack() = default;
@@ -272,7 +274,7 @@ status_t BMediaTrack::ReadFrames(void* buffer, int64* frameCount, media_header* 
         return B_LAST_BUFFER_ERROR;
     if (!fState->store) {
         fState->store = std::make_unique<kit_private::FrameStore>(
-            fState->source, *fState->stream, kit_private::FrameStore::DefaultBudgetBytes());
+            fState->source, *fState->stream, fState->budgetBytes);
     }
     status_t status = fState->store->Get(frame, fState->backward, fState->frame);
     if (status == B_OK)

@@ -284,6 +284,7 @@ void FrameStore::Ahead()
             decodedBefore = fAheadDecoder->DecodedCount();
             bool current = !fQuit && fJob.generation == job.generation;
             bool stop = status != B_OK || !current || number >= job.end;
+            bool last = number == job.end - 1;
             if (!stop && number >= job.keepFrom && !fFrames.count(number)) {
                 int64 bytes = FrameBytes(frame);
                 if (fFrameBytes == 0)
@@ -302,7 +303,7 @@ void FrameStore::Ahead()
                     stop = true;
             }
             lock.unlock();
-            if (stop)
+            if (stop || last)
                 break;
         }
         av_frame_unref(frame);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,6 +169,11 @@ MovieSource::~MovieSource()
 
 status_t MovieSource::Open(const std::string& path)
 {
+    // Damaged input is reported through status codes; FFmpeg's own chatter
+    // about it would only flood standard error.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
+
     struct stat info;
     if (stat(path.c_str(), &info) != 0)
         return errno == EACCES ? B_PERMISSION_DENIED : B_ENTRY_NOT_FOUND;
@@ -240,6 +246,7 @@ status_t MovieSource::Scan(AVFormatContext* context)
 {
     std::vector<std::vector<int64_t>> keyPts(context->nb_streams);
     std::vector<int64_t> lastTimestamp(context->nb_streams, AV_NOPTS_VALUE);
+    std::vector<bool> reordered(context->nb_streams, false);
     for (unsigned i = 0; i < context->nb_streams; i++) {
         AVStream* stream = context->streams[i];
         auto info = std::make_unique<StreamInfo>();
@@ -277,6 +284,8 @@ status_t MovieSource::Scan(AVFormatContext* context)
                 int64_t last = lastTimestamp[index];
                 ts = last == AV_NOPTS_VALUE ? 0 : last + std::max<int64_t>(packet->duration, 1);
             }
+            if (lastTimestamp[index] != AV_NOPTS_VALUE && ts < lastTimestamp[index])
+                reordered[index] = true;
             lastTimestamp[index] = ts;
             streams[index]->pts.push_back(ts);
             if (packet->flags & AV_PKT_FLAG_KEY)
@@ -286,9 +295,14 @@ status_t MovieSource::Scan(AVFormatContext* context)
     }
     av_packet_free(&packet);
 
-    for (auto& info : streams)
-        if (info->params->codec_type == AVMEDIA_TYPE_VIDEO)
-            info->FinishIndex(keyPts[info->index]);
+    for (auto& info : streams) {
+        if (info->params->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        // Reordering decoders with timestamps in decode order.
+        if (info->params->video_delay > 0 && !reordered[info->index])
+            info->timestampsReliable = false;
+        info->FinishIndex(keyPts[info->index]);
+    }
     return B_OK;
 }
 

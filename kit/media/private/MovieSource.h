@@ -40,6 +40,10 @@ struct StreamInfo {
     int64 maxGroupFrames = 0;
     bigtime_t durationUs = 0;
     int64_t halfFrameTicks = 1;
+    // False where the container stores decode times only and presentation
+    // times could not be rebuilt (H.264 with B-frames in AVI): frames are
+    // then numbered by counting from the key frame a decoder started at.
+    bool timestampsReliable = true;
 
     int64 CountFrames() const { return (int64)pts.size(); }
     // The frame whose timestamp is nearest ts, if within half a frame; else -1.

@@ -97,7 +97,7 @@ status_t VideoDecoder::Next(AVFrame* out, int64* frame)
             int64_t ts = out->best_effort_timestamp;
             if (ts == AV_NOPTS_VALUE)
                 ts = out->pts;
-            int64 number = fStream.FrameForTimestamp(ts);
+            int64 number = fStream.timestampsReliable ? fStream.FrameForTimestamp(ts) : -1;
             if (number < 0)
                 number = fLastFrame + 1;
             fLastFrame = number;

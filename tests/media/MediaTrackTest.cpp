@@ -1,0 +1,354 @@
+// Decoding, seeking and backward reading against the ffmpeg tool as oracle,
+// for every codec and container the media kit promises.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "ClipMaker.h"
+#include "MediaFile.h"
+#include "media/private/TrackStats.h"
+
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr int kFrames = 60;
+constexpr int kGroup = 12;
+
+const std::vector<std::string> kX264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
+                                        "-g", "12", "-bf", "2", "-pix_fmt", "yuv420p"};
+const std::vector<std::string> kMpeg4 = {"-c:v", "mpeg4", "-q:v", "2", "-g", "12", "-bf", "2"};
+
+const clipmaker::ClipSpec kCodecs[] = {
+    {"h264_mp4", "mp4", kX264},
+    {"h264_mov", "mov", kX264},
+    {"h264_avi", "avi", kX264},
+    {"h264_mkv", "mkv", kX264},
+    {"mpeg4_avi", "avi", kMpeg4},
+    {"mpeg4_mp4", "mp4", kMpeg4},
+    {"mjpeg_avi", "avi", {"-c:v", "mjpeg", "-q:v", "2"}},
+    {"vp9_webm", "webm", {"-c:v", "libvpx-vp9", "-crf", "20", "-b:v", "0", "-g", "12", "-deadline",
+                          "realtime", "-cpu-used", "8"}},
+    {"ffv1_mkv", "mkv", {"-c:v", "ffv1", "-g", "12"}},
+};
+
+} // namespace
+
+namespace clipmaker {
+void PrintTo(const ClipSpec& spec, std::ostream* os)
+{
+    *os << spec.name;
+}
+} // namespace clipmaker
+
+namespace {
+
+struct Clip {
+    std::string path;
+    std::vector<std::vector<uint8_t>> oracle;
+};
+
+// Clips are made once per run and shared by the tests of their codec.
+class ClipStore : public ::testing::Environment {
+public:
+    static ClipStore* Get() { return sInstance; }
+    void SetUp() override { fDirectory = clipmaker::MakeTempDir("tc-media-"); }
+    void TearDown() override { clipmaker::RemoveTree(fDirectory); }
+
+    const Clip* For(const clipmaker::ClipSpec& spec)
+    {
+        auto it = fClips.find(spec.name);
+        if (it != fClips.end())
+            return it->second.get();
+        auto clip = std::make_unique<Clip>();
+        std::string error;
+        if (!clipmaker::MakeClip(fDirectory, spec, &clip->path, &error) ||
+            !clipmaker::DecodeAllWithTool(clip->path, spec.width, spec.height, &clip->oracle, &error)) {
+            ADD_FAILURE() << spec.name << ": " << error;
+            clip.reset();
+        }
+        return (fClips[spec.name] = std::move(clip)).get();
+    }
+
+    const std::string& Directory() const { return fDirectory; }
+
+    static ClipStore* sInstance;
+
+private:
+    std::string fDirectory;
+    std::map<std::string, std::unique_ptr<Clip>> fClips;
+};
+
+ClipStore* ClipStore::sInstance = static_cast<ClipStore*>(::testing::AddGlobalTestEnvironment(new ClipStore));
+
+entry_ref RefFor(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return entry_ref(path.substr(0, slash).c_str(), path.substr(slash + 1).c_str());
+}
+
+// Opens the first track and asks for B_RGB32 rows of bytesPerRow bytes.
+struct OpenClip {
+    OpenClip(const std::string& path, uint32 bytesPerRow)
+        : ref(RefFor(path)), file(&ref)
+    {
+        if (file.InitCheck() != B_OK)
+            return;
+        track = file.TrackAt(0);
+        if (!track)
+            return;
+        media_format format;
+        std::memset(&format, 0, sizeof(format));
+        format.u.raw_video.display.format = B_RGB32;
+        format.u.raw_video.display.line_width = kWidth;
+        format.u.raw_video.display.line_count = kHeight;
+        format.u.raw_video.display.bytes_per_row = bytesPerRow;
+        negotiated = track->DecodedFormat(&format);
+    }
+    entry_ref ref;
+    BMediaFile file;
+    BMediaTrack* track = nullptr;
+    status_t negotiated = B_NO_INIT;
+};
+
+::testing::AssertionResult SameFrame(const std::vector<uint8_t>& buffer, uint32 bytesPerRow,
+                                     const std::vector<uint8_t>& expected, int64 frame)
+{
+    for (int y = 0; y < kHeight; y++) {
+        if (std::memcmp(buffer.data() + (size_t)y * bytesPerRow, expected.data() + (size_t)y * kWidth * 4,
+                        kWidth * 4) != 0)
+            return ::testing::AssertionFailure() << "frame " << frame << " differs in row " << y;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class MediaTrackTest : public ::testing::TestWithParam<clipmaker::ClipSpec> {
+protected:
+    void SetUp() override
+    {
+        fClip = ClipStore::Get()->For(GetParam());
+        if (!fClip)
+            GTEST_SKIP() << "no clip";
+        ASSERT_EQ((int)fClip->oracle.size(), kFrames);
+    }
+
+    const Clip* fClip = nullptr;
+};
+
+TEST_P(MediaTrackTest, DescribesTheTrack)
+{
+    OpenClip clip(fClip->path, 0);
+    ASSERT_EQ(clip.file.InitCheck(), B_OK);
+    ASSERT_NE(clip.track, nullptr);
+    EXPECT_EQ(clip.track->InitCheck(), B_OK);
+    media_format format;
+    ASSERT_EQ(clip.track->EncodedFormat(&format), B_OK);
+    EXPECT_EQ(format.type, B_MEDIA_ENCODED_VIDEO);
+    EXPECT_EQ(format.u.encoded_video.output.display.line_width, (uint32)kWidth);
+    EXPECT_EQ(format.u.encoded_video.output.display.line_count, (uint32)kHeight);
+    EXPECT_EQ(clip.track->CountFrames(), kFrames);
+    EXPECT_NEAR((double)clip.track->Duration(), kFrames * 40000.0, 1000.0);
+    EXPECT_EQ(clip.track->CurrentFrame(), 0);
+
+    // The test a movie player makes before accepting a file.
+    format.u.encoded_video.output = media_raw_video_format::wildcard;
+    format.u.encoded_video.output.display.format = B_RGB32;
+    EXPECT_EQ(clip.track->DecodedFormat(&format), B_OK);
+    EXPECT_EQ(format.type, B_MEDIA_RAW_VIDEO);
+    EXPECT_EQ(format.u.raw_video.display.format, B_RGB32);
+    EXPECT_EQ(format.u.raw_video.display.bytes_per_row, (uint32)kWidth * 4);
+}
+
+TEST_P(MediaTrackTest, ForwardReadsMatchTheToolFrameByFrame)
+{
+    const uint32 stride = kWidth * 4 + 36;
+    OpenClip clip(fClip->path, stride);
+    ASSERT_EQ(clip.negotiated, B_OK);
+    std::vector<uint8_t> buffer((size_t)stride * kHeight, 0xab);
+    for (int64 i = 0; i < kFrames; i++) {
+        int64 count = -1;
+        media_header header;
+        ASSERT_EQ(clip.track->ReadFrames(buffer.data(), &count, &header), B_OK) << "frame " << i;
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(header.u.raw_video.field_sequence, (uint32)i);
+        EXPECT_NEAR((double)header.start_time, i * 40000.0, 1000.0);
+        ASSERT_TRUE(SameFrame(buffer, stride, fClip->oracle[i], i));
+        EXPECT_EQ(clipmaker::ReadFrameNumber(buffer.data(), kWidth, kHeight, stride), i);
+        EXPECT_EQ(clip.track->CurrentFrame(), i + 1);
+    }
+    for (int y = 0; y < kHeight; y++)
+        for (uint32 x = kWidth * 4; x < stride; x++)
+            ASSERT_EQ(buffer[(size_t)y * stride + x], 0xab) << "row padding written";
+    int64 count = -1;
+    EXPECT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_LAST_BUFFER_ERROR);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_P(MediaTrackTest, SelectedFrameMatchesTheToolsSelectFilter)
+{
+    const int n = kFrames / 2 + 1;
+    std::vector<uint8_t> expected;
+    std::string error;
+    ASSERT_TRUE(clipmaker::DecodeOneWithTool(fClip->path, kWidth, kHeight, n, &expected, &error)) << error;
+    OpenClip clip(fClip->path, 0);
+    ASSERT_EQ(clip.negotiated, B_OK);
+    int64 frame = n;
+    ASSERT_EQ(clip.track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
+    std::vector<uint8_t> buffer((size_t)kWidth * 4 * kHeight);
+    int64 count;
+    ASSERT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_OK);
+    EXPECT_TRUE(SameFrame(buffer, kWidth * 4, expected, n));
+}
+
+TEST_P(MediaTrackTest, SeeksLandOnTheExactFrame)
+{
+    OpenClip clip(fClip->path, 0);
+    ASSERT_EQ(clip.negotiated, B_OK);
+    std::vector<uint8_t> buffer((size_t)kWidth * 4 * kHeight);
+    // Forward and backward, across group boundaries, onto and beside key frames.
+    const int64 targets[] = {37, 5, 59, 0, 12, 11, 24, 23, 58, 1, 36, 48, 47, 30};
+    const int32 flags[] = {B_MEDIA_SEEK_CLOSEST_FORWARD, B_MEDIA_SEEK_CLOSEST_BACKWARD};
+    int k = 0;
+    for (int64 target : targets) {
+        int64 frame = target;
+        ASSERT_EQ(clip.track->SeekToFrame(&frame, flags[k++ % 2]), B_OK);
+        EXPECT_EQ(frame, target);
+        EXPECT_EQ(clip.track->CurrentFrame(), target);
+        int64 count;
+        ASSERT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_OK);
+        ASSERT_TRUE(SameFrame(buffer, kWidth * 4, fClip->oracle[target], target));
+        EXPECT_EQ(clip.track->CurrentFrame(), target + 1);
+    }
+    // Past either end the position is clamped; at the end reads fail.
+    int64 frame = kFrames + 10;
+    ASSERT_EQ(clip.track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
+    EXPECT_EQ(frame, kFrames);
+    int64 count;
+    EXPECT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_LAST_BUFFER_ERROR);
+    frame = -3;
+    ASSERT_EQ(clip.track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_FORWARD), B_OK);
+    EXPECT_EQ(frame, 0);
+}
+
+TEST_P(MediaTrackTest, BackwardPlayDecodesEachFrameAboutOnce)
+{
+    OpenClip clip(fClip->path, 0);
+    ASSERT_EQ(clip.negotiated, B_OK);
+    std::vector<uint8_t> buffer((size_t)kWidth * 4 * kHeight);
+    // As a player going backwards: read a frame, seek to the one before.
+    for (int64 target = kFrames - 1; target >= 0; target--) {
+        int64 frame = target;
+        ASSERT_EQ(clip.track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
+        int64 count;
+        ASSERT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_OK) << "frame " << target;
+        ASSERT_TRUE(SameFrame(buffer, kWidth * 4, fClip->oracle[target], target));
+    }
+    kit_private::FrameStoreStats stats = kit_private::MediaTrackAccess::Stats(clip.track);
+    // The first step decodes the last group up to its end; after that every frame once.
+    EXPECT_LE(stats.decodedFrames, kFrames + kGroup);
+    EXPECT_LE(stats.peakCachedBytes, (kGroup + 2) * stats.frameBytes);
+}
+
+TEST_P(MediaTrackTest, BackAndForthTurnsWithoutLosingFrames)
+{
+    OpenClip clip(fClip->path, 0);
+    ASSERT_EQ(clip.negotiated, B_OK);
+    std::vector<uint8_t> buffer((size_t)kWidth * 4 * kHeight);
+    std::vector<int64> order;
+    for (int64 i = 20; i < 50; i++)
+        order.push_back(i);
+    for (int64 i = 49; i >= 8; i--)
+        order.push_back(i);
+    for (int64 i = 8; i < 30; i++)
+        order.push_back(i);
+    int64 expectedPosition = 20;
+    int64 frame = 20;
+    ASSERT_EQ(clip.track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_FORWARD), B_OK);
+    for (int64 target : order) {
+        if (target != expectedPosition) {
+            frame = target;
+            ASSERT_EQ(clip.track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
+        }
+        int64 count;
+        ASSERT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_OK) << "frame " << target;
+        ASSERT_TRUE(SameFrame(buffer, kWidth * 4, fClip->oracle[target], target));
+        expectedPosition = target + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, MediaTrackTest, ::testing::ValuesIn(kCodecs),
+                         [](const ::testing::TestParamInfo<clipmaker::ClipSpec>& info) { return info.param.name; });
+
+// A budget smaller than one group keeps only the frames nearest the read
+// position; backward reads stay exact and memory stays within the budget.
+TEST(MediaTrackBudgetTest, GroupLargerThanTheBudget)
+{
+    clipmaker::ClipSpec spec{"longgroup", "mp4",
+                             {"-c:v", "libx264", "-preset", "veryfast", "-g", "90", "-bf", "2", "-pix_fmt", "yuv420p"},
+                             kWidth, kHeight, 90};
+    const Clip* clip = ClipStore::Get()->For(spec);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(clip->oracle.size(), 90u);
+    setenv("TC_MEDIA_CACHE_MB", "1", 1);
+    OpenClip open(clip->path, 0);
+    unsetenv("TC_MEDIA_CACHE_MB");
+    ASSERT_EQ(open.negotiated, B_OK);
+    std::vector<uint8_t> buffer((size_t)kWidth * 4 * kHeight);
+    for (int64 target = 89; target >= 0; target--) {
+        int64 frame = target;
+        ASSERT_EQ(open.track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
+        int64 count;
+        ASSERT_EQ(open.track->ReadFrames(buffer.data(), &count, nullptr), B_OK) << "frame " << target;
+        ASSERT_TRUE(SameFrame(buffer, kWidth * 4, clip->oracle[target], target));
+    }
+    kit_private::FrameStoreStats stats = kit_private::MediaTrackAccess::Stats(open.track);
+    EXPECT_LE(stats.peakCachedBytes, 1 << 20);
+    EXPECT_LT(stats.capacityBytes, 90 * stats.frameBytes);
+}
+
+TEST(MediaTrackFormatTest, NegotiationRefusesWhatItCannotDeliver)
+{
+    const Clip* clip = ClipStore::Get()->For(kCodecs[0]);
+    ASSERT_NE(clip, nullptr);
+    entry_ref ref = RefFor(clip->path);
+    BMediaFile file(&ref);
+    ASSERT_EQ(file.InitCheck(), B_OK);
+    BMediaTrack* track = file.TrackAt(0);
+    ASSERT_NE(track, nullptr);
+
+    struct Case {
+        const char* what;
+        color_space space;
+        uint32 width, height, bytesPerRow;
+        status_t status;
+        uint32 bytesPerRowBack;
+    } cases[] = {
+        {"wildcard", B_NO_COLOR_SPACE, 0, 0, 0, B_OK, kWidth * 4},
+        {"exact", B_RGB32, kWidth, kHeight, kWidth * 4, B_OK, kWidth * 4},
+        {"padded rows", B_RGB32, kWidth, kHeight, kWidth * 4 + 64, B_OK, kWidth * 4 + 64},
+        {"other colour space", B_RGB16, kWidth, kHeight, 0, B_MEDIA_BAD_FORMAT, kWidth * 4},
+        {"other size", B_RGB32, kWidth * 2, kHeight, 0, B_MEDIA_BAD_FORMAT, kWidth * 4},
+        {"rows too short", B_RGB32, kWidth, kHeight, kWidth * 4 - 4, B_BAD_VALUE, kWidth * 4},
+    };
+    for (const Case& c : cases) {
+        media_format format;
+        std::memset(&format, 0, sizeof(format));
+        format.u.raw_video.display = {c.space, c.width, c.height, c.bytesPerRow, 0, 0, 0};
+        EXPECT_EQ(track->DecodedFormat(&format), c.status) << c.what;
+        EXPECT_EQ(format.type, B_MEDIA_RAW_VIDEO) << c.what;
+        EXPECT_EQ(format.u.raw_video.display.format, B_RGB32) << c.what;
+        EXPECT_EQ(format.u.raw_video.display.line_width, (uint32)kWidth) << c.what;
+        EXPECT_EQ(format.u.raw_video.display.bytes_per_row, c.bytesPerRowBack) << c.what;
+    }
+    EXPECT_EQ(track->DecodedFormat(nullptr), B_BAD_VALUE);
+    EXPECT_EQ(file.TrackAt(1), nullptr);
+    EXPECT_EQ(file.TrackAt(-1), nullptr);
+    EXPECT_EQ(file.ReleaseTrack(track), B_OK);
+    EXPECT_EQ(file.ReleaseTrack(track), B_BAD_VALUE);
+}
+
+} // namespace
