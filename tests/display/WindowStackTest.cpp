@@ -103,7 +103,7 @@ TEST_F(Fixture, PressCapturesUntilRelease)
     BPoint where;
     EXPECT_EQ(out[0].message.FindPoint("where", &where), B_OK);
     EXPECT_EQ(where, BPoint(250, 30));
-    EXPECT_FALSE(out[0].message.HasField(kDisplayPointerLeft));
+    EXPECT_TRUE(out[0].message.HasField(kDisplayPointerLeft));
     out.clear();
 
     EXPECT_EQ(stack.ButtonsChanged(BPoint(250, 30), 0, 4, &out), 0);

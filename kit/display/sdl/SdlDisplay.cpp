@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -195,6 +196,18 @@ bool SdlDisplay::Open(std::string* error)
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+        // SDL falls back to an invisible offscreen driver when no display
+        // answers; that is no display for a person to look at.
+        if (started && !getenv("SDL_VIDEODRIVER")) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+                const char* name = getenv("DISPLAY");
+                reason = name && *name ? "no X server answers at DISPLAY=\"" + std::string(name) + "\""
+                                       : std::string("DISPLAY is not set");
+                SDL_Quit();
+                started = false;
+            }
+        }
         if (started) {
             fWakeEvent = SDL_RegisterEvents(1);
             SDL_Rect bounds;
@@ -215,7 +228,7 @@ bool SdlDisplay::Open(std::string* error)
                 SDL_Quit();
                 started = false;
             }
-        } else {
+        } else if (reason.empty()) {
             reason = SDL_GetError();
         }
         {

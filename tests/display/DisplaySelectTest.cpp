@@ -1,0 +1,104 @@
+// Choosing the backend from the command line and the environment.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "HeadlessDisplay.h"
+
+using namespace kit_private;
+
+namespace {
+
+status_t start(std::vector<const char*> args, std::string* error)
+{
+    args.insert(args.begin(), "program");
+    return start_display((int)args.size(), const_cast<char**>(args.data()), error);
+}
+
+struct EnvGuard {
+    EnvGuard()
+    {
+        for (const char* name : {"TC_DISPLAY", "TC_HEADLESS_SIZE", "DISPLAY", "WAYLAND_DISPLAY"})
+            if (const char* v = getenv(name))
+                saved.emplace_back(name, v);
+        unsetenv("TC_DISPLAY");
+        unsetenv("TC_HEADLESS_SIZE");
+    }
+    ~EnvGuard()
+    {
+        stop_display();
+        for (const char* name : {"TC_DISPLAY", "TC_HEADLESS_SIZE", "DISPLAY", "WAYLAND_DISPLAY"})
+            unsetenv(name);
+        for (auto& [name, value] : saved)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::vector<std::pair<std::string, std::string>> saved;
+};
+
+} // namespace
+
+TEST(DisplaySelect, CommandLineWinsOverTheEnvironment)
+{
+    EnvGuard guard;
+    setenv("TC_DISPLAY", "sdl", 1);
+    setenv("TC_HEADLESS_SIZE", "640x480", 1);
+    std::string error;
+    ASSERT_EQ(start({"--display=headless"}, &error), B_OK) << error;
+    ASSERT_NE(headless_display(), nullptr);
+    EXPECT_EQ(display()->ScreenFrame(), BRect(0, 0, 639, 479));
+    EXPECT_FALSE(display()->OverlaysAvailable());
+    ASSERT_EQ(display()->DisplayModes().size(), 1u);
+    EXPECT_EQ(display()->DisplayModes()[0].width, 640);
+}
+
+TEST(DisplaySelect, EnvironmentChoosesHeadless)
+{
+    EnvGuard guard;
+    setenv("TC_DISPLAY", "headless", 1);
+    std::string error;
+    ASSERT_EQ(start({}, &error), B_OK) << error;
+    ASSERT_NE(headless_display(), nullptr);
+    EXPECT_EQ(display()->ScreenFrame(), BRect(0, 0, 1279, 1023));
+}
+
+TEST(DisplaySelect, BadChoicesAreReported)
+{
+    struct Case {
+        const char* env;
+        const char* size;
+        const char* arg;
+        const char* message;
+    } cases[] = {
+        {"headless", "wide", nullptr, "TapiocaCircus: TC_HEADLESS_SIZE must look like 1280x1024"},
+        {"headless", "0x10", nullptr, "TapiocaCircus: TC_HEADLESS_SIZE must look like 1280x1024"},
+        {nullptr, nullptr, "--display=vga", "TapiocaCircus: unknown display \"vga\""},
+    };
+    for (const Case& c : cases) {
+        EnvGuard guard;
+        if (c.env)
+            setenv("TC_DISPLAY", c.env, 1);
+        if (c.size)
+            setenv("TC_HEADLESS_SIZE", c.size, 1);
+        std::string error;
+        std::vector<const char*> args;
+        if (c.arg)
+            args.push_back(c.arg);
+        EXPECT_NE(start(args, &error), B_OK);
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        EXPECT_EQ(display(), nullptr);
+    }
+}
+
+TEST(DisplaySelect, NoReachableDisplayGivesOneClearLine)
+{
+    EnvGuard guard;
+    setenv("DISPLAY", ":987", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    EXPECT_NE(start({"--display=sdl"}, &error), B_OK);
+    EXPECT_EQ(error.rfind("TapiocaCircus: cannot open a display: ", 0), 0u) << error;
+    EXPECT_NE(error.find("; set DISPLAY or use --display=headless"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(display(), nullptr);
+}

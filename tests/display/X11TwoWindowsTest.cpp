@@ -1,0 +1,205 @@
+// The SDL backend on a real X server, driven as a person would: two windows,
+// a drag from one to the other with xdotool, pixels read back from the screen.
+// Runs under scripts/with-xvfb; argv[1] is the twowindows program.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string gProgram;
+
+// Runs a program to its end; argument vector, no shell.
+int run(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class Child {
+public:
+    bool Start(const std::vector<std::string>& args)
+    {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        int rc = posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        fIn = in[1];
+        fOut = out[0];
+        return rc == 0;
+    }
+
+    // The next line of the child's output, or empty after the timeout.
+    std::string ReadLine(int timeoutMs)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (true) {
+            size_t nl = fBuffer.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = fBuffer.substr(0, nl);
+                fBuffer.erase(0, nl + 1);
+                return line;
+            }
+            int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+                           deadline - std::chrono::steady_clock::now())
+                           .count();
+            if (left <= 0)
+                return "";
+            pollfd p = {fOut, POLLIN, 0};
+            if (poll(&p, 1, left) <= 0)
+                return "";
+            char chunk[256];
+            ssize_t n = read(fOut, chunk, sizeof(chunk));
+            if (n <= 0)
+                return "";
+            fBuffer.append(chunk, (size_t)n);
+        }
+    }
+
+    // Closing its input asks it to quit; returns its exit status.
+    int Finish()
+    {
+        if (fIn >= 0)
+            close(fIn);
+        fIn = -1;
+        int status = 0;
+        for (int i = 0; i < 100; i++) {
+            if (waitpid(fPid, &status, WNOHANG) == fPid) {
+                fPid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            pause_ms(50);
+        }
+        kill(fPid, SIGKILL);
+        waitpid(fPid, &status, 0);
+        fPid = -1;
+        return -1;
+    }
+
+    ~Child()
+    {
+        if (fPid > 0)
+            Finish();
+        if (fOut >= 0)
+            close(fOut);
+    }
+
+private:
+    pid_t fPid = -1;
+    int fIn = -1;
+    int fOut = -1;
+    std::string fBuffer;
+};
+
+uint32_t root_pixel(Display* x, int px, int py)
+{
+    XImage* image = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0xffffffffu;
+    uint32_t pixel = (uint32_t)XGetPixel(image, 0, 0) & 0xffffff;
+    XDestroyImage(image);
+    return pixel;
+}
+
+bool wait_for_pixel(Display* x, int px, int py, uint32_t expected, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (root_pixel(x, px, py) == expected)
+            return true;
+        pause_ms(50);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(X11TwoWindows, DragFromOneWindowToTheOther)
+{
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr) << "no X display; run under scripts/with-xvfb";
+
+    Child app;
+    ASSERT_TRUE(app.Start({gProgram, "--display=sdl"}));
+    ASSERT_EQ(app.ReadLine(20000), "ready");
+
+    // Windows sit exactly at their frames: left (20, 20)-(219, 169) red,
+    // right (300, 20)-(499, 169) green; the desktop around them is untouched.
+    EXPECT_TRUE(wait_for_pixel(x, 20, 20, 0xff0000, 5000));
+    EXPECT_TRUE(wait_for_pixel(x, 219, 169, 0xff0000, 5000));
+    EXPECT_TRUE(wait_for_pixel(x, 300, 20, 0x00ff00, 5000));
+    EXPECT_TRUE(wait_for_pixel(x, 499, 169, 0x00ff00, 5000));
+    EXPECT_NE(root_pixel(x, 220, 95), 0xff0000u);
+    EXPECT_NE(root_pixel(x, 299, 95), 0x00ff00u);
+
+    ASSERT_EQ(run({"xdotool", "mousemove", "120", "95"}), 0);
+    pause_ms(200);
+    ASSERT_EQ(run({"xdotool", "mousedown", "1"}), 0);
+    pause_ms(100);
+    // Relative moves give SDL real motion, as a hand would.
+    for (int i = 0; i < 28; i++) {
+        ASSERT_EQ(run({"xdotool", "mousemove_relative", "--", "10", "0"}), 0);
+        pause_ms(15);
+    }
+    pause_ms(200);
+    ASSERT_EQ(run({"xdotool", "mouseup", "1"}), 0);
+
+    std::string line = app.ReadLine(5000);
+    int dropX = -1, dropY = -1;
+    ASSERT_EQ(sscanf(line.c_str(), "dropped tcdr at %d,%d", &dropX, &dropY), 2) << line;
+    EXPECT_NEAR(dropX, 100, 2);
+    EXPECT_NEAR(dropY, 75, 2);
+    EXPECT_TRUE(wait_for_pixel(x, 400, 95, 0x0000ff, 5000));
+    EXPECT_TRUE(wait_for_pixel(x, 120, 95, 0xff0000, 1000));
+
+    EXPECT_EQ(app.Finish(), 0);
+    XCloseDisplay(x);
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s TWOWINDOWS\n", argv[0]);
+        return 2;
+    }
+    gProgram = argv[1];
+    return RUN_ALL_TESTS();
+}

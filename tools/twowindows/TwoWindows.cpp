@@ -1,0 +1,137 @@
+// Two windows side by side; dragging from the left one onto the right one
+// turns the right one blue. Prints "ready" once both are on screen and
+// "dropped <code> at <x>,<y>" (view coordinates) for each drop. Quits when its
+// standard input closes. A driver for tests of the real display.
+
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+#include "AppDefs.h"
+#include "Application.h"
+#include "Bitmap.h"
+#include "Message.h"
+#include "View.h"
+#include "Window.h"
+
+namespace {
+
+constexpr uint32 kDragCode = 'tcdr';
+constexpr uint32 kReady = 'rdy?';
+
+class SourceView : public BView {
+public:
+    explicit SourceView(BRect frame) : BView(frame, "source", B_FOLLOW_ALL, B_WILL_DRAW)
+    {
+        SetViewColor(255, 0, 0);
+    }
+
+    void MouseDown(BPoint where) override
+    {
+        fDown = where;
+        fTracking = true;
+    }
+
+    void MouseUp(BPoint) override { fTracking = false; }
+
+    void MouseMoved(BPoint where, uint32, const BMessage* drag) override
+    {
+        if (!fTracking || drag || (std::abs(where.x - fDown.x) < 3 && std::abs(where.y - fDown.y) < 3))
+            return;
+        fTracking = false;
+        BMessage message(kDragCode);
+        BBitmap* image = new BBitmap(BRect(0, 0, 31, 31), B_RGB32);
+        uint32* bits = (uint32*)image->Bits();
+        for (int32 i = 0; i < image->BitsLength() / 4; i++)
+            bits[i] = 0xffffff00;
+        DragMessage(&message, image, BPoint(16, 16));
+    }
+
+private:
+    BPoint fDown;
+    bool fTracking = false;
+};
+
+class TargetView : public BView {
+public:
+    explicit TargetView(BRect frame) : BView(frame, "target", B_FOLLOW_ALL, B_WILL_DRAW)
+    {
+        SetViewColor(0, 255, 0);
+    }
+
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->WasDropped() && message->what == kDragCode) {
+            BPoint where = ConvertFromScreen(message->DropPoint());
+            printf("dropped tcdr at %.0f,%.0f\n", where.x, where.y);
+            fflush(stdout);
+            SetViewColor(0, 0, 255);
+            Invalidate();
+            return;
+        }
+        BView::MessageReceived(message);
+    }
+};
+
+class TwoWindowsApp : public BApplication {
+public:
+    TwoWindowsApp() : BApplication("application/x-vnd.tc-twowindows") {}
+
+    void ReadyToRun() override
+    {
+        fLeft = new BWindow(BRect(20, 20, 219, 169), "Left", B_TITLED_WINDOW,
+                            B_NOT_RESIZABLE | B_WILL_ACCEPT_FIRST_CLICK);
+        fLeft->AddChild(new SourceView(fLeft->Bounds()));
+        fRight = new BWindow(BRect(300, 20, 499, 169), "Right", B_TITLED_WINDOW,
+                             B_NOT_RESIZABLE | B_WILL_ACCEPT_FIRST_CLICK);
+        fRight->AddChild(new TargetView(fRight->Bounds()));
+        fLeft->Show();
+        fRight->Show();
+        PostMessage(kReady);
+        std::thread([] {
+            char buffer[64];
+            while (read(0, buffer, sizeof(buffer)) > 0) {
+            }
+            be_app->PostMessage(B_QUIT_REQUESTED);
+        }).detach();
+    }
+
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what == kReady) {
+            // Both windows have handled their first messages once they answer.
+            BMessage reply;
+            BMessenger(fLeft).SendMessage(B_PULSE, &reply);
+            BMessenger(fRight).SendMessage(B_PULSE, &reply);
+            printf("ready\n");
+            fflush(stdout);
+            return;
+        }
+        BApplication::MessageReceived(message);
+    }
+
+    bool QuitRequested() override
+    {
+        for (BWindow* w : {fLeft, fRight})
+            if (w && w->Lock())
+                w->Quit();
+        fLeft = fRight = nullptr;
+        return true;
+    }
+
+private:
+    BWindow* fLeft = nullptr;
+    BWindow* fRight = nullptr;
+};
+
+} // namespace
+
+int main()
+{
+    TwoWindowsApp app;
+    if (app.InitCheck() != B_OK)
+        return 1;
+    app.Run();
+    return 0;
+}
