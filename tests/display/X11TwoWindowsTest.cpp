@@ -1,6 +1,7 @@
 // The SDL backend on a real X server, driven as a person would: two windows,
 // a drag from one to the other with xdotool, pixels read back from the screen.
-// Runs under scripts/with-xvfb; argv[1] is the twowindows program.
+// Runs under scripts/with-xvfb; argv[1] is the twowindows program, argv[2]
+// the xdnd-drop tool.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ extern char** environ;
 namespace {
 
 std::string gProgram;
+std::string gDropTool;
 
 // Runs a program to its end; argument vector, no shell.
 int run(const std::vector<std::string>& args)
@@ -193,13 +195,31 @@ TEST(X11TwoWindows, DragFromOneWindowToTheOther)
     XCloseDisplay(x);
 }
 
+TEST(X11TwoWindows, FilesDroppedFromTheDesktop)
+{
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr) << "no X display; run under scripts/with-xvfb";
+    Child app;
+    ASSERT_TRUE(app.Start({gProgram, "--display=sdl"}));
+    ASSERT_EQ(app.ReadLine(20000), "ready");
+    EXPECT_TRUE(wait_for_pixel(x, 400, 95, 0x00ff00, 5000));
+
+    ASSERT_EQ(run({gDropTool, "410", "100", "/tmp/tc clips/one.mov", "/tmp/two.avi"}), 0);
+    EXPECT_EQ(app.ReadLine(5000), "dropped refs /tmp/tc clips/one.mov at 110,80");
+    EXPECT_EQ(app.ReadLine(5000), "dropped refs /tmp/two.avi at 110,80");
+
+    EXPECT_EQ(app.Finish(), 0);
+    XCloseDisplay(x);
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s TWOWINDOWS\n", argv[0]);
+    if (argc < 3) {
+        fprintf(stderr, "usage: %s TWOWINDOWS XDND-DROP\n", argv[0]);
         return 2;
     }
     gProgram = argv[1];
+    gDropTool = argv[2];
     return RUN_ALL_TESTS();
 }

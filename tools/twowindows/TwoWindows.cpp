@@ -1,6 +1,8 @@
 // Two windows side by side; dragging from the left one onto the right one
 // turns the right one blue. Prints "ready" once both are on screen and
-// "dropped <code> at <x>,<y>" (view coordinates) for each drop. Quits when its
+// "dropped <code> at <x>,<y>" (view coordinates) for each drop, and
+// "dropped refs <path> at <x>,<y>" for each file dropped from the desktop on
+// the right window. Quits when its
 // standard input closes. A driver for tests of the real display.
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "AppDefs.h"
 #include "Application.h"
 #include "Bitmap.h"
+#include "Entry.h"
 #include "Message.h"
 #include "View.h"
 #include "Window.h"
@@ -68,6 +71,14 @@ public:
             fflush(stdout);
             SetViewColor(0, 0, 255);
             Invalidate();
+            return;
+        }
+        entry_ref ref;
+        if (message->WasDropped() && message->FindRef("refs", &ref) == B_OK) {
+            BPoint where = ConvertFromScreen(message->DropPoint());
+            for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
+                printf("dropped refs %s at %.0f,%.0f\n", ref.Path().c_str(), where.x, where.y);
+            fflush(stdout);
             return;
         }
         BView::MessageReceived(message);
