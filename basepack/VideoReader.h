@@ -1,0 +1,103 @@
+#pragma once
+// The movie looper's clip list and player: decodes one frame per call of
+// the loaded clip into a B_RGB32 bitmap, forwards, backwards or back and
+// forth between the clip's start and end points.
+//
+// Two threads share it: the source thread plays (GetNextFrame) and the
+// settings view's window thread changes the list, the loaded clip, its
+// points and direction. Operations that change playing state need fLock.
+
+#include <atomic>
+
+#include "Entry.h"
+#include "List.h"
+#include "Locker.h"
+#include "SupportDefs.h"
+
+class BBitmap;
+class BMediaFile;
+class BMediaTrack;
+class BMessenger;
+class BView;
+
+enum {
+    // To the settings view after every frame: "where" int64, the frame counter.
+    VIDEO_READER_POSITION = 'sidp',
+};
+
+enum clip_direction {
+    FORWARDS = 0,
+    BACKWARDS = 1,
+    BACK_AND_FORTH = 2,
+};
+
+struct clip_info {
+    entry_ref ref;
+    int32 track;          // index of the file's first encoded video track
+    int64 start;          // first frame of the playing range
+    int64 end;            // the frame after the last one of the range
+    int64 position;       // read position when the clip was last unloaded
+    int64 frame_duration; // microseconds
+    clip_direction direction;
+};
+
+class VideoReader {
+public:
+    VideoReader();
+    ~VideoReader();
+    VideoReader(const VideoReader&) = delete;
+    VideoReader& operator=(const VideoReader&) = delete;
+
+    // B_OK if the file's first video track decodes to B_RGB32. No lock needed.
+    status_t SniffFile(const entry_ref* ref);
+    // Appends a clip for the file. Window thread only; no lock needed.
+    status_t LoadFile(const entry_ref* ref);
+
+    // Locked. Replaces *bitmap by a new frame bitmap of the clip's size.
+    status_t LoadClipForPlaying(int32 index, BBitmap** bitmap, bool resume);
+    // Locked. Decodes the next frame into bitmap, which must be the one
+    // LoadClipForPlaying made; any other bitmap is left alone.
+    void GetNextFrame(BBitmap* bitmap);
+    void SetClipStart(int64 frame);               // locked
+    void SetClipEnd(int64 frame);                 // locked
+    void SetClipDirection(clip_direction direction); // locked
+    void UnloadClip();                            // locked
+    status_t UnloadFile(int32 index);             // locked
+
+    void SetUIMessenger(BView* view);
+
+    int64 ClipStart() const;
+    int64 ClipEnd() const;
+    clip_direction ClipDirection() const;
+    int64 CurrentFrameNumber() const;
+    int32 CurrentClip() const;
+    void GetClipDimensions(float* width, float* height) const;
+
+    // The members below are read directly: fNextFrameTime and fFrameDuration
+    // by the source thread, fFrameCount and fDuration by the settings view,
+    // without the lock. They change only under fLock, and those read across
+    // threads are atomic.
+    BList fClips;
+    mutable BLocker fLock;
+    int32 fCurrentClip;
+    std::atomic<int64> fFrameDuration;
+    std::atomic<int64> fNextFrameTime;
+    std::atomic<int64> fDuration;
+    std::atomic<int64> fFrameCount;
+    std::atomic<int64> fCurrentFrame;
+    int64 fFrameStep;
+    float fWidth;
+    float fHeight;
+    clip_direction fDirection;
+    clip_info* fClip;
+    BMessenger* fUIMessenger;
+    BMediaFile* fMediaFile;
+    BMediaTrack* fTrack;
+
+private:
+    bool IsLoaded() const { return fMediaFile && fTrack && fClip; }
+    void CheckLock(const char* message) const;
+    void Unload();
+    void CleanUp();
+    int32 fBytesPerRow;
+};
