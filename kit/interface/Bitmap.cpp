@@ -301,7 +301,9 @@ void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space 
     int64 total = (int64)s.width * s.height;
     int64 count = std::min<int64>(length / inBpp, total - first);
     const uint8* in = (const uint8*)data;
-    bool same = space == s.space || (space == B_RGBA32 && s.space == B_RGB32);
+    // B_RGB32 data is packed, so only the other spaces copy unchanged.
+    bool same = (space == s.space && space != B_RGB32) ||
+                (space == B_RGBA32 && s.space == B_RGB32);
     for (int64 k = 0; k < count;) {
         int64 pixel = first + k;
         int32 y = (int32)(pixel / s.width), x = (int32)(pixel % s.width);

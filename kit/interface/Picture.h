@@ -10,6 +10,7 @@ class BView;
 
 namespace kit_private {
 struct PictureData;
+struct ViewState;
 }
 
 class BPicture {
@@ -24,5 +25,6 @@ public:
 
 private:
     friend class BView;
+    friend struct kit_private::ViewState;
     std::shared_ptr<kit_private::PictureData> fData;
 };

@@ -17,6 +17,8 @@
 #include "interface/private/ViewHost.h"
 
 using kit_private::DrawTarget;
+using kit_private::intersect;
+using kit_private::irect_for;
 using kit_private::IRect;
 using kit_private::Mask;
 using kit_private::Paint;
@@ -165,6 +167,7 @@ struct ViewState {
 
 } // namespace kit_private
 
+using kit_private::DrawingState;
 using kit_private::ViewState;
 
 namespace {

@@ -1,0 +1,139 @@
+// Nearest-neighbour scaling: BView::DrawBitmap into a bitmap and the bare
+// kernel, each against pixman scaling the same pixels in the same run.
+
+#include <Bitmap.h>
+#include <View.h>
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "interface/private/Raster.h"
+
+namespace {
+
+struct Size {
+    int32 sw, sh, dw, dh;
+};
+
+const Size kSizes[] = {{1920, 1080, 320, 240}, {1920, 1080, 160, 120}, {640, 480, 1920, 1080}};
+
+struct Scene {
+    BBitmap source;
+    BBitmap target;
+    BView* view;
+
+    explicit Scene(const Size& s)
+        : source(BRect(0, 0, s.sw - 1, s.sh - 1), B_RGB32),
+          target(BRect(0, 0, s.dw - 1, s.dh - 1), B_RGB32, true)
+    {
+        std::mt19937 rng(5);
+        uint32* w = (uint32*)source.Bits();
+        for (int32 i = 0; i < source.BitsLength() / 4; i++)
+            w[i] = rng();
+        view = new BView(target.Bounds(), "draw", B_FOLLOW_NONE, 0);
+        target.AddChild(view);
+    }
+};
+
+std::string label(const Size& s)
+{
+    return std::to_string(s.sw) + "x" + std::to_string(s.sh) + "->" + std::to_string(s.dw) + "x" +
+           std::to_string(s.dh);
+}
+
+void BM_DrawBitmap(benchmark::State& state)
+{
+    const Size& s = kSizes[state.range(0)];
+    Scene scene(s);
+    scene.target.Lock();
+    for (auto _ : state) {
+        scene.view->DrawBitmap(&scene.source, scene.source.Bounds(), scene.target.Bounds());
+        benchmark::DoNotOptimize(scene.target.Bits());
+    }
+    scene.target.Unlock();
+    state.SetLabel(label(s));
+}
+
+void BM_Kernel(benchmark::State& state)
+{
+    const Size& s = kSizes[state.range(0)];
+    Scene scene(s);
+    for (auto _ : state) {
+        kit_private::scale_rgb32((const uint32*)scene.source.Bits(), scene.source.BytesPerRow() / 4,
+                                 s.sw, s.sh, (uint32*)scene.target.Bits(),
+                                 scene.target.BytesPerRow() / 4, s.dw, s.dh);
+        benchmark::DoNotOptimize(scene.target.Bits());
+    }
+    state.SetLabel(label(s));
+}
+
+void BM_Pixman(benchmark::State& state)
+{
+    const Size& s = kSizes[state.range(0)];
+    Scene scene(s);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, s.sw, s.sh,
+                                                   (uint32_t*)scene.source.Bits(),
+                                                   scene.source.BytesPerRow());
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, s.dw, s.dh,
+                                                   (uint32_t*)scene.target.Bits(),
+                                                   scene.target.BytesPerRow());
+    pixman_transform_t transform;
+    pixman_transform_init_scale(&transform, pixman_double_to_fixed((double)s.sw / s.dw),
+                                pixman_double_to_fixed((double)s.sh / s.dh));
+    pixman_image_set_transform(src, &transform);
+    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, s.dw, s.dh);
+        benchmark::DoNotOptimize(scene.target.Bits());
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    state.SetLabel(label(s));
+}
+
+BENCHMARK(BM_DrawBitmap)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Kernel)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pixman)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// Prints each case's time as a ratio to pixman's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                fTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (int i = 0; i < 3; i++) {
+            std::string n = "/" + std::to_string(i);
+            double pixman = fTimes["BM_Pixman" + n];
+            if (pixman <= 0)
+                continue;
+            std::printf("%-22s DrawBitmap/pixman %.2f  kernel/pixman %.2f\n", label(kSizes[i]).c_str(),
+                        fTimes["BM_DrawBitmap" + n] / pixman, fTimes["BM_Kernel" + n] / pixman);
+        }
+    }
+
+private:
+    std::map<std::string, double> fTimes;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
