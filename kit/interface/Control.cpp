@@ -27,8 +27,8 @@ void BControl::AttachedToWindow()
 
 void BControl::MakeFocus(bool focused)
 {
-    if (focused == IsFocus())
-        return;
+    // The window unfocuses the old view after it moved the focus, so the
+    // focus may already be elsewhere: redraw in any case.
     BView::MakeFocus(focused);
     Invalidate();
 }

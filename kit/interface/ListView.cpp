@@ -247,8 +247,8 @@ void BListView::KeyDown(const char* bytes, int32 numBytes)
 
 void BListView::MakeFocus(bool focused)
 {
-    if (focused == IsFocus())
-        return;
+    // The window unfocuses the old view after it moved the focus, so the
+    // focus may already be elsewhere: redraw in any case.
     BView::MakeFocus(focused);
     if (auto* scrollView = dynamic_cast<BScrollView*>(Parent()))
         scrollView->SetBorderHighlighted(focused);

@@ -55,6 +55,9 @@ void BMenuBar::AttachedToWindow()
         ResizeTo(Bounds().Width(), height - 1);
     }
     LayoutItems();
+    // A bar drawn into a bitmap has no window to route keys from.
+    if (Window() == nullptr)
+        return;
     if (Window()->KeyMenuBar() == nullptr)
         Window()->SetKeyMenuBar(this);
     fFilter = fSession->CreateWindowFilter();
@@ -69,7 +72,7 @@ void BMenuBar::DetachedFromWindow()
         delete fFilter;
         fFilter = nullptr;
     }
-    if (Window()->KeyMenuBar() == this)
+    if (Window() != nullptr && Window()->KeyMenuBar() == this)
         Window()->SetKeyMenuBar(nullptr);
     BMenu::DetachedFromWindow();
 }

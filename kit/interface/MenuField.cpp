@@ -45,6 +45,8 @@ void BMenuField::AttachedToWindow()
         SetLowColor(Parent()->ViewColor());
     }
     BView::AttachedToWindow();
+    if (Window() == nullptr)
+        return;
     fFilter = fSession->CreateWindowFilter();
     Window()->AddCommonFilter(fFilter);
 }
@@ -163,8 +165,8 @@ void BMenuField::KeyDown(const char* bytes, int32 numBytes)
 
 void BMenuField::MakeFocus(bool focused)
 {
-    if (focused == IsFocus())
-        return;
+    // The window unfocuses the old view after it moved the focus, so the
+    // focus may already be elsewhere: redraw in any case.
     BView::MakeFocus(focused);
     Invalidate();
 }

@@ -153,23 +153,30 @@ uint32 pixel_of(rgb_color color)
 
 uint32 ControlsTest::Pixel(float x, float y) { return screen->PixelAt(int32(x), int32(y)) & 0xffffff; }
 
+std::vector<uint32> ControlsTest::Pixels(BRect r)
+{
+    int32 width = 0, height = 0;
+    std::vector<uint32> shot = screen->Screenshot(&width, &height);
+    std::vector<uint32> pixels;
+    for (int32 y = std::max(0, int32(r.top)); y <= std::min(height - 1, int32(r.bottom)); y++)
+        for (int32 x = std::max(0, int32(r.left)); x <= std::min(width - 1, int32(r.right)); x++)
+            pixels.push_back(shot[size_t(y) * width + x] & 0xffffff);
+    return pixels;
+}
+
 int32 ControlsTest::CountColor(BRect r, rgb_color color)
 {
     uint32 wanted = pixel_of(color);
     int32 count = 0;
-    for (int32 y = int32(r.top); y <= int32(r.bottom); y++)
-        for (int32 x = int32(r.left); x <= int32(r.right); x++)
-            count += Pixel(x, y) == wanted;
+    for (uint32 p : Pixels(r))
+        count += p == wanted;
     return count;
 }
 
 int32 ControlsTest::DarkestSum(BRect r)
 {
     int32 darkest = 3 * 255;
-    for (int32 y = int32(r.top); y <= int32(r.bottom); y++)
-        for (int32 x = int32(r.left); x <= int32(r.right); x++) {
-            uint32 p = Pixel(x, y);
-            darkest = std::min<int32>(darkest, ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff));
-        }
+    for (uint32 p : Pixels(r))
+        darkest = std::min<int32>(darkest, ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff));
     return darkest;
 }

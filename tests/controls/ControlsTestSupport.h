@@ -66,6 +66,8 @@ protected:
     void Type(const char* bytes, uint32 modifiers = 0);
 
     uint32 Pixel(float x, float y);
+    // The screen's pixels inside the rectangle, row by row.
+    std::vector<uint32> Pixels(BRect screenRect);
     // How many pixels of the screen rectangle have exactly this colour.
     int32 CountColor(BRect screenRect, rgb_color color);
     // The darkest pixel (lowest red + green + blue) of the screen rectangle.
