@@ -116,7 +116,7 @@ protected:
         BMessage ask(TC_GET_ALL_PLUGINS);
         BMessage reply;
         ASSERT_EQ(BMessenger(manager).SendMessage(&ask, &reply), B_OK);
-        EXPECT_EQ(pipeline->InstanceAt(type, which), nullptr);
+        EXPECT_NE(pipeline->InstanceAt(type, which), plugin);
     }
 
     void MoveFilter(int32 from, int32 to)

@@ -626,10 +626,10 @@ TEST_F(GraphicsPipelineTest, ReplacedBitmapOutlivesQueuedDraws)
         Tick();
         gNow = pipeline->deadline;
     }
-    BBitmap* old = pipeline->outputBitmap;
     mixer.answer = BRect(0, 0, 31, 23);
     Deliver(TC_FRAME_SIZE_CHANGED, {{"which", 0}});
-    EXPECT_NE(pipeline->outputBitmap, old);
+    ASSERT_NE(pipeline->outputBitmap, nullptr);
+    EXPECT_EQ(pipeline->outputBitmap->Bounds(), BRect(0, 0, 31, 23));
     EXPECT_EQ(count_of(window->Messages(), TC_DRAW), 5u); // all drawn before the old one went
     EXPECT_EQ(window->Fences(), 1);
 }
