@@ -77,6 +77,9 @@ TEST_F(DragDropTest, DragBackOntoTheSourceDropsThere)
     sourceView->dragWhat = 'sdnd';
     screen->MovePointer(BPoint(10, 10));
     screen->PressButtons();
+    // The drag starts when the source has seen the first move.
+    screen->MovePointer(BPoint(12, 10));
+    Sync();
     screen->MovePointerTo(BPoint(250, 10), 5);
     screen->MovePointerTo(BPoint(30, 20), 5);
     screen->ReleaseButtons();
@@ -91,8 +94,9 @@ TEST_F(DragDropTest, FilesDroppedFromTheDesktopArriveAsRefs)
 {
     screen->DropFiles(BPoint(210, 30), {"/tmp/clips/one.mov", "/tmp/two.avi"});
     Sync();
-    EXPECT_EQ(log.Take(), (Entries{"drop dst DATA 10,30 offset 0,0", "ref dst /tmp/clips/one.mov",
-                                   "ref dst /tmp/two.avi"}));
+    // The pointer is where the files landed.
+    EXPECT_EQ(log.Take(), (Entries{"moved dst entered", "drop dst DATA 10,30 offset 0,0",
+                                   "ref dst /tmp/clips/one.mov", "ref dst /tmp/two.avi"}));
 }
 
 TEST_F(DragDropTest, AFileDragShowsItsRefsWhileOverAView)

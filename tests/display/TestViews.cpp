@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Bitmap.h"
 #include "Entry.h"
 #include "Message.h"
 
@@ -78,7 +79,7 @@ void LogView::MouseUp(BPoint where)
     fLog->Add(std::string("up ") + Name() + " " + point_text(where));
 }
 
-void LogView::MouseMoved(BPoint where, uint32 transit, const BMessage* drag)
+void LogView::MouseMoved(BPoint, uint32 transit, const BMessage* drag)
 {
     std::string entry = std::string("moved ") + Name() + " " + transit_name(transit);
     if (drag)

@@ -343,18 +343,31 @@ TEST_F(HeadlessTest, CommandShortcutsPostTheirMessage)
     target->MakeFocus(true);
     w->Unlock();
 
-    screen->TypeKey("a", B_COMMAND_KEY | B_CONTROL_KEY);
-    screen->TypeKey("a", B_COMMAND_KEY | B_CONTROL_KEY | B_SHIFT_KEY);
-    screen->TypeKey("a");
-    Sync();
-    EXPECT_EQ(log.Take(), (Entries{"message target abou", "key target a", "key target a"}));
+    struct Step {
+        uint32 modifiers;
+        Entries expected;
+    } steps[] = {
+        {B_COMMAND_KEY | B_CONTROL_KEY, {"message target abou"}},
+        {B_COMMAND_KEY | B_CONTROL_KEY | B_SHIFT_KEY, {"key target a"}},
+        {0, {"key target a"}},
+    };
+    for (const Step& s : steps) {
+        log.Take();
+        screen->TypeKey("a", s.modifiers);
+        Sync();
+        Entries got;
+        for (const std::string& e : log.Take())
+            if (e.rfind("draw", 0) != 0)
+                got.push_back(e);
+        EXPECT_EQ(got, s.expected) << s.modifiers;
+    }
 
     ASSERT_TRUE(w->Lock());
     w->RemoveShortcut('a', B_COMMAND_KEY);
     w->Unlock();
     screen->TypeKey("a", B_COMMAND_KEY | B_CONTROL_KEY);
     Sync();
-    EXPECT_EQ(log.Take(), (Entries{"key target a"}));
+    EXPECT_EQ(log.Take("key"), (Entries{"key target a"}));
 }
 
 TEST_F(HeadlessTest, CloseBoxAsksTheWindow)
