@@ -1,0 +1,195 @@
+// Forward decoding of a 1280 × 720 H.264 clip to B_RGB32 through the video
+// reader against the ffmpeg tool decoding the same clip to bgr0 (both with
+// automatic thread counts), then backward playing with key frames 250
+// apart: decodes per shown frame, speed against forward, frame memory
+// against one group of pictures, and the worst step at turns and jumps.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Bitmap.h"
+#include "ClipMaker.h"
+#include "MediaFile.h"
+#include "VideoReader.h"
+#include "media/private/TrackStats.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kGroup = 250;
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Player {
+    VideoReader reader;
+    BBitmap* bitmap = nullptr;
+    ~Player() { delete bitmap; }
+
+    bool Open(const std::string& path)
+    {
+        size_t slash = path.rfind('/');
+        entry_ref ref(path.substr(0, slash).c_str(), path.substr(slash + 1).c_str());
+        if (reader.LoadFile(&ref) != B_OK)
+            return false;
+        return Load();
+    }
+    bool Load()
+    {
+        reader.fLock.Lock();
+        status_t status = reader.LoadClipForPlaying(0, &bitmap, false);
+        reader.fLock.Unlock();
+        return status == B_OK;
+    }
+    void Direction(clip_direction direction)
+    {
+        reader.fLock.Lock();
+        reader.SetClipDirection(direction);
+        reader.fLock.Unlock();
+    }
+    void Points(int64 start, int64 end)
+    {
+        reader.fLock.Lock();
+        reader.SetClipStart(start);
+        reader.SetClipEnd(end);
+        reader.fLock.Unlock();
+    }
+    // Seconds for one frame.
+    double Step()
+    {
+        double begin = Now();
+        reader.fLock.Lock();
+        reader.GetNextFrame(bitmap);
+        reader.fLock.Unlock();
+        return Now() - begin;
+    }
+    kit_private::FrameStoreStats Stats() const { return kit_private::MediaTrackAccess::Stats(reader.fTrack); }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int frames = argc > 1 ? std::max(std::atoi(argv[1]), kGroup * 2) : kGroup * 3;
+    std::string directory = clipmaker::MakeTempDir("tc-media-bench-");
+    std::string path = directory + "/bench.mp4";
+    std::string error;
+    std::printf("making %d frames of %dx%d H.264, key frames %d apart...\n", frames, kWidth, kHeight, kGroup);
+    if (clipmaker::RunTool({"-y", "-f", "lavfi", "-i",
+                            "testsrc2=size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ":rate=25",
+                            "-frames:v", std::to_string(frames), "-c:v", "libx264", "-preset", "veryfast", "-g",
+                            std::to_string(kGroup), "-keyint_min", std::to_string(kGroup), "-sc_threshold", "0",
+                            "-pix_fmt", "yuv420p", path},
+                           {}, nullptr, &error) != 0) {
+        std::fprintf(stderr, "cannot make the clip: %s\n", error.c_str());
+        clipmaker::RemoveTree(directory);
+        return 1;
+    }
+
+    double begin = Now();
+    if (clipmaker::RunTool({"-threads", "0", "-i", path, "-f", "rawvideo", "-pix_fmt", "bgr0", "-y", "/dev/null"},
+                           {}, nullptr, &error) != 0) {
+        std::fprintf(stderr, "ffmpeg failed: %s\n", error.c_str());
+        return 1;
+    }
+    double toolSeconds = Now() - begin;
+
+    double forwardSeconds = 0;
+    {
+        Player player;
+        begin = Now();
+        if (!player.Open(path)) {
+            std::fprintf(stderr, "cannot open the clip\n");
+            return 1;
+        }
+        for (int i = 0; i < frames; i++)
+            player.Step();
+        forwardSeconds = Now() - begin;
+    }
+
+    Player backward;
+    backward.Open(path);
+    backward.Direction(BACKWARDS);
+    backward.Load();
+    double backwardSeconds = 0, firstBackward = 0, worstBackward = 0;
+    for (int i = 0; i < frames; i++) {
+        double step = backward.Step();
+        backwardSeconds += step;
+        if (i == 0)
+            firstBackward = step;
+        else
+            worstBackward = std::max(worstBackward, step);
+    }
+    kit_private::FrameStoreStats stats = backward.Stats();
+    double groupBytes = (double)kGroup * stats.frameBytes;
+
+    // Back and forth over a range inside the middle group: the turn at the top
+    // needs frames just decoded, the one at the bottom needs the decoder again.
+    Player turns;
+    turns.Open(path);
+    int64 low = kGroup + 40, high = 2 * kGroup - 40;
+    turns.Points(low, high);
+    turns.Direction(BACK_AND_FORTH);
+    turns.Load();
+    double firstStep = 0, worstTop = 0, worstBottom = 0, worstOther = 0;
+    int64 length = high - low;
+    for (int64 i = 0; i < 4 * length; i++) {
+        double step = turns.Step();
+        int64 phase = i % (2 * length);
+        if (i == 0)
+            firstStep = step;
+        else if (phase == length || phase == length + 1)
+            worstTop = std::max(worstTop, step);
+        else if (phase == 0)
+            worstBottom = std::max(worstBottom, step);
+        else
+            worstOther = std::max(worstOther, step);
+    }
+
+    // Loop jumps: forwards from the end back to the start, backwards the other way.
+    Player jumps;
+    jumps.Open(path);
+    jumps.Points(kGroup + 100, 2 * kGroup + 100);
+    jumps.Load();
+    double worstForwardJump = 0, worstBackwardJump = 0;
+    for (int i = 0; i < 3 * kGroup; i++) {
+        double step = jumps.Step();
+        if (i % kGroup == 0 && i > 0)
+            worstForwardJump = std::max(worstForwardJump, step);
+    }
+    jumps.Direction(BACKWARDS);
+    jumps.Load();
+    for (int i = 0; i < 3 * kGroup; i++) {
+        double step = jumps.Step();
+        if (i % kGroup == 0)
+            worstBackwardJump = std::max(worstBackwardJump, step);
+    }
+
+    double toolRate = frames / toolSeconds;
+    double forwardRate = frames / forwardSeconds;
+    double backwardRate = frames / backwardSeconds;
+    std::printf("forward:  %.1f frames/s, ffmpeg tool %.1f frames/s: ratio %.2f (goal >= 0.9)\n", forwardRate,
+                toolRate, forwardRate / toolRate);
+    std::printf("backward: %.1f frames/s: ratio to forward %.2f (goal >= 0.8)\n", backwardRate,
+                backwardRate / forwardRate);
+    std::printf("backward: %.3f decodes per shown frame (goal <= 1.1)\n", (double)stats.decodedFrames / frames);
+    std::printf("backward: frame memory peak %.1f MB, one group %.1f MB: ratio %.3f (goal <= 1.1)\n",
+                stats.peakCachedBytes / 1048576.0, groupBytes / 1048576.0, stats.peakCachedBytes / groupBytes);
+    std::printf("backward: first frame %.1f ms (decodes its whole group), worst step after it %.1f ms, "
+                "%lld waits for the decoder ahead\n",
+                firstBackward * 1e3, worstBackward * 1e3, (long long)stats.waits);
+    std::printf("back and forth: first frame %.1f ms, worst turn at the top %.1f ms, at the bottom %.1f ms, "
+                "other steps %.1f ms\n",
+                firstStep * 1e3, worstTop * 1e3, worstBottom * 1e3, worstOther * 1e3);
+    std::printf("loop jumps: worst forwards %.1f ms, backwards %.1f ms\n", worstForwardJump * 1e3,
+                worstBackwardJump * 1e3);
+    clipmaker::RemoveTree(directory);
+    return 0;
+}

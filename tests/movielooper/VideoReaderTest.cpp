@@ -1,0 +1,410 @@
+// The video reader's playing order, points, directions and clip list, on
+// clips whose frames carry their own numbers.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Bitmap.h"
+#include "ClipMaker.h"
+#include "Debug.h"
+#include "OS.h"
+#include "VideoReader.h"
+
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr int kFrames = 30;
+
+entry_ref RefFor(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return entry_ref(path.substr(0, slash).c_str(), path.substr(slash + 1).c_str());
+}
+
+class Clips : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        directory = clipmaker::MakeTempDir("tc-reader-");
+        std::string error;
+        clipmaker::ClipSpec movie{"movie", "mp4",
+                                  {"-c:v", "libx264", "-preset", "veryfast", "-g", "7", "-bf", "2", "-pix_fmt",
+                                   "yuv420p"},
+                                  kWidth, kHeight, kFrames};
+        clipmaker::ClipSpec small{"small", "mkv", {"-c:v", "ffv1"}, 64, 48, 10};
+        ok = clipmaker::MakeClip(directory, movie, &moviePath, &error) &&
+             clipmaker::MakeClip(directory, small, &smallPath, &error);
+        audioPath = directory + "/tone.wav";
+        textPath = directory + "/readme.txt";
+        ok = ok && clipmaker::RunTool({"-y", "-f", "lavfi", "-i", "sine=duration=0.3", audioPath}, {}, nullptr,
+                                      &error) == 0;
+        // Sound first, picture second: the clip's track is the second one.
+        audioFirstPath = directory + "/audiofirst.mkv";
+        ok = ok && clipmaker::RunTool({"-y", "-i", audioPath, "-i", moviePath, "-map", "0:a", "-map", "1:v",
+                                       "-c", "copy", audioFirstPath},
+                                      {}, nullptr, &error) == 0;
+        FILE* text = fopen(textPath.c_str(), "w");
+        if (text) {
+            fputs("not a movie\n", text);
+            fclose(text);
+        }
+        if (!ok)
+            ADD_FAILURE() << error;
+    }
+    void TearDown() override { clipmaker::RemoveTree(directory); }
+
+    std::string directory, moviePath, smallPath, audioPath, audioFirstPath, textPath;
+    bool ok = false;
+};
+
+Clips* gClips = static_cast<Clips*>(::testing::AddGlobalTestEnvironment(new Clips));
+
+std::vector<std::string> gDebuggerMessages;
+
+void RecordDebugger(const char* message)
+{
+    gDebuggerMessages.push_back(message);
+}
+
+class VideoReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gClips->ok);
+        ref = RefFor(gClips->moviePath);
+        ASSERT_EQ(reader.LoadFile(&ref), B_OK);
+    }
+    void TearDown() override { delete bitmap; }
+
+    status_t Load(int32 index, bool resume = false)
+    {
+        reader.fLock.Lock();
+        status_t status = reader.LoadClipForPlaying(index, &bitmap, resume);
+        reader.fLock.Unlock();
+        return status;
+    }
+
+    // The number of the frame the next call delivers.
+    int Next()
+    {
+        reader.fLock.Lock();
+        reader.GetNextFrame(bitmap);
+        reader.fLock.Unlock();
+        return clipmaker::ReadFrameNumber(bitmap->Bits(), kWidth, kHeight, bitmap->BytesPerRow());
+    }
+
+    // Plays n frames; returns what was delivered and what was reported.
+    void Play(int n, std::vector<int>* delivered, std::vector<int64>* reported)
+    {
+        for (int i = 0; i < n; i++) {
+            delivered->push_back(Next());
+            reported->push_back(reader.CurrentFrameNumber());
+        }
+    }
+
+    void Locked(void (VideoReader::*operation)(int64), int64 value)
+    {
+        reader.fLock.Lock();
+        (reader.*operation)(value);
+        reader.fLock.Unlock();
+    }
+
+    void Direction(clip_direction direction)
+    {
+        reader.fLock.Lock();
+        reader.SetClipDirection(direction);
+        reader.fLock.Unlock();
+    }
+
+    VideoReader reader;
+    entry_ref ref;
+    BBitmap* bitmap = nullptr;
+};
+
+TEST_F(VideoReaderTest, IdleReaderHasNothingToPlay)
+{
+    EXPECT_EQ(reader.CurrentClip(), -1);
+    EXPECT_EQ(reader.ClipStart(), 0);
+    EXPECT_EQ(reader.ClipEnd(), 0);
+    EXPECT_EQ(reader.ClipDirection(), FORWARDS);
+    EXPECT_EQ(reader.fNextFrameTime, 0);
+    EXPECT_EQ(reader.fFrameStep, 0);
+    float width = -1, height = -1;
+    reader.GetClipDimensions(&width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    reader.fLock.Lock();
+    reader.GetNextFrame(nullptr);
+    reader.fLock.Unlock();
+    EXPECT_EQ(reader.CurrentFrameNumber(), 0);
+}
+
+TEST_F(VideoReaderTest, AddedClipDescribesItsTrack)
+{
+    ASSERT_EQ(reader.fClips.CountItems(), 1);
+    const clip_info* clip = static_cast<clip_info*>(reader.fClips.ItemAt(0));
+    EXPECT_EQ(clip->track, 0);
+    EXPECT_EQ(clip->start, 0);
+    EXPECT_EQ(clip->end, kFrames);
+    EXPECT_EQ(clip->position, 0);
+    EXPECT_EQ(clip->frame_duration, 40000);
+    EXPECT_EQ(clip->direction, FORWARDS);
+
+    entry_ref audioFirst = RefFor(gClips->audioFirstPath);
+    ASSERT_EQ(reader.LoadFile(&audioFirst), B_OK);
+    EXPECT_EQ(static_cast<clip_info*>(reader.fClips.ItemAt(1))->track, 1);
+}
+
+TEST_F(VideoReaderTest, SniffingAndAddingRefuseWhatCannotPlay)
+{
+    struct Case {
+        const char* what;
+        std::string path;
+        status_t sniff;
+    } cases[] = {
+        {"movie", gClips->moviePath, B_OK},
+        {"sound only", gClips->audioPath, B_ERROR},
+        {"text", gClips->textPath, B_MEDIA_NO_HANDLER},
+        {"folder", gClips->directory, B_IS_A_DIRECTORY},
+        {"missing", gClips->directory + "/gone.mp4", B_ENTRY_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        entry_ref file = RefFor(c.path);
+        int32 before = reader.fClips.CountItems();
+        EXPECT_EQ(reader.SniffFile(&file), c.sniff) << c.what;
+        EXPECT_EQ(reader.LoadFile(&file) == B_OK, c.sniff == B_OK) << c.what;
+        EXPECT_EQ(reader.fClips.CountItems(), before + (c.sniff == B_OK ? 1 : 0)) << c.what;
+    }
+}
+
+TEST_F(VideoReaderTest, LoadingMakesABitmapOfTheClipsSize)
+{
+    entry_ref small = RefFor(gClips->smallPath);
+    ASSERT_EQ(reader.LoadFile(&small), B_OK);
+    ASSERT_EQ(Load(1), B_OK);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 63, 47));
+    EXPECT_EQ(bitmap->ColorSpace(), B_RGB32);
+    bigtime_t before = system_time();
+    ASSERT_EQ(Load(0), B_OK);
+    EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, kWidth - 1, kHeight - 1));
+    EXPECT_EQ(reader.CurrentClip(), 0);
+    EXPECT_EQ(reader.fFrameCount, kFrames);
+    EXPECT_EQ(reader.fDuration, kFrames * 40000);
+    EXPECT_EQ(reader.fFrameDuration, 40000);
+    EXPECT_GE(reader.fNextFrameTime, before + 40000);
+    EXPECT_LE(reader.fNextFrameTime, system_time() + 40000);
+    float width, height;
+    reader.GetClipDimensions(&width, &height);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+}
+
+TEST_F(VideoReaderTest, ForwardsLoopsOverTheRange)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    Locked(&VideoReader::SetClipStart, 5);
+    Locked(&VideoReader::SetClipEnd, 9);
+    ASSERT_EQ(Load(0), B_OK);
+    std::vector<int> delivered;
+    std::vector<int64> reported;
+    Play(6, &delivered, &reported);
+    EXPECT_EQ(delivered, (std::vector<int>{5, 6, 7, 8, 5, 6}));
+    EXPECT_EQ(reported, (std::vector<int64>{6, 7, 8, 5, 6, 7}));
+}
+
+TEST_F(VideoReaderTest, BackwardsLoopsOverTheRange)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    Locked(&VideoReader::SetClipStart, 3);
+    Locked(&VideoReader::SetClipEnd, 17);
+    Direction(BACKWARDS);
+    ASSERT_EQ(Load(0), B_OK);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 17);
+    std::vector<int> delivered;
+    std::vector<int64> reported;
+    Play(16, &delivered, &reported);
+    std::vector<int> expected;
+    std::vector<int64> where;
+    for (int f = 16; f >= 3; f--) {
+        expected.push_back(f);
+        where.push_back(f);
+    }
+    where.back() = 17;
+    expected.push_back(16);
+    where.push_back(16);
+    expected.push_back(15);
+    where.push_back(15);
+    EXPECT_EQ(delivered, expected);
+    EXPECT_EQ(reported, where);
+}
+
+TEST_F(VideoReaderTest, BackAndForthTurnsAtBothEnds)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    Locked(&VideoReader::SetClipStart, 24);
+    Direction(BACK_AND_FORTH);
+    ASSERT_EQ(Load(0), B_OK);
+    std::vector<int> delivered;
+    std::vector<int64> reported;
+    Play(6 + 6 + 7 + 2, &delivered, &reported);
+    // Up 24..29, 29 again, down to 24, up from the read position to the
+    // track's end (whose read fails and keeps 29), then down again.
+    std::vector<int> expected = {24, 25, 26, 27, 28, 29, 29, 28, 27, 26, 25, 24,
+                                 25, 26, 27, 28, 29, 29, 29, 28};
+    expected.push_back(27);
+    EXPECT_EQ(delivered, expected);
+    EXPECT_EQ(reported[5], 30);
+    EXPECT_EQ(reported[11], 24);
+}
+
+TEST_F(VideoReaderTest, SingleFrameRangeRepeatsItsFrame)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    Locked(&VideoReader::SetClipStart, 12);
+    Locked(&VideoReader::SetClipEnd, 13);
+    ASSERT_EQ(Load(0), B_OK);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(Next(), 12);
+}
+
+TEST_F(VideoReaderTest, PointsKeepOneFrameInTheRange)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    Locked(&VideoReader::SetClipStart, 40);
+    EXPECT_EQ(reader.ClipStart(), kFrames - 1);
+    Locked(&VideoReader::SetClipStart, 10);
+    Locked(&VideoReader::SetClipEnd, 4);
+    EXPECT_EQ(reader.ClipEnd(), 11);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 10);
+
+    Locked(&VideoReader::SetClipEnd, 20);
+    ASSERT_EQ(Load(0), B_OK);
+    for (int i = 0; i < 8; i++)
+        Next();
+    EXPECT_EQ(reader.CurrentFrameNumber(), 18);
+    Locked(&VideoReader::SetClipEnd, 15);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 14);
+    // One more read from the old track position, then the jump to the start.
+    EXPECT_EQ(Next(), 18);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 10);
+    EXPECT_EQ(Next(), 10);
+}
+
+TEST_F(VideoReaderTest, ChangingDirectionMovesTheCounterIntoTheRange)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    Locked(&VideoReader::SetClipStart, 6);
+    Locked(&VideoReader::SetClipEnd, 12);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 7);
+    Locked(&VideoReader::SetClipStart, 7);
+    Direction(BACKWARDS);
+    EXPECT_EQ(reader.fFrameStep, -1);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 12);
+    EXPECT_EQ(Next(), 11);
+    Direction(FORWARDS);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 11);
+    Locked(&VideoReader::SetClipEnd, 11);
+    Direction(FORWARDS);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 7);
+    EXPECT_EQ(reader.ClipDirection(), FORWARDS);
+}
+
+TEST_F(VideoReaderTest, ClipsRememberPointsDirectionAndPosition)
+{
+    entry_ref small = RefFor(gClips->smallPath);
+    ASSERT_EQ(reader.LoadFile(&small), B_OK);
+    ASSERT_EQ(Load(0), B_OK);
+    Locked(&VideoReader::SetClipStart, 4);
+    Locked(&VideoReader::SetClipEnd, 20);
+    Direction(BACK_AND_FORTH);
+    ASSERT_EQ(Load(1), B_OK);
+    ASSERT_EQ(Load(0), B_OK);
+    EXPECT_EQ(reader.ClipStart(), 4);
+    EXPECT_EQ(reader.ClipEnd(), 20);
+    EXPECT_EQ(reader.ClipDirection(), BACK_AND_FORTH);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 4);
+    for (int i = 0; i < 3; i++)
+        Next();
+    ASSERT_EQ(Load(1), B_OK);
+    ASSERT_EQ(Load(0, true), B_OK);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 7);
+    EXPECT_EQ(reader.fFrameStep, 1);
+    EXPECT_EQ(Next(), 7);
+}
+
+TEST_F(VideoReaderTest, FailedLoadLeavesTheReaderIdle)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    EXPECT_EQ(Load(5), B_ERROR);
+    EXPECT_EQ(reader.CurrentClip(), -1);
+    EXPECT_EQ(reader.fNextFrameTime, 0);
+    EXPECT_EQ(reader.fMediaFile, nullptr);
+    EXPECT_EQ(static_cast<clip_info*>(reader.fClips.ItemAt(0))->position, 0);
+}
+
+TEST_F(VideoReaderTest, RemovingFilesKeepsTheLoadedClipsNumber)
+{
+    entry_ref small = RefFor(gClips->smallPath);
+    ASSERT_EQ(reader.LoadFile(&small), B_OK);
+    ASSERT_EQ(reader.LoadFile(&ref), B_OK);
+    ASSERT_EQ(Load(2), B_OK);
+    reader.fLock.Lock();
+    EXPECT_EQ(reader.UnloadFile(2), B_ERROR);
+    EXPECT_EQ(reader.UnloadFile(3), B_ERROR);
+    EXPECT_EQ(reader.UnloadFile(0), B_OK);
+    EXPECT_EQ(reader.CurrentClip(), 1);
+    EXPECT_EQ(reader.fClips.CountItems(), 2);
+    reader.fLock.Unlock();
+}
+
+TEST_F(VideoReaderTest, ForeignBitmapIsLeftAlone)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    BBitmap small(BRect(0, 0, 15, 15), B_RGB32);
+    std::vector<uint8_t> before((uint8_t*)small.Bits(), (uint8_t*)small.Bits() + small.BitsLength());
+    reader.fLock.Lock();
+    reader.GetNextFrame(&small);
+    reader.fLock.Unlock();
+    EXPECT_EQ(std::vector<uint8_t>((uint8_t*)small.Bits(), (uint8_t*)small.Bits() + small.BitsLength()), before);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 1);
+}
+
+TEST_F(VideoReaderTest, LockedOperationsReportAMissingLock)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    struct Case {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[&] { reader.LoadClipForPlaying(0, &bitmap, false); }, "VideoReader must be locked before loading clip\n"},
+        {[&] { reader.GetNextFrame(bitmap); }, "VideoReader must be locked before grabbing a frame\n"},
+        {[&] { reader.SetClipDirection(FORWARDS); }, "VideoReader must be locked before a clip's direction\n"},
+        {[&] { reader.SetClipEnd(10); }, "VideoReader must be locked before setting an end point\n"},
+        {[&] { reader.SetClipStart(1); }, "VideoReader must be locked before setting a start point\n"},
+        {[&] { reader.UnloadFile(4); }, "VideoReader must be locked before unloading a file\n"},
+        {[&] { reader.UnloadClip(); }, "VideoReader must be locked before unloading clip\n"},
+    };
+    debugger_hook previous = set_debugger_hook(RecordDebugger);
+    for (const Case& c : cases) {
+        gDebuggerMessages.clear();
+        c.call();
+        ASSERT_EQ(gDebuggerMessages.size(), 1u) << c.message;
+        EXPECT_EQ(gDebuggerMessages[0], c.message);
+    }
+    // The work is still done.
+    EXPECT_EQ(reader.CurrentClip(), -1);
+    gDebuggerMessages.clear();
+    Load(0);
+    reader.fLock.Lock();
+    reader.SetClipStart(2);
+    reader.fLock.Unlock();
+    EXPECT_TRUE(gDebuggerMessages.empty());
+    set_debugger_hook(previous);
+}
+
+} // namespace
