@@ -3,18 +3,17 @@
 #include "AlphaMixerUI.h"
 #include "SuperMix.h"
 
-namespace {
+namespace
+{
 
-alpha_mixer_private*
-private_of(tc_mixer_plugin* self)
+alpha_mixer_private* private_of(tc_mixer_plugin* self)
 {
     return static_cast<alpha_mixer_private*>(self->data);
 }
 
 } // namespace
 
-void*
-instantiate_alpha_mixer(void*)
+void* instantiate_alpha_mixer(void*)
 {
     alpha_mixer_private* data = new alpha_mixer_private;
     tc_mixer_plugin* self = new tc_mixer_plugin;
@@ -28,8 +27,7 @@ instantiate_alpha_mixer(void*)
     return self;
 }
 
-void
-alpha_mixer_mix(tc_mixer_plugin* self, BBitmap* first, BBitmap* second, BBitmap* output)
+void alpha_mixer_mix(tc_mixer_plugin* self, BBitmap* first, BBitmap* second, BBitmap* output)
 {
     alpha_mixer_private* data = private_of(self);
     const int32 background = data->ui->GetBackground();
@@ -43,8 +41,7 @@ alpha_mixer_mix(tc_mixer_plugin* self, BBitmap* first, BBitmap* second, BBitmap*
         data->mixer->Mix(second, first, output);
 }
 
-void
-alpha_mixer_free(tc_mixer_plugin* self)
+void alpha_mixer_free(tc_mixer_plugin* self)
 {
     alpha_mixer_private* data = private_of(self);
     delete data->ui;
@@ -52,8 +49,7 @@ alpha_mixer_free(tc_mixer_plugin* self)
     delete data;
 }
 
-BRect
-alpha_mixer_getOutputSize(tc_mixer_plugin* self, BRect first, BRect second)
+BRect alpha_mixer_getOutputSize(tc_mixer_plugin* self, BRect first, BRect second)
 {
     SuperMix* mixer = private_of(self)->mixer;
     if (first.IsValid() && second.IsValid()) {
@@ -74,8 +70,7 @@ alpha_mixer_getOutputSize(tc_mixer_plugin* self, BRect first, BRect second)
     return second;
 }
 
-BView*
-alpha_mixer_getUI(tc_mixer_plugin* self)
+BView* alpha_mixer_getUI(tc_mixer_plugin* self)
 {
     return private_of(self)->ui;
 }

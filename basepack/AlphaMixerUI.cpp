@@ -6,15 +6,15 @@
 #include "StringView.h"
 #include "SuperMix.h"
 
-namespace {
+namespace
+{
 
 enum : uint32 {
     kSetBackground = 'setb',
     kSetAlpha = 'seta',
 };
 
-BMessage*
-background_message(int32 which)
+BMessage* background_message(int32 which)
 {
     BMessage* message = new BMessage(kSetBackground);
     message->AddInt32("which", which);
@@ -30,8 +30,7 @@ AlphaMixerUI::FUCKING_BSlider::FUCKING_BSlider(BRect frame, const char* name, Su
 {
 }
 
-void
-AlphaMixerUI::FUCKING_BSlider::SetValue(int32 value)
+void AlphaMixerUI::FUCKING_BSlider::SetValue(int32 value)
 {
     BSlider::SetValue(value);
     fMixer->SetAlpha(static_cast<uint8>(value & 0xff));
@@ -43,15 +42,15 @@ AlphaMixerUI::AlphaMixerUI(BRect frame, const char* name, SuperMix* mixer)
     const float width = frame.right - frame.left;
     const float height = frame.bottom - frame.top;
 
-    AddChild(new BStringView(BRect(5, 5, width / 3, 20), "string", "Background:",
-                             B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW));
-    fSource1 = new BRadioButton(BRect(5, 25, width / 3, 40), "radio1", "Source 1",
-                                background_message(0), B_FOLLOW_LEFT | B_FOLLOW_TOP,
-                                B_WILL_DRAW | B_NAVIGABLE);
+    AddChild(new BStringView(BRect(5, 5, width / 3, 20), "string",
+                             "Background:", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW));
+    fSource1 =
+        new BRadioButton(BRect(5, 25, width / 3, 40), "radio1", "Source 1", background_message(0),
+                         B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
     AddChild(fSource1);
-    fSource2 = new BRadioButton(BRect(5, 45, width / 3, 60), "radio2", "Source 2",
-                                background_message(1), B_FOLLOW_LEFT | B_FOLLOW_TOP,
-                                B_WILL_DRAW | B_NAVIGABLE);
+    fSource2 =
+        new BRadioButton(BRect(5, 45, width / 3, 60), "radio2", "Source 2", background_message(1),
+                         B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
     AddChild(fSource2);
     fSource1->SetValue(1);
 
@@ -71,8 +70,7 @@ AlphaMixerUI::AlphaMixerUI(BRect frame, const char* name, SuperMix* mixer)
 
 AlphaMixerUI::~AlphaMixerUI() = default;
 
-void
-AlphaMixerUI::MessageReceived(BMessage* message)
+void AlphaMixerUI::MessageReceived(BMessage* message)
 {
     switch (message->what) {
     case kSetBackground: {
@@ -90,8 +88,7 @@ AlphaMixerUI::MessageReceived(BMessage* message)
     }
 }
 
-void
-AlphaMixerUI::AttachedToWindow()
+void AlphaMixerUI::AttachedToWindow()
 {
     BView::AttachedToWindow();
     fSource1->SetTarget(this);
@@ -99,20 +96,15 @@ AlphaMixerUI::AttachedToWindow()
     fAlpha->SetTarget(this);
 }
 
-void
-AlphaMixerUI::DetachedFromWindow()
-{
-}
+void AlphaMixerUI::DetachedFromWindow() {}
 
-void
-AlphaMixerUI::GetPreferredSize(float* width, float* height)
+void AlphaMixerUI::GetPreferredSize(float* width, float* height)
 {
     *width = fPreferredWidth;
     *height = fPreferredHeight;
 }
 
-int32
-AlphaMixerUI::GetBackground() const
+int32 AlphaMixerUI::GetBackground() const
 {
     return fBackground.load(std::memory_order_relaxed);
 }

@@ -9,11 +9,13 @@
 class BRadioButton;
 class SuperMix;
 
-class AlphaMixerUI : public BView {
+class AlphaMixerUI : public BView
+{
 public:
     // Drives the slider's worker at once on every value change, by mouse,
     // keyboard or program, whether or not a message follows.
-    class FUCKING_BSlider : public BSlider {
+    class FUCKING_BSlider : public BSlider
+    {
     public:
         FUCKING_BSlider(BRect frame, const char* name, SuperMix* mixer);
         void SetValue(int32 value) override;

@@ -3,18 +3,17 @@
 #include "ChannelWhackerUI.h"
 #include "WhackerFilt.h"
 
-namespace {
+namespace
+{
 
-channel_whacker_filter_private*
-private_of(tc_filter_plugin* self)
+channel_whacker_filter_private* private_of(tc_filter_plugin* self)
 {
     return static_cast<channel_whacker_filter_private*>(self->data);
 }
 
 } // namespace
 
-void*
-instantiate_channel_whacker_filter(void*)
+void* instantiate_channel_whacker_filter(void*)
 {
     channel_whacker_filter_private* data = new channel_whacker_filter_private;
     tc_filter_plugin* self = new tc_filter_plugin;
@@ -27,14 +26,12 @@ instantiate_channel_whacker_filter(void*)
     return self;
 }
 
-void
-channel_whacker_filter_filter(tc_filter_plugin* self, BBitmap* frame)
+void channel_whacker_filter_filter(tc_filter_plugin* self, BBitmap* frame)
 {
     private_of(self)->whacker->Filter(frame);
 }
 
-void
-channel_whacker_filter_free(tc_filter_plugin* self)
+void channel_whacker_filter_free(tc_filter_plugin* self)
 {
     channel_whacker_filter_private* data = private_of(self);
     delete data->ui;
@@ -42,8 +39,7 @@ channel_whacker_filter_free(tc_filter_plugin* self)
     delete data;
 }
 
-BView*
-channel_whacker_filter_getUI(tc_filter_plugin* self)
+BView* channel_whacker_filter_getUI(tc_filter_plugin* self)
 {
     return private_of(self)->ui;
 }

@@ -7,17 +7,16 @@
 #include "WhackerFilt.h"
 #include "Window.h"
 
-namespace {
+namespace
+{
 
 enum : uint32 { kChannelChanged = 'chch' };
 
-BSlider*
-channel_slider(float top, float right, const char* name, const char* label)
+BSlider* channel_slider(float top, float right, const char* name, const char* label)
 {
-    BSlider* slider = new BSlider(BRect(5, top, right, top + 30), name, label,
-                                  new BMessage(kChannelChanged), 0, 255, B_BLOCK_THUMB,
-                                  B_FOLLOW_LEFT | B_FOLLOW_TOP,
-                                  B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS);
+    BSlider* slider = new BSlider(
+        BRect(5, top, right, top + 30), name, label, new BMessage(kChannelChanged), 0, 255,
+        B_BLOCK_THUMB, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS);
     slider->SetPosition(1.0f);
     return slider;
 }
@@ -32,8 +31,8 @@ ChannelWhackerUI::ChannelWhackerUI(BRect frame, const char* name, WhackerFilt* w
     fPreferredHeight = frame.bottom - frame.top;
     SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 
-    AddChild(new BStringView(BRect(5, 5, width * 0.5f, 20), "str", "Channels:",
-                             B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW));
+    AddChild(new BStringView(BRect(5, 5, width * 0.5f, 20), "str",
+                             "Channels:", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW));
     fRed = channel_slider(25, width - 5, "red", "Red");
     AddChild(fRed);
     fGreen = channel_slider(60, width - 5, "green", "Green");
@@ -49,8 +48,7 @@ ChannelWhackerUI::ChannelWhackerUI(BRect frame, const char* name, WhackerFilt* w
 
 ChannelWhackerUI::~ChannelWhackerUI() = default;
 
-void
-ChannelWhackerUI::MessageReceived(BMessage* message)
+void ChannelWhackerUI::MessageReceived(BMessage* message)
 {
     if (message->what != kChannelChanged) {
         BView::MessageReceived(message);
@@ -67,8 +65,7 @@ ChannelWhackerUI::MessageReceived(BMessage* message)
         fWhacker->blueScale.store(fBlue->Position(), std::memory_order_relaxed);
 }
 
-void
-ChannelWhackerUI::AttachedToWindow()
+void ChannelWhackerUI::AttachedToWindow()
 {
     BView::AttachedToWindow();
     Window()->SetFlags(Window()->Flags() | B_ASYNCHRONOUS_CONTROLS);
@@ -77,8 +74,7 @@ ChannelWhackerUI::AttachedToWindow()
     fBlue->SetTarget(this);
 }
 
-void
-ChannelWhackerUI::GetPreferredSize(float* width, float* height)
+void ChannelWhackerUI::GetPreferredSize(float* width, float* height)
 {
     *width = fPreferredWidth;
     *height = fPreferredHeight;

@@ -6,7 +6,8 @@
 class BSlider;
 class WhackerFilt;
 
-class ChannelWhackerUI : public BView {
+class ChannelWhackerUI : public BView
+{
 public:
     ChannelWhackerUI(BRect frame, const char* name, WhackerFilt* whacker);
     ~ChannelWhackerUI() override;

@@ -5,11 +5,12 @@
 #include "View.h"
 
 // The settings view of a plug-in that has no settings.
-class EmptyView : public BView {
+class EmptyView : public BView
+{
 public:
     EmptyView(BRect frame, const char* name)
-        : BView(frame, name, B_FOLLOW_ALL, B_WILL_DRAW),
-          fPreferredWidth(frame.right - frame.left), fPreferredHeight(frame.bottom - frame.top)
+        : BView(frame, name, B_FOLLOW_ALL, B_WILL_DRAW), fPreferredWidth(frame.right - frame.left),
+          fPreferredHeight(frame.bottom - frame.top)
     {
         SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
         const float x = fPreferredWidth * 0.5f, y = fPreferredHeight * 0.5f;
@@ -29,8 +30,7 @@ private:
     float fPreferredHeight;
 };
 
-void
-invert_frame(uint32* bits, int32 bytesPerRow, int32 width, int32 height)
+void invert_frame(uint32* bits, int32 bytesPerRow, int32 width, int32 height)
 {
     for (int32 i = 0; i < height; i++) {
         uint32* row = reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(bits) +
@@ -40,8 +40,7 @@ invert_frame(uint32* bits, int32 bytesPerRow, int32 width, int32 height)
     }
 }
 
-void*
-instantiate_invert_filter(void*)
+void* instantiate_invert_filter(void*)
 {
     invert_filter_private* data = new invert_filter_private;
     tc_filter_plugin* self = new tc_filter_plugin;
@@ -53,8 +52,7 @@ instantiate_invert_filter(void*)
     return self;
 }
 
-void
-invert_filter_filter(tc_filter_plugin*, BBitmap* frame)
+void invert_filter_filter(tc_filter_plugin*, BBitmap* frame)
 {
     if (frame == nullptr || frame->Bits() == nullptr)
         return;
@@ -63,16 +61,14 @@ invert_filter_filter(tc_filter_plugin*, BBitmap* frame)
                  bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1);
 }
 
-void
-invert_filter_free(tc_filter_plugin* self)
+void invert_filter_free(tc_filter_plugin* self)
 {
     invert_filter_private* data = static_cast<invert_filter_private*>(self->data);
     delete data->ui;
     delete data;
 }
 
-BView*
-invert_filter_getUI(tc_filter_plugin* self)
+BView* invert_filter_getUI(tc_filter_plugin* self)
 {
     return static_cast<invert_filter_private*>(self->data)->ui;
 }

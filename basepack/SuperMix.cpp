@@ -5,18 +5,17 @@
 
 #include "Bitmap.h"
 
-namespace {
+namespace
+{
 
-SuperMix::Frame
-frame_of(BBitmap* bitmap)
+SuperMix::Frame frame_of(BBitmap* bitmap)
 {
     BRect bounds = bitmap->Bounds();
     return {static_cast<uint32*>(bitmap->Bits()), bitmap->BytesPerRow(), bounds.IntegerWidth() + 1,
             bounds.IntegerHeight() + 1};
 }
 
-uint32*
-row_of(const SuperMix::Frame& frame, int32 row)
+uint32* row_of(const SuperMix::Frame& frame, int32 row)
 {
     return reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(frame.bits) +
                                      static_cast<intptr_t>(row) * frame.bytesPerRow);
@@ -24,8 +23,7 @@ row_of(const SuperMix::Frame& frame, int32 row)
 
 // trunc(index x scale) in float, kept within 0..last whatever the factor
 // holds (stale, infinite or NaN after a zero extent).
-int32
-sample_index(int32 index, float scale, int32 last)
+int32 sample_index(int32 index, float scale, int32 last)
 {
     float at = index * scale;
     if (!(at > 0))
@@ -33,8 +31,7 @@ sample_index(int32 index, float scale, int32 last)
     return at < last ? static_cast<int32>(at) : last;
 }
 
-int32
-clamp_index(int32 index, int32 last)
+int32 clamp_index(int32 index, int32 last)
 {
     return index < last ? index : last;
 }
@@ -45,8 +42,8 @@ clamp_index(int32 index, int32 last)
 
 // (A x (256 - alpha) + B x alpha) >> 8 per channel, red and blue side by side
 // in one word: neither lane's sum reaches 65536, so they never carry into each other.
-VECTOR_CLONES void
-blend_row(const uint32* back, const uint32* over, uint32* out, int32 count, uint32 alpha)
+VECTOR_CLONES void blend_row(const uint32* back, const uint32* over, uint32* out, int32 count,
+                             uint32 alpha)
 {
     const uint32 backWeight = 256 - alpha;
     for (int32 j = 0; j < count; j++) {
@@ -57,8 +54,7 @@ blend_row(const uint32* back, const uint32* over, uint32* out, int32 count, uint
     }
 }
 
-void
-gather_row(const uint32* from, const int32* columns, uint32* to, int32 count)
+void gather_row(const uint32* from, const int32* columns, uint32* to, int32 count)
 {
     for (int32 j = 0; j < count; j++)
         to[j] = from[columns[j]];
@@ -66,8 +62,7 @@ gather_row(const uint32* from, const int32* columns, uint32* to, int32 count)
 
 // Copies rows of whole words; an output larger than the frame repeats the
 // frame's last column and row instead of reading past them.
-void
-copy_frame(const SuperMix::Frame& from, const SuperMix::Frame& to)
+void copy_frame(const SuperMix::Frame& from, const SuperMix::Frame& to)
 {
     const int32 copied = from.width < to.width ? from.width : to.width;
     for (int32 i = 0; i < to.height; i++) {
@@ -80,15 +75,13 @@ copy_frame(const SuperMix::Frame& from, const SuperMix::Frame& to)
     }
 }
 
-void
-fill_black(const SuperMix::Frame& to)
+void fill_black(const SuperMix::Frame& to)
 {
     for (int32 i = 0; i < to.height; i++)
         std::memset(row_of(to, i), 0, static_cast<size_t>(to.width) * 4);
 }
 
-bool
-has_pixels(const SuperMix::Frame& frame)
+bool has_pixels(const SuperMix::Frame& frame)
 {
     return frame.bits != nullptr && frame.width > 0 && frame.height > 0;
 }
@@ -97,21 +90,18 @@ has_pixels(const SuperMix::Frame& frame)
 
 SuperMix::SuperMix() : alpha(127), scaleX(1.0f), scaleY(1.0f) {}
 
-void
-SuperMix::SetAlpha(uint8 value)
+void SuperMix::SetAlpha(uint8 value)
 {
     alpha.store(value, std::memory_order_relaxed);
 }
 
-void
-SuperMix::SetScale(const BRect& smaller, const BRect& larger)
+void SuperMix::SetScale(const BRect& smaller, const BRect& larger)
 {
     scaleX = (smaller.right - smaller.left) / (larger.right - larger.left);
     scaleY = (smaller.bottom - smaller.top) / (larger.bottom - larger.top);
 }
 
-void
-SuperMix::Mix(BBitmap* back, BBitmap* over, BBitmap* output)
+void SuperMix::Mix(BBitmap* back, BBitmap* over, BBitmap* output)
 {
     if (output == nullptr)
         return;
@@ -124,12 +114,11 @@ SuperMix::Mix(BBitmap* back, BBitmap* over, BBitmap* output)
     MixFrames(back != nullptr ? &backFrame : nullptr, over != nullptr ? &overFrame : nullptr, out);
 }
 
-void
-SuperMix::UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over, bool overSmall,
-                           int32 columns)
+void SuperMix::UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over,
+                                bool overSmall, int32 columns)
 {
-    const int32 key[6] = {columns, back.width, backSmall, over.width, overSmall,
-                          std::bit_cast<int32>(scaleX)};
+    const int32 key[6] = {columns,    back.width, backSmall,
+                          over.width, overSmall,  std::bit_cast<int32>(scaleX)};
     if (std::memcmp(key, fMapKey, sizeof key) == 0)
         return;
     std::memcpy(fMapKey, key, sizeof key);
@@ -137,8 +126,8 @@ SuperMix::UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over,
     auto build = [&](const Frame& frame, bool small, std::vector<int32>& map) {
         map.resize(columns);
         for (int32 j = 0; j < columns; j++)
-            map[j] = small ? sample_index(j, scaleX, frame.width - 1)
-                           : clamp_index(j, frame.width - 1);
+            map[j] =
+                small ? sample_index(j, scaleX, frame.width - 1) : clamp_index(j, frame.width - 1);
         return small || frame.width < columns;
     };
     fBackGathered = build(back, backSmall, fBackColumns);
@@ -147,8 +136,7 @@ SuperMix::UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over,
     fOverRow.resize(columns);
 }
 
-void
-SuperMix::MixFrames(const Frame* back, const Frame* over, const Frame& output)
+void SuperMix::MixFrames(const Frame* back, const Frame* over, const Frame& output)
 {
     if (!has_pixels(output))
         return;

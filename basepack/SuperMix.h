@@ -10,7 +10,8 @@
 
 class BBitmap;
 
-class SuperMix {
+class SuperMix
+{
 public:
     // A B_RGB32 frame as raw words: width x height pixels, rows bytesPerRow apart.
     struct Frame {

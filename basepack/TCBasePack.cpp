@@ -6,7 +6,8 @@
 #include "InvertFilt.h"
 #include "TCPlugin.h"
 
-namespace {
+namespace
+{
 
 tc_plugin alpha_mixer = {TC_MIXER_PLUGIN, "Alpha Mixer", instantiate_alpha_mixer};
 tc_plugin invert_filter = {TC_FILTER_PLUGIN, "Invert Filter", instantiate_invert_filter};
@@ -22,8 +23,7 @@ tc_plugin* plugins[] = {
 
 } // namespace
 
-TC_EXPORT tc_plugin**
-get_plugins()
+TC_EXPORT tc_plugin** get_plugins()
 {
     return plugins;
 }

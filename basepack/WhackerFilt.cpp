@@ -2,12 +2,12 @@
 
 #include "Bitmap.h"
 
-namespace {
+namespace
+{
 
 // The truncated product cut to its low 8 bits; a product no int32 can hold
 // (only a factor far outside 0..1 makes one) counts as 0.
-uint32
-scaled_byte(int32 value, float factor)
+uint32 scaled_byte(int32 value, float factor)
 {
     float product = value * factor;
     if (!(product > -2147483648.0f && product < 2147483648.0f))
@@ -19,8 +19,7 @@ scaled_byte(int32 value, float factor)
 
 WhackerFilt::WhackerFilt() : redScale(1.0f), greenScale(1.0f), blueScale(1.0f) {}
 
-void
-WhackerFilt::BuildTables(float red, float green, float blue)
+void WhackerFilt::BuildTables(float red, float green, float blue)
 {
     for (int32 v = 0; v < 256; v++) {
         fRed[v] = scaled_byte(v, red) << 16;
@@ -33,8 +32,7 @@ WhackerFilt::BuildTables(float red, float green, float blue)
     fTablesBuilt = true;
 }
 
-void
-WhackerFilt::Filter(BBitmap* bitmap)
+void WhackerFilt::Filter(BBitmap* bitmap)
 {
     if (bitmap == nullptr || bitmap->Bits() == nullptr)
         return;
@@ -43,8 +41,7 @@ WhackerFilt::Filter(BBitmap* bitmap)
                 bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1);
 }
 
-void
-WhackerFilt::FilterFrame(uint32* bits, int32 bytesPerRow, int32 width, int32 height)
+void WhackerFilt::FilterFrame(uint32* bits, int32 bytesPerRow, int32 width, int32 height)
 {
     const uint32* red = fRed;
     const uint32* green = fGreen;

@@ -8,7 +8,8 @@
 
 class BBitmap;
 
-class WhackerFilt {
+class WhackerFilt
+{
 public:
     WhackerFilt();
 

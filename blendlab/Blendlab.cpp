@@ -4,21 +4,20 @@
 #include "ExpMix.h"
 #include "TCPlugin.h"
 
-namespace {
+namespace
+{
 
 struct exp_mixer_private {
     ExpMix* mixer;
     BlendlabUI* ui;
 };
 
-exp_mixer_private*
-private_of(tc_mixer_plugin* self)
+exp_mixer_private* private_of(tc_mixer_plugin* self)
 {
     return static_cast<exp_mixer_private*>(self->data);
 }
 
-void
-exp_mixer_mix(tc_mixer_plugin* self, BBitmap* first, BBitmap* second, BBitmap* output)
+void exp_mixer_mix(tc_mixer_plugin* self, BBitmap* first, BBitmap* second, BBitmap* output)
 {
     exp_mixer_private* data = private_of(self);
     const int32 background = data->ui->GetBackground();
@@ -32,8 +31,7 @@ exp_mixer_mix(tc_mixer_plugin* self, BBitmap* first, BBitmap* second, BBitmap* o
         data->mixer->Mix(second, first, output);
 }
 
-void
-exp_mixer_free(tc_mixer_plugin* self)
+void exp_mixer_free(tc_mixer_plugin* self)
 {
     exp_mixer_private* data = private_of(self);
     delete data->ui;
@@ -41,8 +39,7 @@ exp_mixer_free(tc_mixer_plugin* self)
     delete data;
 }
 
-BRect
-exp_mixer_getOutputSize(tc_mixer_plugin* self, BRect first, BRect second)
+BRect exp_mixer_getOutputSize(tc_mixer_plugin* self, BRect first, BRect second)
 {
     ExpMix* mixer = private_of(self)->mixer;
     if (first.IsValid() && second.IsValid()) {
@@ -63,14 +60,12 @@ exp_mixer_getOutputSize(tc_mixer_plugin* self, BRect first, BRect second)
     return second;
 }
 
-BView*
-exp_mixer_getUI(tc_mixer_plugin* self)
+BView* exp_mixer_getUI(tc_mixer_plugin* self)
 {
     return private_of(self)->ui;
 }
 
-void*
-instantiate_exp_mixer(void*)
+void* instantiate_exp_mixer(void*)
 {
     exp_mixer_private* data = new exp_mixer_private;
     tc_mixer_plugin* self = new tc_mixer_plugin;
@@ -90,8 +85,7 @@ tc_plugin* plugins[] = {&this_plugin, nullptr};
 
 } // namespace
 
-TC_EXPORT tc_plugin**
-get_plugins()
+TC_EXPORT tc_plugin** get_plugins()
 {
     return plugins;
 }

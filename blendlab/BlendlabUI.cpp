@@ -9,15 +9,15 @@
 #include "RadioButton.h"
 #include "StringView.h"
 
-namespace {
+namespace
+{
 
 enum : uint32 {
     kSetBackground = 'setb',
     kSetOperation = 'seto',
 };
 
-BMessage*
-which_message(uint32 what, int32 which)
+BMessage* which_message(uint32 what, int32 which)
 {
     BMessage* message = new BMessage(what);
     message->AddInt32("which", which);
@@ -32,8 +32,8 @@ BlendlabUI::BlendlabUI(BRect frame, const char* name, ExpMix* mixer)
     const float width = frame.right - frame.left;
     const float height = frame.bottom - frame.top;
 
-    AddChild(new BStringView(BRect(5, 5, width * 0.5f, 20), "string", "Background:",
-                             B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW));
+    AddChild(new BStringView(BRect(5, 5, width * 0.5f, 20), "string",
+                             "Background:", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW));
     fSource1 = new BRadioButton(BRect(5, 25, width * 0.5f, 40), "radio1", "Source 1",
                                 which_message(kSetBackground, 0), B_FOLLOW_LEFT | B_FOLLOW_TOP,
                                 B_WILL_DRAW | B_NAVIGABLE);
@@ -59,8 +59,7 @@ BlendlabUI::BlendlabUI(BRect frame, const char* name, ExpMix* mixer)
 
 BlendlabUI::~BlendlabUI() = default;
 
-void
-BlendlabUI::MessageReceived(BMessage* message)
+void BlendlabUI::MessageReceived(BMessage* message)
 {
     switch (message->what) {
     case kSetBackground: {
@@ -71,8 +70,7 @@ BlendlabUI::MessageReceived(BMessage* message)
     }
     case kSetOperation: {
         int32 which;
-        if (message->FindInt32("which", &which) != B_OK || which < MIX_OP_ADD ||
-            which > MIX_OP_MIN)
+        if (message->FindInt32("which", &which) != B_OK || which < MIX_OP_ADD || which > MIX_OP_MIN)
             which = MIX_OP_ADD;
         fMixer->SetMixOp(static_cast<t_mix_op>(which));
         break;
@@ -83,8 +81,7 @@ BlendlabUI::MessageReceived(BMessage* message)
     }
 }
 
-void
-BlendlabUI::AttachedToWindow()
+void BlendlabUI::AttachedToWindow()
 {
     BView::AttachedToWindow();
     fSource1->SetTarget(this);
@@ -93,20 +90,15 @@ BlendlabUI::AttachedToWindow()
     fOperation->Menu()->ItemAt(0)->SetMarked(true);
 }
 
-void
-BlendlabUI::DetachedFromWindow()
-{
-}
+void BlendlabUI::DetachedFromWindow() {}
 
-void
-BlendlabUI::GetPreferredSize(float* width, float* height)
+void BlendlabUI::GetPreferredSize(float* width, float* height)
 {
     *width = fPreferredWidth;
     *height = fPreferredHeight;
 }
 
-int32
-BlendlabUI::GetBackground() const
+int32 BlendlabUI::GetBackground() const
 {
     return fBackground.load(std::memory_order_relaxed);
 }

@@ -9,7 +9,8 @@ class BMenuField;
 class BRadioButton;
 class ExpMix;
 
-class BlendlabUI : public BView {
+class BlendlabUI : public BView
+{
 public:
     BlendlabUI(BRect frame, const char* name, ExpMix* mixer);
     ~BlendlabUI() override;

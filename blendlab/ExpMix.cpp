@@ -5,18 +5,17 @@
 
 #include "Bitmap.h"
 
-namespace {
+namespace
+{
 
-ExpMix::Frame
-frame_of(BBitmap* bitmap)
+ExpMix::Frame frame_of(BBitmap* bitmap)
 {
     BRect bounds = bitmap->Bounds();
     return {static_cast<uint32*>(bitmap->Bits()), bitmap->BytesPerRow(), bounds.IntegerWidth() + 1,
             bounds.IntegerHeight() + 1};
 }
 
-uint32*
-row_of(const ExpMix::Frame& frame, int32 row)
+uint32* row_of(const ExpMix::Frame& frame, int32 row)
 {
     return reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(frame.bits) +
                                      static_cast<intptr_t>(row) * frame.bytesPerRow);
@@ -24,8 +23,7 @@ row_of(const ExpMix::Frame& frame, int32 row)
 
 // trunc(index x scale) in float, kept within 0..last whatever the factor
 // holds (stale, infinite or NaN after a zero extent).
-int32
-sample_index(int32 index, float scale, int32 last)
+int32 sample_index(int32 index, float scale, int32 last)
 {
     float at = index * scale;
     if (!(at > 0))
@@ -33,8 +31,7 @@ sample_index(int32 index, float scale, int32 last)
     return at < last ? static_cast<int32>(at) : last;
 }
 
-int32
-clamp_index(int32 index, int32 last)
+int32 clamp_index(int32 index, int32 last)
 {
     return index < last ? index : last;
 }
@@ -46,8 +43,7 @@ constexpr uint32 kLaneBytes = 0x00ff00ff;
 
 // x - y where x >= y, else 0, per lane: 256 + x - y never borrows across
 // lanes, and its bit 8 tells whether x >= y.
-inline uint32
-lane_difference(uint32 x, uint32 y)
+inline uint32 lane_difference(uint32 x, uint32 y)
 {
     uint32 biased = (x | (kLaneOnes << 8)) - y;
     uint32 notBelow = (biased >> 8) & kLaneOnes;
@@ -83,8 +79,7 @@ struct MinOp {
 #define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 
 template <class Op>
-VECTOR_CLONES void
-combine_row(const uint32* back, const uint32* over, uint32* out, int32 count)
+VECTOR_CLONES void combine_row(const uint32* back, const uint32* over, uint32* out, int32 count)
 {
     for (int32 j = 0; j < count; j++) {
         const uint32 a = back[j], b = over[j];
@@ -96,8 +91,7 @@ combine_row(const uint32* back, const uint32* over, uint32* out, int32 count)
 
 using CombineRow = void (*)(const uint32*, const uint32*, uint32*, int32);
 
-void
-gather_row(const uint32* from, const int32* columns, uint32* to, int32 count)
+void gather_row(const uint32* from, const int32* columns, uint32* to, int32 count)
 {
     for (int32 j = 0; j < count; j++)
         to[j] = from[columns[j]];
@@ -105,8 +99,7 @@ gather_row(const uint32* from, const int32* columns, uint32* to, int32 count)
 
 // Copies rows of whole words; an output larger than the frame repeats the
 // frame's last column and row instead of reading past them.
-void
-copy_frame(const ExpMix::Frame& from, const ExpMix::Frame& to)
+void copy_frame(const ExpMix::Frame& from, const ExpMix::Frame& to)
 {
     const int32 copied = from.width < to.width ? from.width : to.width;
     for (int32 i = 0; i < to.height; i++) {
@@ -119,15 +112,13 @@ copy_frame(const ExpMix::Frame& from, const ExpMix::Frame& to)
     }
 }
 
-void
-fill_black(const ExpMix::Frame& to)
+void fill_black(const ExpMix::Frame& to)
 {
     for (int32 i = 0; i < to.height; i++)
         std::memset(row_of(to, i), 0, static_cast<size_t>(to.width) * 4);
 }
 
-bool
-has_pixels(const ExpMix::Frame& frame)
+bool has_pixels(const ExpMix::Frame& frame)
 {
     return frame.bits != nullptr && frame.width > 0 && frame.height > 0;
 }
@@ -136,21 +127,18 @@ has_pixels(const ExpMix::Frame& frame)
 
 ExpMix::ExpMix() : op(MIX_OP_ADD), scaleX(1.0f), scaleY(1.0f) {}
 
-void
-ExpMix::SetMixOp(t_mix_op value)
+void ExpMix::SetMixOp(t_mix_op value)
 {
     op.store(value, std::memory_order_relaxed);
 }
 
-void
-ExpMix::SetScale(const BRect& smaller, const BRect& larger)
+void ExpMix::SetScale(const BRect& smaller, const BRect& larger)
 {
     scaleX = (smaller.right - smaller.left) / (larger.right - larger.left);
     scaleY = (smaller.bottom - smaller.top) / (larger.bottom - larger.top);
 }
 
-void
-ExpMix::Mix(BBitmap* back, BBitmap* over, BBitmap* output)
+void ExpMix::Mix(BBitmap* back, BBitmap* over, BBitmap* output)
 {
     if (output == nullptr)
         return;
@@ -163,12 +151,11 @@ ExpMix::Mix(BBitmap* back, BBitmap* over, BBitmap* output)
     MixFrames(back != nullptr ? &backFrame : nullptr, over != nullptr ? &overFrame : nullptr, out);
 }
 
-void
-ExpMix::UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over, bool overSmall,
-                         int32 columns)
+void ExpMix::UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over, bool overSmall,
+                              int32 columns)
 {
-    const int32 key[6] = {columns, back.width, backSmall, over.width, overSmall,
-                          std::bit_cast<int32>(scaleX)};
+    const int32 key[6] = {columns,    back.width, backSmall,
+                          over.width, overSmall,  std::bit_cast<int32>(scaleX)};
     if (std::memcmp(key, fMapKey, sizeof key) == 0)
         return;
     std::memcpy(fMapKey, key, sizeof key);
@@ -176,8 +163,8 @@ ExpMix::UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over, b
     auto build = [&](const Frame& frame, bool small, std::vector<int32>& map) {
         map.resize(columns);
         for (int32 j = 0; j < columns; j++)
-            map[j] = small ? sample_index(j, scaleX, frame.width - 1)
-                           : clamp_index(j, frame.width - 1);
+            map[j] =
+                small ? sample_index(j, scaleX, frame.width - 1) : clamp_index(j, frame.width - 1);
         return small || frame.width < columns;
     };
     fBackGathered = build(back, backSmall, fBackColumns);
@@ -186,8 +173,7 @@ ExpMix::UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over, b
     fOverRow.resize(columns);
 }
 
-void
-ExpMix::MixFrames(const Frame* back, const Frame* over, const Frame& output)
+void ExpMix::MixFrames(const Frame* back, const Frame* over, const Frame& output)
 {
     if (!has_pixels(output))
         return;

@@ -18,7 +18,8 @@ enum t_mix_op : int32 {
     MIX_OP_MIN = 3,
 };
 
-class ExpMix {
+class ExpMix
+{
 public:
     // A B_RGB32 frame as raw words: width x height pixels, rows bytesPerRow apart.
     struct Frame {

@@ -21,7 +21,8 @@
 #include "SuperMix.h"
 #include "WhackerFilt.h"
 
-namespace {
+namespace
+{
 
 constexpr size_t kPoolBytes = size_t(96) << 20;
 
@@ -44,8 +45,7 @@ struct Pool {
     size_t FrameBytes() const { return size_t(width) * height * 4; }
 };
 
-double
-median(std::vector<double> values)
+double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -53,8 +53,7 @@ median(std::vector<double> values)
 
 using Clock = std::chrono::steady_clock;
 
-double
-seconds_since(Clock::time_point start)
+double seconds_since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -63,9 +62,8 @@ seconds_since(Clock::time_point start)
 std::map<int32, double> gMemcpySeconds;
 
 // One round: memcpy of one frame, then the kernel on a frame half a pool away.
-void
-measure(benchmark::State& state, int32 width, int32 height,
-        const std::function<void(int32 frame)>& kernel)
+void measure(benchmark::State& state, int32 width, int32 height,
+             const std::function<void(int32 frame)>& kernel)
 {
     Pool from(width, height, 1), to(width, height, 2);
     std::vector<double> copyTimes, kernelTimes;
@@ -102,15 +100,13 @@ struct MixerPools {
     }
 };
 
-void
-bench_invert(benchmark::State& state, int32 w, int32 h)
+void bench_invert(benchmark::State& state, int32 w, int32 h)
 {
     Pool frames(w, h, 6);
     measure(state, w, h, [&](int32 k) { invert_frame(frames.Frame(k), w * 4, w, h); });
 }
 
-void
-bench_whacker(benchmark::State& state, int32 w, int32 h)
+void bench_whacker(benchmark::State& state, int32 w, int32 h)
 {
     Pool frames(w, h, 7);
     WhackerFilt whacker;
@@ -120,8 +116,7 @@ bench_whacker(benchmark::State& state, int32 w, int32 h)
     measure(state, w, h, [&](int32 k) { whacker.FilterFrame(frames.Frame(k), w * 4, w, h); });
 }
 
-void
-bench_alpha(benchmark::State& state, int32 w, int32 h, int32 divisor)
+void bench_alpha(benchmark::State& state, int32 w, int32 h, int32 divisor)
 {
     MixerPools pools(w, h, w / divisor, h / divisor);
     SuperMix mixer;
@@ -134,8 +129,7 @@ bench_alpha(benchmark::State& state, int32 w, int32 h, int32 divisor)
     });
 }
 
-void
-bench_exp(benchmark::State& state, int32 w, int32 h, int32 divisor, t_mix_op op)
+void bench_exp(benchmark::State& state, int32 w, int32 h, int32 divisor, t_mix_op op)
 {
     MixerPools pools(w, h, w / divisor, h / divisor);
     ExpMix mixer;
@@ -148,8 +142,7 @@ bench_exp(benchmark::State& state, int32 w, int32 h, int32 divisor, t_mix_op op)
     });
 }
 
-void
-register_all()
+void register_all()
 {
     const struct {
         int32 w, h, rounds;
@@ -171,21 +164,20 @@ register_all()
         add("alpha", [=](benchmark::State& st) { bench_alpha(st, w, h, 1); });
         for (const auto& o : ops) {
             const t_mix_op op = o.op;
-            add(std::string("exp_") + o.name, [=](benchmark::State& st) { bench_exp(st, w, h, 1, op); });
+            add(std::string("exp_") + o.name,
+                [=](benchmark::State& st) { bench_exp(st, w, h, 1, op); });
         }
         add("whacker", [=](benchmark::State& st) { bench_whacker(st, w, h); });
         add("alpha_stretched", [=](benchmark::State& st) { bench_alpha(st, w, h, 2); });
-        add("exp_add_stretched",
-            [=](benchmark::State& st) { bench_exp(st, w, h, 2, MIX_OP_ADD); });
+        add("exp_add_stretched", [=](benchmark::State& st) { bench_exp(st, w, h, 2, MIX_OP_ADD); });
     }
 }
 
-// Wall time of one ffmpeg run, median of three.
-double
-run_seconds(const std::string& command)
+// Wall time of one ffmpeg run, median of five.
+double run_seconds(const std::string& command)
 {
     std::vector<double> times;
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < 5; i++) {
         Clock::time_point start = Clock::now();
         if (std::system(command.c_str()) != 0)
             return -1;
@@ -194,26 +186,28 @@ run_seconds(const std::string& command)
     return median(times);
 }
 
-void
-compare_with_ffmpeg()
+void compare_with_ffmpeg()
 {
     const struct {
         int32 w, h, frames;
-    } sizes[] = {{1920, 1080, 40}, {640, 480, 300}};
+    } sizes[] = {{1920, 1080, 60}, {640, 480, 400}};
     const struct {
         const char* name;
+        int inputs;
         const char* graph;
     } filters[] = {
-        {"negate (invert)", "[0:v]negate"},
-        {"colorchannelmixer (whacker)", "[0:v]colorchannelmixer=rr=0.3:gg=0.6:bb=0.9"},
-        {"blend normal 0.4 (alpha)", "[0:v][1:v]blend=all_mode=normal:all_opacity=0.4"},
-        {"blend addition (add)", "[0:v][1:v]blend=all_mode=addition"},
-        {"blend subtract (sub)", "[0:v][1:v]blend=all_mode=subtract"},
-        {"blend lighten (max)", "[0:v][1:v]blend=all_mode=lighten"},
-        {"blend darken (min)", "[0:v][1:v]blend=all_mode=darken"},
+        {"negate (invert)", 1, "negate"},
+        {"colorchannelmixer (whacker)", 1, "colorchannelmixer=rr=0.3:gg=0.6:bb=0.9"},
+        {"blend normal 0.4 (alpha)", 2, "blend=all_mode=normal:all_opacity=0.4"},
+        {"blend addition (add)", 2, "blend=all_mode=addition"},
+        {"blend subtract (sub)", 2, "blend=all_mode=subtract"},
+        {"blend lighten (max)", 2, "blend=all_mode=lighten"},
+        {"blend darken (min)", 2, "blend=all_mode=darken"},
     };
-    std::printf("\nffmpeg tool, one filter thread, bgr0 raw frames from /dev/shm to the null muxer;\n"
-                "net = run minus a pass-through run of the same input, per frame.\n");
+    std::printf(
+        "\nffmpeg tool, one filter thread, bgr0 raw frames from /dev/shm to the null muxer\n"
+        "(its pixel format conversions included); net = the run minus a run that passes\n"
+        "the same inputs through unfiltered, per frame.\n");
     std::printf("%-30s %-10s %10s %10s %12s\n", "filter", "size", "total_ms", "net_ms",
                 "net/memcpy");
     for (const auto& s : sizes) {
@@ -230,13 +224,19 @@ compare_with_ffmpeg()
             std::fclose(file);
         }
         const std::string input = " -f rawvideo -pix_fmt bgr0 -s " + size + " -i ";
-        const std::string head = "ffmpeg -hide_banner -loglevel error -nostdin -filter_threads 1" +
-                                 input + pathA + input + pathB;
-        const double pass = run_seconds(head + " -filter_complex '[0:v]null' -f null -");
+        const std::string head = "ffmpeg -hide_banner -loglevel error -nostdin -filter_threads 1 "
+                                 "-filter_complex_threads 1";
+        const std::string one = head + input + pathA;
+        const std::string two = one + input + pathB;
+        const double passes[] = {
+            run_seconds(one + " -vf null -f null -"),
+            run_seconds(two + " -filter_complex '[1:v]nullsink;[0:v]null' -f null -")};
         const double copy = gMemcpySeconds.count(s.w) ? gMemcpySeconds[s.w] : 0;
         for (const auto& f : filters) {
-            const double total =
-                run_seconds(head + " -filter_complex '" + f.graph + "' -f null -");
+            const double pass = passes[f.inputs - 1];
+            const double total = run_seconds(
+                (f.inputs == 1 ? one + " -vf '" : two + " -filter_complex '[0:v][1:v]") + f.graph +
+                "' -f null -");
             if (total < 0 || pass < 0) {
                 std::printf("%-30s %-10s failed\n", f.name, size.c_str());
                 continue;
@@ -252,8 +252,7 @@ compare_with_ffmpeg()
 
 } // namespace
 
-int
-main(int argc, char** argv)
+int main(int argc, char** argv)
 {
     bool ffmpeg = true;
     std::vector<char*> args;

@@ -8,10 +8,10 @@
 
 #include "AddonImage.h"
 
-namespace {
+namespace
+{
 
-std::unique_ptr<BBitmap>
-random_frame(BRect bounds, std::mt19937& random)
+std::unique_ptr<BBitmap> random_frame(BRect bounds, std::mt19937& random)
 {
     auto frame = std::make_unique<BBitmap>(bounds, B_RGB32);
     const int32 columns = bounds.IntegerWidth() + 1, rows = bounds.IntegerHeight() + 1;
@@ -30,8 +30,7 @@ const BRect kSizes[][2] = {
     {BRect(), BRect(0, 0, 15, 15)},
 };
 
-void
-exercise_mixer(tc_mixer_plugin* mixer, std::mt19937& random)
+void exercise_mixer(tc_mixer_plugin* mixer, std::mt19937& random)
 {
     for (const auto& sizes : kSizes) {
         std::unique_ptr<BBitmap> first, second;

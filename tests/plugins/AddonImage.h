@@ -38,22 +38,19 @@ struct AddonImage {
     }
 };
 
-inline std::string
-addon_path(const char* file)
+inline std::string addon_path(const char* file)
 {
     return std::string(TC_TEST_ADDONS_DIR) + "/" + file;
 }
 
-inline uint32*
-pixel(BBitmap* bitmap, int32 row, int32 column)
+inline uint32* pixel(BBitmap* bitmap, int32 row, int32 column)
 {
     return reinterpret_cast<uint32*>(static_cast<uint8*>(bitmap->Bits()) +
                                      row * bitmap->BytesPerRow()) +
            column;
 }
 
-inline void
-fill(BBitmap* bitmap, uint32 value)
+inline void fill(BBitmap* bitmap, uint32 value)
 {
     const int32 columns = bitmap->Bounds().IntegerWidth() + 1;
     const int32 rows = bitmap->Bounds().IntegerHeight() + 1;

@@ -4,7 +4,8 @@
 
 #include "AddonImage.h"
 
-namespace {
+namespace
+{
 
 struct Row {
     int32 type;
@@ -13,8 +14,7 @@ struct Row {
     bool required;
 };
 
-void
-expect_table(const char* file, const std::vector<Row>& rows)
+void expect_table(const char* file, const std::vector<Row>& rows)
 {
     AddonImage addon(addon_path(file));
     ASSERT_GE(addon.image, 0) << file;
@@ -52,8 +52,7 @@ TEST(AddonTables, BlendlabHasOneMixer)
     expect_table("Blendlab", {{TC_MIXER_PLUGIN, "Experimental Mixer", true}});
 }
 
-std::set<std::string>
-exported_symbols(const std::string& path)
+std::set<std::string> exported_symbols(const std::string& path)
 {
     std::set<std::string> names;
     std::string command = "nm -D --defined-only --format=posix '" + path + "'";
@@ -73,8 +72,7 @@ exported_symbols(const std::string& path)
 TEST(AddonTables, OnlyGetPluginsIsExported)
 {
     for (const char* file : {"BasePack", "Blendlab"})
-        EXPECT_EQ(exported_symbols(addon_path(file)), std::set<std::string>{"get_plugins"})
-            << file;
+        EXPECT_EQ(exported_symbols(addon_path(file)), std::set<std::string>{"get_plugins"}) << file;
 }
 
 TEST(AddonTables, UnloadAndLoadAgainGivesTheSameOrder)

@@ -4,10 +4,10 @@
 #include "ReferenceKernels.h"
 #include "WhackerFilt.h"
 
-namespace {
+namespace
+{
 
-void
-whack(WhackerFilt& filter, float red, float green, float blue, TestFrame& frame)
+void whack(WhackerFilt& filter, float red, float green, float blue, TestFrame& frame)
 {
     filter.redScale = red;
     filter.greenScale = green;
@@ -56,8 +56,8 @@ struct FrameSize {
     int32 width, height, pad;
 };
 
-const FrameSize kSizes[] = {{1, 1, 0}, {3, 2, 1}, {17, 5, 0}, {64, 64, 7}, {640, 480, 0},
-                            {1920, 3, 16}, {333, 111, 3}};
+const FrameSize kSizes[] = {{1, 1, 0},     {3, 2, 1},     {17, 5, 0},   {64, 64, 7},
+                            {640, 480, 0}, {1920, 3, 16}, {333, 111, 3}};
 
 TEST(WhackerFilt, FastMatchesReferenceOnRandomFrames)
 {

@@ -7,7 +7,8 @@
 #include "ReferenceKernels.h"
 #include "SuperMix.h"
 
-namespace {
+namespace
+{
 
 // One alpha mixer and one experimental mixer for a whole test, so their
 // column maps are rebuilt as sizes come and go.
@@ -58,9 +59,9 @@ struct Operation {
 };
 
 const Operation kOperations[] = {
-    {ReferenceOp::Alpha, 0},   {ReferenceOp::Alpha, 1}, {ReferenceOp::Alpha, 127},
+    {ReferenceOp::Alpha, 0},   {ReferenceOp::Alpha, 1},   {ReferenceOp::Alpha, 127},
     {ReferenceOp::Alpha, 128}, {ReferenceOp::Alpha, 255}, {ReferenceOp::Add, 0},
-    {ReferenceOp::Sub, 0},     {ReferenceOp::Max, 0},   {ReferenceOp::Min, 0},
+    {ReferenceOp::Sub, 0},     {ReferenceOp::Max, 0},     {ReferenceOp::Min, 0},
 };
 
 struct PixelCase {
@@ -132,10 +133,11 @@ struct SizeCase {
 // Equal sizes, either frame the smaller, equal widths or heights only, a
 // one-pixel frame stretched, and one frame wider while the other is taller.
 const SizeCase kSizeCases[] = {
-    {1, 1, 1, 1, 0},     {7, 3, 7, 3, 0},       {33, 17, 33, 17, 3},  {640, 480, 640, 480, 0},
-    {640, 480, 320, 240, 0}, {320, 240, 640, 480, 5}, {64, 10, 64, 30, 1}, {64, 30, 64, 10, 0},
-    {10, 20, 30, 20, 2}, {5, 3, 1, 1, 0},       {101, 80, 100, 37, 7}, {8, 2, 4, 6, 0},
-    {4, 6, 8, 2, 3},     {333, 7, 17, 190, 1},
+    {1, 1, 1, 1, 0},         {7, 3, 7, 3, 0},         {33, 17, 33, 17, 3},
+    {640, 480, 640, 480, 0}, {640, 480, 320, 240, 0}, {320, 240, 640, 480, 5},
+    {64, 10, 64, 30, 1},     {64, 30, 64, 10, 0},     {10, 20, 30, 20, 2},
+    {5, 3, 1, 1, 0},         {101, 80, 100, 37, 7},   {8, 2, 4, 6, 0},
+    {4, 6, 8, 2, 3},         {333, 7, 17, 190, 1},
 };
 
 TEST(MixerKernels, FastMatchesReferenceOnRandomFrames)
@@ -143,7 +145,8 @@ TEST(MixerKernels, FastMatchesReferenceOnRandomFrames)
     std::mt19937 random(1234);
     Mixers mixers;
     for (const SizeCase& s : kSizeCases) {
-        TestFrame back(s.backWidth, s.backHeight, s.pad), over(s.overWidth, s.overHeight, s.pad + 1);
+        TestFrame back(s.backWidth, s.backHeight, s.pad),
+            over(s.overWidth, s.overHeight, s.pad + 1);
         back.Randomize(random);
         over.Randomize(random);
         float scaleX, scaleY;

@@ -10,16 +10,15 @@
 #include "StringView.h"
 #include "View.h"
 
-namespace {
+namespace
+{
 
-constexpr uint32
-rgb(uint32 red, uint32 green, uint32 blue, uint32 fourth = 0)
+constexpr uint32 rgb(uint32 red, uint32 green, uint32 blue, uint32 fourth = 0)
 {
     return fourth << 24 | red << 16 | green << 8 | blue;
 }
 
-std::unique_ptr<BBitmap>
-bitmap(int32 width, int32 height, uint32 value)
+std::unique_ptr<BBitmap> bitmap(int32 width, int32 height, uint32 value)
 {
     auto result = std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1), B_RGB32);
     fill(result.get(), value);
@@ -95,8 +94,7 @@ TEST(MixerRecords, OutputSizeRule)
 
 // At alpha 0 and with "add" of a black frame the output is the background's
 // colours, which shows the choice of background and the stretching.
-void
-make_transparent(Mixer& mixer)
+void make_transparent(Mixer& mixer)
 {
     if (auto* slider = dynamic_cast<BSlider*>(mixer.ui()->FindView("alpha")))
         slider->SetValue(0);
@@ -166,7 +164,9 @@ TEST(MixerRecords, AlphaSliderDrivesTheBlend)
     const struct {
         int32 value;
         uint32 expected;
-    } cases[] = {{255, rgb(0, 254, 0)}, {0, rgb(255, 0, 0)}, {128, rgb(127, 127, 0)},
+    } cases[] = {{255, rgb(0, 254, 0)},
+                 {0, rgb(255, 0, 0)},
+                 {128, rgb(127, 127, 0)},
                  {127, rgb(128, 126, 0)}};
     for (const auto& c : cases) {
         slider->SetValue(c.value);
@@ -271,8 +271,8 @@ struct ChildLayout {
     BRect frame;
 };
 
-void
-expect_layout(BView* ui, float width, float height, std::initializer_list<ChildLayout> children)
+void expect_layout(BView* ui, float width, float height,
+                   std::initializer_list<ChildLayout> children)
 {
     ASSERT_NE(ui, nullptr);
     float w = 0, h = 0;
@@ -294,8 +294,7 @@ expect_layout(BView* ui, float width, float height, std::initializer_list<ChildL
     }
 }
 
-int32
-which_of(BInvoker* invoker)
+int32 which_of(BInvoker* invoker)
 {
     int32 which = -1;
     if (invoker->Message() != nullptr)

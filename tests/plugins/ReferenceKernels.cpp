@@ -1,15 +1,14 @@
 #include "ReferenceKernels.h"
 
-namespace {
+namespace
+{
 
-int32
-channel(uint32 pixel, int shift)
+int32 channel(uint32 pixel, int shift)
 {
     return static_cast<int32>((pixel >> shift) & 0xff);
 }
 
-int32
-combine(ReferenceOp op, uint8 alpha, int32 a, int32 b)
+int32 combine(ReferenceOp op, uint8 alpha, int32 a, int32 b)
 {
     switch (op) {
     case ReferenceOp::Alpha:
@@ -28,9 +27,8 @@ combine(ReferenceOp op, uint8 alpha, int32 a, int32 b)
 
 } // namespace
 
-void
-reference_mix(ReferenceOp op, uint8 alpha, float scaleX, float scaleY, const TestFrame* back,
-              const TestFrame* over, TestFrame& output)
+void reference_mix(ReferenceOp op, uint8 alpha, float scaleX, float scaleY, const TestFrame* back,
+                   const TestFrame* over, TestFrame& output)
 {
     if (over == nullptr) {
         for (int32 i = 0; i < output.height; i++)
@@ -38,10 +36,10 @@ reference_mix(ReferenceOp op, uint8 alpha, float scaleX, float scaleY, const Tes
                 output.at(i, j) = back->at(i, j);
         return;
     }
-    const bool overLarge = over->width > back->width ||
-                           (over->width == back->width && over->height > back->height);
-    const bool backLarge = back->width > over->width ||
-                           (back->width == over->width && back->height > over->height);
+    const bool overLarge =
+        over->width > back->width || (over->width == back->width && over->height > back->height);
+    const bool backLarge =
+        back->width > over->width || (back->width == over->width && back->height > over->height);
     for (int32 i = 0; i < output.height; i++) {
         for (int32 j = 0; j < output.width; j++) {
             const int32 si = static_cast<int32>(i * scaleY);
@@ -50,15 +48,15 @@ reference_mix(ReferenceOp op, uint8 alpha, float scaleX, float scaleY, const Tes
             const uint32 b = backLarge ? over->at(si, sj) : over->at(i, j);
             uint32 word = 0;
             for (int shift : {16, 8, 0})
-                word |= static_cast<uint32>(combine(op, alpha, channel(a, shift), channel(b, shift)))
-                        << shift;
+                word |=
+                    static_cast<uint32>(combine(op, alpha, channel(a, shift), channel(b, shift)))
+                    << shift;
             output.at(i, j) = word;
         }
     }
 }
 
-void
-reference_whack(float red, float green, float blue, TestFrame& frame)
+void reference_whack(float red, float green, float blue, TestFrame& frame)
 {
     for (int32 i = 0; i < frame.height; i++) {
         for (int32 j = 0; j < frame.width; j++) {
@@ -71,8 +69,7 @@ reference_whack(float red, float green, float blue, TestFrame& frame)
     }
 }
 
-void
-reference_invert(TestFrame& frame)
+void reference_invert(TestFrame& frame)
 {
     for (int32 i = 0; i < frame.height; i++) {
         for (int32 j = 0; j < frame.width; j++) {

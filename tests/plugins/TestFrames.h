@@ -24,7 +24,10 @@ struct TestFrame {
         Fill(0);
     }
 
-    uint32& at(int32 row, int32 column) { return words[static_cast<size_t>(row) * strideWords + column]; }
+    uint32& at(int32 row, int32 column)
+    {
+        return words[static_cast<size_t>(row) * strideWords + column];
+    }
     const uint32& at(int32 row, int32 column) const
     {
         return words[static_cast<size_t>(row) * strideWords + column];
@@ -63,8 +66,7 @@ struct TestFrame {
     template <class View> View view() { return View{words.data(), bytesPerRow(), width, height}; }
 };
 
-constexpr uint32
-rgb(uint32 red, uint32 green, uint32 blue, uint32 fourth = 0)
+constexpr uint32 rgb(uint32 red, uint32 green, uint32 blue, uint32 fourth = 0)
 {
     return fourth << 24 | red << 16 | green << 8 | blue;
 }
