@@ -24,6 +24,9 @@ extern char** environ;
 namespace {
 
 std::string gProgram;
+// One connection for the whole run: the server resets whenever its last
+// client leaves, and refuses connections meanwhile.
+Display* gX = nullptr;
 std::string gDropTool;
 
 // Runs a program to its end; argument vector, no shell.
@@ -155,7 +158,7 @@ bool wait_for_pixel(Display* x, int px, int py, uint32_t expected, int timeoutMs
 
 TEST(X11TwoWindows, DragFromOneWindowToTheOther)
 {
-    Display* x = XOpenDisplay(nullptr);
+    Display* x = gX;
     ASSERT_NE(x, nullptr) << "no X display; run under scripts/with-xvfb";
 
     Child app;
@@ -192,12 +195,11 @@ TEST(X11TwoWindows, DragFromOneWindowToTheOther)
     EXPECT_TRUE(wait_for_pixel(x, 120, 95, 0xff0000, 1000));
 
     EXPECT_EQ(app.Finish(), 0);
-    XCloseDisplay(x);
 }
 
 TEST(X11TwoWindows, FilesDroppedFromTheDesktop)
 {
-    Display* x = XOpenDisplay(nullptr);
+    Display* x = gX;
     ASSERT_NE(x, nullptr) << "no X display; run under scripts/with-xvfb";
     Child app;
     ASSERT_TRUE(app.Start({gProgram, "--display=sdl"}));
@@ -209,7 +211,6 @@ TEST(X11TwoWindows, FilesDroppedFromTheDesktop)
     EXPECT_EQ(app.ReadLine(5000), "dropped refs /tmp/two.avi at 110,80");
 
     EXPECT_EQ(app.Finish(), 0);
-    XCloseDisplay(x);
 }
 
 int main(int argc, char** argv)
@@ -221,5 +222,9 @@ int main(int argc, char** argv)
     }
     gProgram = argv[1];
     gDropTool = argv[2];
-    return RUN_ALL_TESTS();
+    gX = XOpenDisplay(nullptr);
+    int result = RUN_ALL_TESTS();
+    if (gX)
+        XCloseDisplay(gX);
+    return result;
 }
