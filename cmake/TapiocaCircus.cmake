@@ -27,3 +27,4 @@ function(tc_add_test target)
     PROPERTIES TIMEOUT 300 LABELS "${A_LABELS}"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)

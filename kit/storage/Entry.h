@@ -3,8 +3,11 @@
 
 #include <string>
 
+#include "StorageDefs.h"
 #include "SupportDefs.h"
 
+// The directory is an absolute path with its links resolved; the name is a
+// leaf that need not exist.
 struct entry_ref {
     entry_ref();
     entry_ref(const char* directory, const char* name);
@@ -25,6 +28,9 @@ struct entry_ref {
 class BDirectory;
 class BPath;
 
+// An entry may be abstract: its directory exists but the leaf does not.
+// Traversing follows the leaf while it is a symbolic link, so a traversed
+// entry of a link carries the target's directory and name.
 class BEntry {
 public:
     BEntry();
@@ -48,11 +54,19 @@ public:
     status_t GetRef(entry_ref* ref) const;
     status_t GetPath(BPath* path) const;
     status_t GetParent(BEntry* entry) const;
+    // buffer must hold B_FILE_NAME_LENGTH bytes.
     status_t GetName(char* buffer) const;
 
+    bool operator==(const BEntry& other) const;
+    bool operator!=(const BEntry& other) const { return !(*this == other); }
+
 private:
+    friend class BDirectory;
+    status_t SetToAbsolute(const std::string& absolute, bool traverse);
+
     std::string fPath;
     status_t fStatus;
 };
 
+// The ref of the entry itself: a link at the end is not followed.
 status_t get_ref_for_path(const char* path, entry_ref* ref);
