@@ -33,7 +33,7 @@ TEST(BitmapTest, InitCheckTable)
         {"too wide", BRect(0, 0, 40000, 0), B_RGB32, B_ANY_BYTES_PER_ROW, 0, B_NO_MEMORY},
         {"over a gigabyte", BRect(0, 0, 32767, 16383), B_RGB32, B_ANY_BYTES_PER_ROW, 0, B_NO_MEMORY},
         {"huge float", BRect(0, 0, 1e30f, 1e30f), B_RGB32, B_ANY_BYTES_PER_ROW, 0, B_NO_MEMORY},
-        {"unknown space", BRect(0, 0, 9, 9), (color_space)0x7777, B_ANY_BYTES_PER_ROW, 0, B_BAD_VALUE},
+        {"unknown space", BRect(0, 0, 9, 9), (color_space)0x0003, B_ANY_BYTES_PER_ROW, 0, B_BAD_VALUE},
         {"no space", BRect(0, 0, 9, 9), B_NO_COLOR_SPACE, B_ANY_BYTES_PER_ROW, 0, B_BAD_VALUE},
         {"row too short", BRect(0, 0, 9, 9), B_RGB32, 36, 0, B_BAD_VALUE},
         {"row misaligned", BRect(0, 0, 9, 9), B_RGB32, 42, 0, B_BAD_VALUE},

@@ -1,6 +1,7 @@
 // Coverage masks of shapes and text, rasterised by cairo into A8 surfaces.
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +28,7 @@ void set_font(cairo_t* cr, const TextStyle& style)
 }
 
 // One shared context for measuring text; cairo's font code serialises anyway.
+// At exit it goes, with cairo's font caches, so that leak checkers see none.
 struct Measurer {
     std::mutex lock;
     cairo_surface_t* surface;
@@ -36,12 +38,19 @@ struct Measurer {
         surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
         cr = cairo_create(surface);
     }
+    ~Measurer()
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
 };
 
 Measurer& measurer()
 {
-    static Measurer* m = new Measurer;
-    return *m;
+    static Measurer m;
+    return m;
 }
 
 struct MaskContext {
