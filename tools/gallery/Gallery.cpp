@@ -1,12 +1,15 @@
 // Every control of the kit in one window.
 //
-//   gallery [--screenshot=PATH] [--check] [--display=sdl|headless]
+//   gallery [--screenshot=PATH] [--check] [--print-positions] [--display=sdl|headless]
 //
 // With --screenshot the window's content is also drawn into a bitmap and
 // written as a PNG, after which the program quits; --check then verifies a
 // few pixels of it (panel colour, text, focus mark, faded disabled control)
-// and exits with 1 if one is wrong.
+// and exits with 1 if one is wrong. --print-positions prints the screen
+// points of a few controls ("at NAME X Y") for a script to click; every
+// message a control sends to the window is printed as "message 'CODE'".
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,11 +41,13 @@
 namespace {
 
 constexpr uint32 kTakeScreenshot = 'shot';
+constexpr uint32 kPrintPositions = 'posn';
 constexpr BRect kWindowFrame(40, 40, 559, 419);
 
 struct Options {
     std::string screenshot;
     bool check = false;
+    bool printPositions = false;
 };
 
 // The content of the window: built once for the window and once for the
@@ -64,6 +69,7 @@ public:
     BCheckBox* focusBox = nullptr;
     BButton* disabledButton = nullptr;
     BButton* startButton = nullptr;
+    BMenuBar* menuBar = nullptr;
 
 private:
     void Build()
@@ -80,6 +86,7 @@ private:
         bar->AddItem(file);
         bar->AddItem(options);
         AddChild(bar);
+        menuBar = bar;
         float top = bar->Bounds().Height() + 6;
 
         auto* buttons = new BBox(BRect(8, top, 250, top + 160), "buttons");
@@ -279,6 +286,9 @@ public:
             case kTakeScreenshot:
                 be_app->PostMessage(Screenshot() ? B_QUIT_REQUESTED : 'fail');
                 return;
+            case kPrintPositions:
+                PrintPositions();
+                return;
             case B_ABOUT_REQUESTED:
                 (new BAlert("about", "Every control of the kit in one window.", "OK"))
                     ->Go(nullptr);
@@ -301,6 +311,28 @@ public:
     }
 
 private:
+    void PrintPositions()
+    {
+        auto* view = static_cast<GalleryView*>(ChildAt(0));
+        auto print = [](const char* name, BPoint p) {
+            std::printf("at %s %d %d\n", name, int(p.x), int(p.y));
+        };
+        BRect start = view->startButton->Bounds();
+        print("start", view->startButton->ConvertToScreen(
+                           BPoint((start.left + start.right) / 2, (start.top + start.bottom) / 2)));
+        BRect options = view->menuBar->ItemAt(1)->Frame();
+        float barBottom = view->menuBar->Bounds().bottom;
+        print("options", view->menuBar->ConvertToScreen(BPoint(options.left + 10, barBottom / 2)));
+        // The first row of the menu that opens below the title.
+        font_height fh;
+        view->GetFontHeight(&fh);
+        float row = std::ceil(fh.ascent + fh.descent + fh.leading) + 6;
+        print("udot", view->menuBar->ConvertToScreen(
+                          BPoint(options.left + 30, barBottom + 2 + row / 2)));
+        print("panel", ConvertToScreen(BPoint(Bounds().right - 20, Bounds().bottom - 20)));
+        std::fflush(stdout);
+    }
+
     bool Screenshot()
     {
         BRect bounds = Bounds();
@@ -344,6 +376,8 @@ public:
         fWindow->Show();
         if (!fOptions.screenshot.empty())
             fWindow->PostMessage(kTakeScreenshot);
+        if (fOptions.printPositions)
+            fWindow->PostMessage(kPrintPositions);
     }
 
     void MessageReceived(BMessage* message) override
@@ -382,6 +416,8 @@ int main(int argc, char** argv)
             options.screenshot = argv[i] + 13;
         else if (std::strcmp(argv[i], "--check") == 0)
             options.check = true;
+        else if (std::strcmp(argv[i], "--print-positions") == 0)
+            options.printPositions = true;
     }
     GalleryApp app(options);
     if (app.InitCheck() != B_OK) {

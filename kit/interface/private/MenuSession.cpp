@@ -11,12 +11,16 @@
 #include "Screen.h"
 #include "View.h"
 #include "Window.h"
+#include "display/Display.h"
 #include "interface/private/ControlLook.h"
 
 namespace kit_private {
 
 namespace {
 
+// On a close request: keep the menu while the pointer is over it or over the
+// owner's window (focus moving between the two is no reason to close).
+constexpr const char* kUnlessPointerNear = "unless_pointer_near";
 constexpr float kMarkWidth = 18;
 constexpr float kShortcutGap = 24;
 constexpr float kRightPad = 10;
@@ -161,7 +165,9 @@ public:
                     int32 highlight, int32 token)
         : BWindow(frame, "menu", B_NO_BORDER_WINDOW_LOOK, B_FLOATING_ALL_WINDOW_FEEL,
                   B_NOT_MOVABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_RESIZABLE |
-                      B_AVOID_FOCUS | B_WILL_ACCEPT_FIRST_CLICK)
+                      B_AVOID_FOCUS | B_WILL_ACCEPT_FIRST_CLICK),
+          fOwner(owner),
+          fToken(token)
     {
         fView = new MenuPopupView(Bounds(), std::move(entries), owner, highlight, token);
         AddChild(fView);
@@ -176,8 +182,23 @@ public:
         BWindow::MessageReceived(message);
     }
 
+    // A display may give the pop-up the focus; losing it again means the
+    // user went elsewhere.
+    void WindowActivated(bool active) override
+    {
+        BWindow::WindowActivated(active);
+        if (active)
+            return;
+        BMessage close(kMenuCloseRequest);
+        close.AddBool(kUnlessPointerNear, true);
+        close.AddInt32("session", fToken);
+        fOwner.SendMessage(&close);
+    }
+
 private:
     MenuPopupView* fView;
+    BMessenger fOwner;
+    int32 fToken;
 };
 
 class MenuWindowFilter : public BMessageFilter {
@@ -218,8 +239,11 @@ public:
             }
             case B_WINDOW_ACTIVATED: {
                 bool active = true;
-                if (message->FindBool("active", &active) == B_OK && !active)
-                    fOwner->Window()->PostMessage(kMenuCloseRequest, fOwner);
+                if (message->FindBool("active", &active) != B_OK || active)
+                    return B_DISPATCH_MESSAGE;
+                BMessage close(kMenuCloseRequest);
+                close.AddBool(kUnlessPointerNear, true);
+                fOwner->Window()->PostMessage(&close, fOwner);
                 return B_DISPATCH_MESSAGE;
             }
         }
@@ -310,6 +334,18 @@ void MenuSession::Close()
     fWindow = BMessenger();
     if (onClosed)
         onClosed();
+}
+
+bool MenuSession::PointerNear() const
+{
+    Display* shown = display();
+    if (shown == nullptr)
+        return false;
+    BPoint pointer;
+    uint32 buttons = 0;
+    shown->GetPointer(&pointer, &buttons);
+    return fScreenFrame.Contains(pointer) ||
+           (fOwner->Window() != nullptr && fOwner->Window()->Frame().Contains(pointer));
 }
 
 int32 MenuSession::EntryAt(BPoint screen) const
@@ -420,7 +456,7 @@ bool MenuSession::HandleMessage(BMessage* message)
                 fHighlight = index;
             return true;
         case kMenuCloseRequest:
-            if (current)
+            if (current && !(message->HasField(kUnlessPointerNear) && PointerNear()))
                 Close();
             return true;
     }

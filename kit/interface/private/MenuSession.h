@@ -72,6 +72,7 @@ public:
 
 private:
     int32 EntryAt(BPoint screen) const;
+    bool PointerNear() const;
     void SetHighlight(int32 index);
     void MoveHighlight(int32 direction);
     void Choose(int32 index);
