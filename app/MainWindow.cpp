@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include <AppDefs.h>
+#include <Message.h>
 #include <Application.h>
 #include <Menu.h>
 #include <MenuBar.h>

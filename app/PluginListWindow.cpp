@@ -1,5 +1,7 @@
 #include "PluginListWindow.h"
 
+#include <AppDefs.h>
+#include <Message.h>
 #include <Application.h>
 #include <Bitmap.h>
 #include <ScrollView.h>

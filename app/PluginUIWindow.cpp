@@ -1,5 +1,7 @@
 #include "PluginUIWindow.h"
 
+#include <AppDefs.h>
+#include <Message.h>
 #include <Application.h>
 #include <TCMessages.h>
 #include <View.h>

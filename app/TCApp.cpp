@@ -1,5 +1,7 @@
 #include "TCApp.h"
 
+#include <AppDefs.h>
+#include <Message.h>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
