@@ -50,6 +50,18 @@ struct Options {
     bool printPositions = false;
 };
 
+// Lists leave their rows to their owner; these delete them with themselves
+// (an outline list deletes the rows under a heading as it removes it).
+template <typename List> class OwningList : public List {
+public:
+    using List::List;
+    ~OwningList() override
+    {
+        while (BListItem* item = this->RemoveItem(int32(0)))
+            delete item;
+    }
+};
+
 // The content of the window: built once for the window and once for the
 // screenshot bitmap.
 class GalleryView : public BView {
@@ -142,7 +154,8 @@ private:
         sliders->AddChild(green);
 
         float listsTop = top + 168;
-        auto* clips = new BListView(BRect(10, listsTop, 150, listsTop + 110), "cliplist");
+        auto* clips =
+            new OwningList<BListView>(BRect(10, listsTop, 150, listsTop + 110), "cliplist");
         const char* names[] = {"beach.mp4", "city.webm", "night.avi", "rain.mkv", "sun.mov",
                                "trees.mp4", "waves.mp4", "wind.webm", "snow.avi"};
         for (const char* name : names)
@@ -151,8 +164,8 @@ private:
         AddChild(new BScrollView("scrollclips", clips, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false,
                                  true, B_FANCY_BORDER));
 
-        auto* plugins = new BOutlineListView(BRect(180, listsTop, 330, listsTop + 96),
-                                             "pluginlist");
+        auto* plugins = new OwningList<BOutlineListView>(
+            BRect(180, listsTop, 330, listsTop + 96), "pluginlist");
         auto* heading = new BStringItem("Sources");
         plugins->AddItem(heading);
         plugins->AddUnder(new BStringItem("Movie Looper", 1, false), heading);
