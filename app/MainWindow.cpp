@@ -46,7 +46,10 @@ MainWindow::MainWindow(BRect frame, const char* title)
 
     const float h = menuBar->Bounds().bottom - menuBar->Bounds().top;
     mainView = new MainView(Bounds(), h);
-    AddChild(mainView);
+    // The view spans the whole window, menu bar included; putting it before
+    // the menu bar among the children keeps the menu bar drawn and clickable
+    // on top of it, while the menu bar stays the window's key menu bar.
+    AddChild(mainView, menuBar);
 
     Register();
     MakePluginUIWindows();

@@ -11,6 +11,8 @@
 #include <Path.h>
 #include <TCMessages.h>
 
+#include "SourceThread.h"
+
 namespace {
 
 char* copy_name(const char* name)
@@ -333,7 +335,8 @@ void PluginManager::LoadRequested(BMessage* message)
                                                 B_INFINITE_TIMEOUT);
     }
     if (type == TC_SOURCE_PLUGIN)
-        status = send_data(sourceThreadIds[which], 0, &instance, sizeof(instance));
+        status = SourceThread::HandOver(sourceThreadIds[which],
+                                        static_cast<tc_source_plugin*>(instance));
     if (status != B_OK)
         return;
 
@@ -364,6 +367,7 @@ void PluginManager::UnloadRequested(BMessage* message)
     case TC_SOURCE_PLUGIN: {
         auto* source = static_cast<tc_source_plugin*>(plugin);
         source->exit(source);
+        SourceThread::WaitUntilReturned(source);
         source->free(source);
         break;
     }

@@ -1,8 +1,20 @@
 #include "SourceThread.h"
 
+#include <condition_variable>
+#include <map>
+
 #include <Looper.h>
 #include <Message.h>
 #include <TCMessages.h>
+
+namespace {
+
+// Instances handed over and not yet returned from, by record.
+std::mutex gHandOverLock;
+std::condition_variable gHandOverReturned;
+std::map<tc_source_plugin*, int> gHandedOver;
+
+} // namespace
 
 SourceThread::SourceThread(const char* name, int32* outThreadId)
     : threadId(-1), plugin(nullptr), windowMessenger(nullptr), fQuitting(false)
@@ -51,13 +63,17 @@ void SourceThread::main_loop()
         int32 code = receive_data(&sender, &next, sizeof(next));
         {
             std::lock_guard<std::mutex> guard(fLock);
-            if (fQuitting)
+            if (fQuitting) {
+                if (code >= 0 && next != nullptr)
+                    Returned(next);
                 return;
+            }
             if (code < 0 || next == nullptr)
                 continue;
             plugin.store(next);
         }
         next->run(next);
+        Returned(next);
         {
             std::lock_guard<std::mutex> guard(fLock);
             plugin.store(nullptr);
@@ -66,6 +82,35 @@ void SourceThread::main_loop()
         }
         ShowColorBars();
     }
+}
+
+status_t SourceThread::HandOver(thread_id thread, tc_source_plugin* plugin)
+{
+    {
+        std::lock_guard<std::mutex> guard(gHandOverLock);
+        gHandedOver[plugin]++;
+    }
+    status_t status = send_data(thread, 0, &plugin, sizeof(plugin));
+    if (status != B_OK)
+        Returned(plugin);
+    return status;
+}
+
+void SourceThread::Returned(tc_source_plugin* plugin)
+{
+    std::lock_guard<std::mutex> guard(gHandOverLock);
+    auto found = gHandedOver.find(plugin);
+    if (found == gHandedOver.end())
+        return;
+    if (--found->second <= 0)
+        gHandedOver.erase(found);
+    gHandOverReturned.notify_all();
+}
+
+void SourceThread::WaitUntilReturned(tc_source_plugin* plugin)
+{
+    std::unique_lock<std::mutex> lock(gHandOverLock);
+    gHandOverReturned.wait(lock, [plugin] { return gHandedOver.count(plugin) == 0; });
 }
 
 void SourceThread::ShowColorBars()

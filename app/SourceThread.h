@@ -22,6 +22,16 @@ public:
     // at this moment is not waited for: shut down only after requests stop.
     ~SourceThread();
 
+    // Hands plugin to the thread `thread` through its mailbox (send_data),
+    // keeping count of it until that thread has come back from its run.
+    static status_t HandOver(thread_id thread, tc_source_plugin* plugin);
+    // A source's exit returns once run has left its loop, but the thread may
+    // still be executing run's last instructions, inside the add-on. Before
+    // an instance is freed and its library perhaps unloaded, this waits until
+    // every thread it was handed to has returned from its run (or dropped it
+    // unrun at shut-down).
+    static void WaitUntilReturned(tc_source_plugin* plugin);
+
     // The preview window that gets colour bars when a loop ends (a BWindow,
     // or any looper).
     void SetOutputWindow(BLooper* window);
@@ -39,6 +49,7 @@ private:
     static int32 start_loop(void* data);
     void main_loop();
     void ShowColorBars();
+    static void Returned(tc_source_plugin* plugin);
 
     std::mutex fLock;
     bool fQuitting;
