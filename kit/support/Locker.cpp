@@ -3,6 +3,14 @@
 #include <chrono>
 #include <cstring>
 
+namespace {
+
+// Longer than any run: waiting this long is waiting for ever, and the clock
+// arithmetic of a bigger timeout would overflow.
+const bigtime_t kForeverUs = bigtime_t(1) << 50;
+
+} // namespace
+
 BLocker::BLocker() : BLocker("some BLocker", true) {}
 
 BLocker::BLocker(const char* name) : BLocker(name, true) {}
@@ -49,7 +57,7 @@ status_t BLocker::Acquire(bigtime_t timeout)
             return B_WOULD_BLOCK;
         auto ready = [this] { return fDestroying || fOwner < 0; };
         fWaiters++;
-        if (timeout == B_INFINITE_TIMEOUT) {
+        if (timeout >= kForeverUs) {
             fChanged.wait(guard, ready);
         } else {
             auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(timeout);

@@ -301,11 +301,6 @@ BString& BString::operator<<(char c)
     return Append(c, 1);
 }
 
-BString& BString::operator<<(bool value)
-{
-    return Append(value ? "true" : "false");
-}
-
 BString& BString::operator<<(int value)
 {
     return AppendFormat("%d", value);

@@ -57,7 +57,6 @@ public:
     BString& operator<<(const BString& other);
     BString& operator<<(const char* string);
     BString& operator<<(char c);
-    BString& operator<<(bool value);
     BString& operator<<(int value);
     BString& operator<<(unsigned int value);
     BString& operator<<(long value);
