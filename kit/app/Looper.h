@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "Handler.h"
+#include "Message.h"
 #include "OS.h"
 
-class BMessage;
 class BMessageFilter;
 
 #define B_LOOPER_PORT_DEFAULT_CAPACITY 200

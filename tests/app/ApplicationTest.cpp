@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <OS.h>
+
+#include "app/private/ApplicationHooks.h"
+
+extern char** environ;
+
+namespace {
+
+// Every test runs against a fake display, whatever the window code installs.
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fSaved = kit_private::app_hooks();
+        kit_private::app_hooks() = kit_private::application_hooks();
+        const char* args[] = {"tapioca", "--display=headless", "clip.mp4"};
+        kit_private::set_app_arguments(3, args);
+    }
+    void TearDown() override { kit_private::app_hooks() = fSaved; }
+
+private:
+    kit_private::application_hooks fSaved;
+};
+
+class CycleApp : public BApplication {
+public:
+    explicit CycleApp(const char* signature = "application/x-vnd.kit-test")
+        : BApplication(signature)
+    {
+    }
+
+    void ArgvReceived(int32 argc, char** argv) override
+    {
+        events.push_back("argv");
+        for (int32 i = 0; i < argc; i++)
+            args.push_back(argv[i]);
+    }
+    void ReadyToRun() override
+    {
+        events.push_back("ready");
+        PostMessage(B_ABOUT_REQUESTED);
+        PostMessage(B_QUIT_REQUESTED);
+    }
+    void AboutRequested() override { events.push_back("about"); }
+    bool QuitRequested() override
+    {
+        // Refuse once, as the program does while its windows close.
+        events.push_back("quit?");
+        if (++quitRequests == 1) {
+            PostMessage(B_QUIT_REQUESTED);
+            return false;
+        }
+        return true;
+    }
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what == 'pre ')
+            events.push_back("pre");
+        else
+            BApplication::MessageReceived(message);
+    }
+
+    std::vector<std::string> events;
+    std::vector<std::string> args;
+    int quitRequests = 0;
+};
+
+TEST_F(ApplicationTest, RunQuitCycleAndStartOrder)
+{
+    CycleApp app;
+    ASSERT_EQ(app.InitCheck(), B_OK);
+    EXPECT_EQ(be_app, &app);
+    EXPECT_TRUE(be_app_messenger.IsValid());
+    // Posted before Run: still handled after ReadyToRun.
+    ASSERT_EQ(be_app_messenger.SendMessage('pre '), B_OK);
+
+    thread_id thread = app.Run();
+    EXPECT_EQ(thread, find_thread(nullptr));
+    EXPECT_EQ(app.events, (std::vector<std::string>{"argv", "ready", "pre", "about", "quit?",
+                                                    "quit?"}));
+    EXPECT_EQ(app.args,
+              (std::vector<std::string>{"tapioca", "--display=headless", "clip.mp4"}));
+    EXPECT_FALSE(be_app_messenger.IsValid());
+}
+
+class IdleApp : public BApplication {
+public:
+    IdleApp() : BApplication("application/x-vnd.kit-test") {}
+    void ReadyToRun() override { ready = true; }
+    std::atomic<bool> ready{false};
+};
+
+TEST_F(ApplicationTest, QuitFromAnotherThreadEndsRun)
+{
+    IdleApp app;
+    std::thread other([&] {
+        while (!app.ready)
+            snooze(1000);
+        ASSERT_TRUE(app.Lock());
+        app.Quit();
+    });
+    app.Run();
+    other.join();
+    EXPECT_TRUE(app.ready.load());
+}
+
+TEST_F(ApplicationTest, BadSignatureAndSecondApplicationFail)
+{
+    status_t status = B_OK;
+    BApplication bad("text/plain", &status);
+    EXPECT_EQ(status, B_BAD_VALUE);
+    EXPECT_EQ(be_app, nullptr);
+    EXPECT_EQ(bad.Run(), B_BAD_VALUE);
+
+    BApplication first("application/x-vnd.kit-test");
+    BApplication second("application/x-vnd.kit-test", &status);
+    EXPECT_EQ(status, B_NOT_ALLOWED);
+    EXPECT_EQ(be_app, &first);
+}
+
+TEST_F(ApplicationTest, AppInfoNamesTheExecutable)
+{
+    BApplication app("application/x-vnd.kit-test", B_SINGLE_LAUNCH, nullptr);
+    ASSERT_EQ(app.InitCheck(), B_OK);
+    app_info info;
+    ASSERT_EQ(app.GetAppInfo(&info), B_OK);
+    EXPECT_STREQ(info.signature, "application/x-vnd.kit-test");
+    EXPECT_EQ(info.flags, static_cast<uint32>(B_SINGLE_LAUNCH));
+    EXPECT_EQ(info.team, getpid());
+    char path[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", path, sizeof(path) - 1), 0);
+    EXPECT_EQ(info.ref.directory + "/" + info.ref.name, path);
+    EXPECT_EQ(app.GetAppInfo(nullptr), B_BAD_VALUE);
+}
+
+struct FakeDisplay {
+    static inline int starts = 0;
+    static inline int stops = 0;
+    static inline std::vector<bool> cursor;
+    static inline std::vector<std::string> args;
+};
+
+TEST_F(ApplicationTest, DisplayHooksFollowTheApplication)
+{
+    FakeDisplay::starts = FakeDisplay::stops = 0;
+    FakeDisplay::cursor.clear();
+    FakeDisplay::args.clear();
+    auto& hooks = kit_private::app_hooks();
+    hooks.startDisplay = [](int argc, char** argv, std::string*) -> status_t {
+        FakeDisplay::starts++;
+        for (int i = 0; i < argc; i++)
+            FakeDisplay::args.push_back(argv[i]);
+        return B_OK;
+    };
+    hooks.stopDisplay = [] { FakeDisplay::stops++; };
+    hooks.setCursorVisible = [](bool visible) { FakeDisplay::cursor.push_back(visible); };
+    {
+        BApplication app("application/x-vnd.kit-test");
+        EXPECT_EQ(FakeDisplay::starts, 1);
+        EXPECT_EQ(FakeDisplay::args[1], "--display=headless");
+        EXPECT_FALSE(app.IsCursorHidden());
+        app.HideCursor();
+        EXPECT_TRUE(app.IsCursorHidden());
+        app.ShowCursor();
+        EXPECT_FALSE(app.IsCursorHidden());
+        EXPECT_EQ(app.CountWindows(), 0);
+        EXPECT_EQ(app.WindowAt(0), nullptr);
+    }
+    EXPECT_EQ(FakeDisplay::stops, 1);
+    EXPECT_EQ(FakeDisplay::cursor, (std::vector<bool>{false, true}));
+
+    hooks.startDisplay = [](int, char**, std::string* error) -> status_t {
+        *error = "no display";
+        return B_ERROR;
+    };
+    FakeDisplay::stops = 0;
+    {
+        status_t status = B_OK;
+        BApplication app("application/x-vnd.kit-test", &status);
+        EXPECT_EQ(status, B_ERROR);
+        EXPECT_EQ(app.Run(), B_ERROR);
+    }
+    EXPECT_EQ(FakeDisplay::stops, 0);
+}
+
+std::string test_signature()
+{
+    return "application/x-vnd.kit-single-" + std::to_string(getpid());
+}
+
+// Runs this test binary's SingleLaunchChild with `signature`; true when the
+// child saw `expected`.
+bool child_sees(const std::string& signature, status_t expected)
+{
+    std::string filter = "--gtest_filter=ApplicationTest.SingleLaunchChild";
+    std::string self = "/proc/self/exe";
+    std::vector<std::string> env = {"TC_TEST_SIGNATURE=" + signature,
+                                    "TC_TEST_EXPECT=" + std::to_string(expected)};
+    for (char** e = environ; *e != nullptr; e++)
+        env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(ApplicationTest, SingleLaunchRefusesASecondProcess)
+{
+    std::string signature = test_signature();
+    {
+        status_t status = B_ERROR;
+        BApplication app(signature.c_str(), B_SINGLE_LAUNCH, &status);
+        ASSERT_EQ(status, B_OK);
+        EXPECT_TRUE(child_sees(signature, B_ALREADY_RUNNING));
+    }
+    EXPECT_TRUE(child_sees(signature, B_OK));
+}
+
+TEST_F(ApplicationTest, SingleLaunchChild)
+{
+    const char* signature = getenv("TC_TEST_SIGNATURE");
+    const char* expected = getenv("TC_TEST_EXPECT");
+    if (signature == nullptr || expected == nullptr)
+        GTEST_SKIP() << "helper of SingleLaunchRefusesASecondProcess";
+    status_t status = B_ERROR;
+    BApplication app(signature, B_SINGLE_LAUNCH, &status);
+    EXPECT_EQ(status, atoi(expected));
+    EXPECT_EQ(app.InitCheck(), status);
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include <Handler.h>
+#include <Invoker.h>
+#include <Looper.h>
+#include <Message.h>
+#include <MessageRunner.h>
+#include <Messenger.h>
+#include <OS.h>
+
+namespace {
+
+// Notes when each message arrives; `holdUs` makes the first one slow.
+class TickLooper : public BLooper {
+public:
+    explicit TickLooper(int32 capacity = B_LOOPER_PORT_DEFAULT_CAPACITY, bigtime_t holdUs = 0)
+        : BLooper("ticks", B_NORMAL_PRIORITY, capacity), fHoldUs(holdUs)
+    {
+    }
+
+    void MessageReceived(BMessage* message) override
+    {
+        if (fHoldUs > 0) {
+            snooze(fHoldUs);
+            fHoldUs = 0;
+        }
+        std::lock_guard<std::mutex> guard(fMutex);
+        fTimes.push_back(system_time());
+        fWhats.push_back(message->what);
+        fChanged.notify_all();
+    }
+
+    std::vector<bigtime_t> WaitFor(size_t count, bigtime_t timeoutUs = 3000000)
+    {
+        std::unique_lock<std::mutex> lock(fMutex);
+        fChanged.wait_for(lock, std::chrono::microseconds(timeoutUs),
+                          [&] { return fTimes.size() >= count; });
+        return fTimes;
+    }
+    std::vector<uint32> Whats()
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        return fWhats;
+    }
+
+private:
+    bigtime_t fHoldUs;
+    std::mutex fMutex;
+    std::condition_variable fChanged;
+    std::vector<bigtime_t> fTimes;
+    std::vector<uint32> fWhats;
+};
+
+void quit(BLooper* looper)
+{
+    ASSERT_TRUE(looper->Lock());
+    looper->Quit();
+}
+
+TEST(MessageRunnerTest, PostsEveryInterval)
+{
+    auto* looper = new TickLooper();
+    looper->Run();
+    BMessage tick('gnfm');
+    bigtime_t start = system_time();
+    BMessageRunner runner(BMessenger(looper), &tick, 20000);
+    ASSERT_EQ(runner.InitCheck(), B_OK);
+    std::vector<bigtime_t> times = looper->WaitFor(10);
+    ASSERT_GE(times.size(), 10u);
+    // The first tick comes one interval after the start, never before.
+    EXPECT_GE(times[0] - start, 19000);
+    // Deadlines are absolute: ten ticks take ten intervals, give or take a late tick.
+    bigtime_t tenth = times[9] - start;
+    EXPECT_GE(tenth, 199000);
+    EXPECT_LT(tenth, 300000);
+    bigtime_t interval = 0;
+    int32 count = 0;
+    ASSERT_EQ(runner.GetInfo(&interval, &count), B_OK);
+    EXPECT_EQ(interval, 20000);
+    EXPECT_EQ(count, -1);
+    quit(looper);
+}
+
+TEST(MessageRunnerTest, SetIntervalCountsFromTheCall)
+{
+    auto* looper = new TickLooper();
+    looper->Run();
+    BMessage tick('gnfm');
+    BMessageRunner runner(BMessenger(looper), &tick, 1000000);
+    snooze(100000);
+    bigtime_t changed = system_time();
+    ASSERT_EQ(runner.SetInterval(50000), B_OK);
+    std::vector<bigtime_t> times = looper->WaitFor(2);
+    ASSERT_GE(times.size(), 2u);
+    EXPECT_GE(times[0] - changed, 49000);
+    EXPECT_LT(times[0] - changed, 400000);
+    EXPECT_GE(times[1] - times[0], 30000);
+    EXPECT_EQ(runner.SetInterval(0), B_BAD_VALUE);
+    quit(looper);
+}
+
+TEST(MessageRunnerTest, CountLimitedRunnerStops)
+{
+    auto* looper = new TickLooper();
+    looper->Run();
+    BMessage tick('once');
+    BMessageRunner runner(BMessenger(looper), &tick, 10000, 3);
+    ASSERT_EQ(runner.InitCheck(), B_OK);
+    looper->WaitFor(3);
+    snooze(100000);
+    EXPECT_EQ(looper->Whats(), (std::vector<uint32>{'once', 'once', 'once'}));
+    // A finished runner has nothing left to tell.
+    EXPECT_EQ(runner.GetInfo(nullptr, nullptr), B_BAD_VALUE);
+    quit(looper);
+}
+
+TEST(MessageRunnerTest, InitCheckRefusesBadArguments)
+{
+    auto* looper = new TickLooper();
+    BMessage tick('gnfm');
+    struct Case {
+        BMessenger target;
+        const BMessage* message;
+        bigtime_t interval;
+        int32 count;
+        status_t expected;
+    } cases[] = {
+        {BMessenger(looper), &tick, 0, -1, B_BAD_VALUE},
+        {BMessenger(looper), &tick, -5, -1, B_BAD_VALUE},
+        {BMessenger(looper), &tick, 1000, 0, B_BAD_VALUE},
+        {BMessenger(looper), &tick, 1000, -2, B_BAD_VALUE},
+        {BMessenger(looper), nullptr, 1000, -1, B_BAD_VALUE},
+        {BMessenger(), &tick, 1000, -1, B_BAD_PORT_ID},
+        {BMessenger(looper), &tick, 1000, 5, B_OK},
+    };
+    for (const Case& c : cases) {
+        BMessageRunner runner(c.target, c.message, c.interval, c.count);
+        EXPECT_EQ(runner.InitCheck(), c.expected) << c.interval << " " << c.count;
+        if (c.expected != B_OK) {
+            EXPECT_EQ(runner.SetInterval(1000), c.expected);
+        }
+    }
+    looper->Quit();
+}
+
+TEST(MessageRunnerTest, FullQueueDropsTicksWithoutStallingOtherRunners)
+{
+    // The slow looper sits 150 ms on its first tick, with room for one more.
+    auto* slow = new TickLooper(1, 150000);
+    auto* fast = new TickLooper();
+    slow->Run();
+    fast->Run();
+    BMessage tick('gnfm');
+    BMessageRunner toSlow(BMessenger(slow), &tick, 5000);
+    BMessageRunner toFast(BMessenger(fast), &tick, 10000);
+    std::vector<bigtime_t> fastTimes = fast->WaitFor(8);
+    std::vector<bigtime_t> slowTimes = slow->WaitFor(1);
+    ASSERT_GE(fastTimes.size(), 8u);
+    ASSERT_GE(slowTimes.size(), 1u);
+    EXPECT_LT(fastTimes[7], slowTimes[0]);
+
+    // About 34 ticks fell due by 20 ms after the slow one: most were dropped.
+    snooze(20000);
+    EXPECT_LE(slow->Whats().size(), 10u);
+    quit(slow);
+    quit(fast);
+}
+
+TEST(MessageRunnerTest, DeletedRunnerAndQuitTargetStop)
+{
+    auto* looper = new TickLooper();
+    looper->Run();
+    BMessage tick('gnfm');
+    auto* runner = new BMessageRunner(BMessenger(looper), &tick, 5000);
+    looper->WaitFor(2);
+    delete runner;
+    size_t count = looper->Whats().size();
+    snooze(50000);
+    EXPECT_EQ(looper->Whats().size(), count);
+
+    BMessageRunner orphan(BMessenger(looper), &tick, 5000);
+    looper->WaitFor(count + 1);
+    quit(looper);
+    snooze(30000);
+    EXPECT_EQ(orphan.GetInfo(nullptr, nullptr), B_BAD_VALUE);
+}
+
+class Target : public BHandler {
+public:
+    Target() : BHandler("target") {}
+    void MessageReceived(BMessage* message) override { received.push_back(*message); }
+    std::vector<BMessage> received;
+};
+
+TEST(InvokerTest, ResolvesAHandlerAttachedLater)
+{
+    Target target;
+    BMessage* model = new BMessage('stsc');
+    model->AddInt32("which", 1);
+    BInvoker invoker(model, &target);
+    EXPECT_EQ(invoker.Command(), 'stsc');
+    EXPECT_EQ(invoker.Target(nullptr), &target);
+    // Not attached anywhere yet.
+    EXPECT_EQ(invoker.Invoke(), B_BAD_HANDLER);
+
+    auto* looper = new TickLooper();
+    looper->AddHandler(&target);
+    looper->Run();
+    ASSERT_EQ(invoker.Invoke(), B_OK);
+    BMessage other('spsc');
+    ASSERT_EQ(invoker.Invoke(&other), B_OK);
+    for (int i = 0; i < 200; i++) {
+        looper->Lock();
+        size_t n = target.received.size();
+        looper->Unlock();
+        if (n == 2)
+            break;
+        snooze(2000);
+    }
+    ASSERT_TRUE(looper->Lock());
+    ASSERT_EQ(target.received.size(), 2u);
+    // A copy of the model, with nothing added.
+    EXPECT_EQ(target.received[0].what, 'stsc');
+    EXPECT_EQ(target.received[0].CountNames(B_ANY_TYPE), 1);
+    EXPECT_EQ(target.received[1].what, 'spsc');
+    EXPECT_EQ(model->CountNames(B_ANY_TYPE), 1);
+    EXPECT_TRUE(invoker.IsTargetLocal());
+    looper->RemoveHandler(&target);
+    looper->Quit();
+
+    EXPECT_EQ(invoker.SetMessage(new BMessage('new ')), B_OK);
+    EXPECT_EQ(invoker.Command(), 'new ');
+    invoker.SetMessage(nullptr);
+    EXPECT_EQ(invoker.Invoke(), B_BAD_VALUE);
+}
+
+TEST(InvokerTest, MessengerTargetAndReplyHandler)
+{
+    auto* looper = new TickLooper();
+    looper->Run();
+    BInvoker invoker(new BMessage('ping'), BMessenger(looper));
+    Target replies;
+    EXPECT_EQ(invoker.SetHandlerForReply(&replies), B_OK);
+    EXPECT_EQ(invoker.HandlerForReply(), &replies);
+    BLooper* owner = nullptr;
+    EXPECT_EQ(invoker.Target(&owner), looper);
+    EXPECT_EQ(owner, looper);
+    ASSERT_EQ(invoker.Invoke(), B_OK);
+    EXPECT_EQ(looper->WaitFor(1).size(), 1u);
+    quit(looper);
+    EXPECT_EQ(invoker.Invoke(), B_BAD_PORT_ID);
+}
+
+} // namespace
