@@ -51,6 +51,9 @@ BStringItem::~BStringItem() = default;
 
 void BStringItem::DrawItem(BView* owner, BRect frame, bool complete)
 {
+    // The owner's colours are its own: leave them as they were.
+    rgb_color high = owner->HighColor();
+    rgb_color low = owner->LowColor();
     if (IsSelected() || complete) {
         owner->SetHighColor(IsSelected() ? list_selection_color() : owner->ViewColor());
         owner->FillRect(frame);
@@ -58,6 +61,8 @@ void BStringItem::DrawItem(BView* owner, BRect frame, bool complete)
     owner->SetLowColor(IsSelected() ? list_selection_color() : owner->ViewColor());
     owner->SetHighColor(text_color(IsEnabled()));
     owner->DrawString(fText.c_str(), BPoint(frame.left + 4, frame.top + fBaselineOffset));
+    owner->SetHighColor(high);
+    owner->SetLowColor(low);
 }
 
 void BStringItem::Update(BView* owner, const BFont* font)

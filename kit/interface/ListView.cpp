@@ -124,6 +124,8 @@ void BListView::FrameResized(float width, float height)
 
 void BListView::Draw(BRect updateRect)
 {
+    // Subclasses draw before and after the rows with their own colours.
+    PushState();
     for (size_t i = 0; i < fItems.size(); i++) {
         BRect frame = ItemFrame(int32(i));
         if (frame.bottom < updateRect.top)
@@ -146,6 +148,7 @@ void BListView::Draw(BRect updateRect)
         if (selected >= 0)
             draw_focus_frame(this, ItemFrame(selected));
     }
+    PopState();
 }
 
 float BListView::RowIndent(int32) const { return 0; }

@@ -207,6 +207,7 @@ BRect BOutlineListView::LatchRect(int32 index) const
 void BOutlineListView::Draw(BRect updateRect)
 {
     BListView::Draw(updateRect);
+    PushState();
     for (int32 i = 0; i < CountItems(); i++) {
         BListItem* item = ItemAt(i);
         if (!item->HasSubitems())
@@ -222,6 +223,7 @@ void BOutlineListView::Draw(BRect updateRect)
         else
             FillTriangle(BPoint(cx - 2, cy - 4), BPoint(cx - 2, cy + 4), BPoint(cx + 3, cy));
     }
+    PopState();
 }
 
 bool BOutlineListView::HandleRowPress(int32 index, BPoint where)
