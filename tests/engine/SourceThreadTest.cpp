@@ -151,6 +151,31 @@ TEST(SourceThread, DeletingEndsTheRunningInstanceAndJoins)
     window->Stop();
 }
 
+// exit can come before the thread has even taken the instance from its
+// mailbox; the instance must not be freed until run has been and gone.
+TEST(SourceThread, WaitUntilReturnedCoversARunNotYetStarted)
+{
+    int32 id = 0;
+    SourceThread thread("Source0", &id);
+    for (int i = 0; i < 20; i++) {
+        IdleSource source;
+        ASSERT_EQ(SourceThread::HandOver(id, &source.record), B_OK);
+        IdleSource::exit(&source.record);
+        SourceThread::WaitUntilReturned(&source.record);
+        std::lock_guard<std::mutex> guard(source.lock);
+        EXPECT_EQ(source.runs, 1);
+        EXPECT_FALSE(source.running);
+    }
+}
+
+TEST(SourceThread, FailedHandOverIsNotWaitedFor)
+{
+    IdleSource source;
+    EXPECT_NE(SourceThread::HandOver(-1, &source.record), B_OK);
+    SourceThread::WaitUntilReturned(&source.record);
+    EXPECT_EQ(source.runs, 0);
+}
+
 TEST(SourceThread, DeletingAWaitingThreadJoins)
 {
     for (int i = 0; i < 5; i++) {
