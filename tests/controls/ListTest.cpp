@@ -147,8 +147,9 @@ TEST_F(ControlsTest, MoveItemAndRemoveItemKeepTheOrder)
         for (int32 i = 0; i < list.CountItems(); i++)
             order += text_at(&list, i);
         EXPECT_EQ(order, c.order);
-        if (moved)
+        if (moved) {
             EXPECT_EQ(list.CurrentSelection(0), c.to);
+        }
         // Row frames follow the new order without gaps.
         for (int32 i = 1; i < list.CountItems(); i++)
             EXPECT_EQ(list.ItemFrame(i).top, list.ItemFrame(i - 1).bottom + 1);

@@ -72,8 +72,9 @@ TEST_F(ControlsTest, SliderDragSendsModificationsThenTheInvocationOnRelease)
         void* source = nullptr;
         EXPECT_EQ(got[i].FindPointer("source", &source), B_OK);
         EXPECT_EQ(source, slider);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(when_of(got[i]) - when_of(got[i - 1]), 5000);
+        }
     }
     int32 value = with_lock(w, [&] { return slider->Value(); });
     EXPECT_NEAR(value, 128, 2);

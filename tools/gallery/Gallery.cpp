@@ -42,6 +42,7 @@ namespace {
 
 constexpr uint32 kTakeScreenshot = 'shot';
 constexpr uint32 kPrintPositions = 'posn';
+constexpr uint32 kFailed = 'fail';
 constexpr BRect kWindowFrame(40, 40, 559, 419);
 
 struct Options {
@@ -297,7 +298,7 @@ public:
     {
         switch (message->what) {
             case kTakeScreenshot:
-                be_app->PostMessage(Screenshot() ? B_QUIT_REQUESTED : 'fail');
+                be_app->PostMessage(Screenshot() ? uint32(B_QUIT_REQUESTED) : kFailed);
                 return;
             case kPrintPositions:
                 PrintPositions();
@@ -395,7 +396,7 @@ public:
 
     void MessageReceived(BMessage* message) override
     {
-        if (message->what == 'fail') {
+        if (message->what == kFailed) {
             status = 1;
             PostMessage(B_QUIT_REQUESTED);
             return;
