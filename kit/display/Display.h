@@ -37,6 +37,8 @@ struct display_window_spec {
     bool closable = true;
     bool resizable = true;
     bool avoidFocus = false;
+    // Stays in front of the windows that do not float.
+    bool floating = false;
 };
 
 // A full-screen mode the display offers (Game Kit).

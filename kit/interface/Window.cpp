@@ -171,8 +171,13 @@ void WindowState::Update()
 
 void WindowState::Present()
 {
-    if (drawn.empty() || hideLevel > 0 || !id)
+    if (drawn.empty() || !id)
         return;
+    if (hideLevel > 0) {
+        // Shown again, the window redraws all of itself anyway.
+        drawn.clear();
+        return;
+    }
     if (Display* d = display())
         d->Present(id, buffer.data(), bufferWidth * 4, bufferWidth, bufferHeight, drawn);
     drawn.clear();
@@ -521,6 +526,8 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
                          (flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE)) !=
                              (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
         spec.avoidFocus = (flags & B_AVOID_FOCUS) != 0;
+        spec.floating = feel == B_FLOATING_SUBSET_WINDOW_FEEL ||
+                        feel == B_FLOATING_APP_WINDOW_FEEL || feel == B_FLOATING_ALL_WINDOW_FEEL;
         s.id = d->CreateWindow(spec, BMessenger(this, this));
     }
     std::lock_guard<std::mutex> lock(sWindowsLock);

@@ -61,6 +61,18 @@ TEST_F(Fixture, ShowingActivatesAndRaises)
     EXPECT_TRUE(active);
 }
 
+TEST_F(Fixture, FloatingWindowsStayInFront)
+{
+    display_window_spec floating = spec(BRect(50, 0, 249, 49));
+    floating.floating = true;
+    display_window_id f = stack.Add(floating, BMessenger());
+    stack.SetVisible(f, true, &out);
+    stack.Activate(a, &out);
+    EXPECT_EQ(stack.Order(), (std::vector<display_window_id>{f, a, b}));
+    EXPECT_EQ(stack.WindowAt(BPoint(60, 10))->id, f);
+    EXPECT_EQ(stack.ActiveWindow(), a);
+}
+
 TEST_F(Fixture, HidingTheActiveWindowActivatesTheNext)
 {
     stack.SetVisible(b, false, &out);

@@ -28,9 +28,11 @@ display_window_id WindowStack::Add(const display_window_spec& spec, const BMesse
     w->width = pixel_width(spec.frame);
     w->height = pixel_height(spec.frame);
     w->pixels.assign((size_t)w->width * w->height, 0);
-    fOrder.insert(fOrder.begin(), w->id);
+    display_window_id id = w->id;
+    fOrder.push_back(id);
     fWindows.push_back(std::move(w));
-    return fWindows.back()->id;
+    Raise(id);
+    return id;
 }
 
 void WindowStack::Remove(display_window_id id, std::vector<Delivery>* out)
@@ -109,7 +111,12 @@ void WindowStack::Raise(display_window_id id)
     if (it == fOrder.end())
         return;
     fOrder.erase(it);
-    fOrder.insert(fOrder.begin(), id);
+    DisplayWindow* w = Find(id);
+    auto place = fOrder.begin();
+    if (!w->spec.floating)
+        while (place != fOrder.end() && Find(*place)->spec.floating)
+            ++place;
+    fOrder.insert(place, id);
 }
 
 void WindowStack::Activate(display_window_id id, std::vector<Delivery>* out)

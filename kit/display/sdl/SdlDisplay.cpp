@@ -596,7 +596,7 @@ display_window_id SdlDisplay::CreateWindow(const display_window_spec& spec,
             return;
         }
         it->second.window = window;
-        if (window && spec.kind == DISPLAY_WINDOW_FLOATING)
+        if (window && spec.floating)
             SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
     });
     return id;
