@@ -106,15 +106,6 @@ void BListView::TargetedByScrollView(BScrollView* scrollView)
     UpdateScrollBar();
 }
 
-void BListView::ScrollTo(BPoint where)
-{
-    BView::ScrollTo(where);
-    if (fVScroll != nullptr)
-        fVScroll->TargetScrolledTo(where.y);
-    if (fHScroll != nullptr)
-        fHScroll->TargetScrolledTo(where.x);
-}
-
 void BListView::FrameResized(float width, float height)
 {
     BView::FrameResized(width, height);

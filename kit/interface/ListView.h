@@ -32,8 +32,6 @@ public:
     void MakeFocus(bool focused = true) override;
     void FrameResized(float width, float height) override;
     void TargetedByScrollView(BScrollView* scrollView) override;
-    void ScrollTo(BPoint where) override;
-    using BView::ScrollTo;
 
     virtual bool AddItem(BListItem* item);
     virtual bool AddItem(BListItem* item, int32 atIndex);
