@@ -1,0 +1,41 @@
+#pragma once
+// "Movie Looper": the source plug-in that plays clips of movie files. The
+// glue between the source record, its video reader and its settings view.
+
+#include <atomic>
+
+#include "Locker.h"
+#include "TCPlugin.h"
+
+class MovieLooperUI;
+class VideoReader;
+
+struct movie_looper_private {
+    BMessenger* pipeline;
+    BMessenger* window;
+    VideoReader* reader;
+    MovieLooperUI* view;
+    // Replaced by every clip change on the settings view's thread, under frame_lock.
+    BBitmap* frame;
+    BLocker frame_lock;
+    // Held by run for as long as it loops; exit takes it to wait for the end.
+    BLocker run_lock;
+    std::atomic<bool> quit;
+    bool ready_sent;
+    std::atomic<bool> stopped;
+    int32 which;
+};
+
+void* movie_looper_instantiate(void* argument);
+
+void movie_looper_start(tc_source_plugin* self);
+void movie_looper_stop(tc_source_plugin* self);
+void movie_looper_run(tc_source_plugin* self);
+void movie_looper_exit(tc_source_plugin* self);
+void movie_looper_free(tc_source_plugin* self);
+void movie_looper_lock(tc_source_plugin* self);
+void movie_looper_unlock(tc_source_plugin* self);
+BView* movie_looper_getUI(tc_source_plugin* self);
+BBitmap* movie_looper_getFrame(tc_source_plugin* self);
+BRect movie_looper_outputSize(tc_source_plugin* self);
+bigtime_t movie_looper_nextFrameTime(tc_source_plugin* self);

@@ -1,0 +1,243 @@
+#include "MovieLooperUI.h"
+
+#include <string>
+
+#include "Bitmap.h"
+#include "InterfaceDefs.h"
+#include "ListItem.h"
+#include "Locker.h"
+#include "Message.h"
+#include "RadioButton.h"
+#include "ScrollView.h"
+#include "StringView.h"
+
+MovieLooperUI::MovieLooperUI(BRect frame, const char* name, VideoReader* reader, BBitmap** frameBitmap,
+                             BLocker* frameLock)
+    : BView(frame, name, B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
+      fReader(reader),
+      fFrame(frameBitmap),
+      fFrameLock(frameLock),
+      fPreferredWidth(frame.Width()),
+      fPreferredHeight(frame.Height()),
+      fDirection(FORWARDS),
+      fRetiredFrame(nullptr)
+{
+    SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+    float width = frame.Width();
+    float height = frame.Height();
+    float middle = width * 0.5f;
+    const uint32 follow = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+
+    fIndicator = new PositionIndicator(BRect(5, 5, middle, 19), "vidpos");
+    AddChild(fIndicator);
+
+    fClipList = new ClipListView(BRect(5, 29, middle - 14, height - 5), "cliplist", this);
+    fClipList->SetSelectionMessage(new BMessage(MOVIE_LOOPER_LOAD_CLIP));
+    AddChild(new BScrollView("scrollclips", fClipList, follow, 0, false, true, B_FANCY_BORDER));
+
+    const char* labels[] = {"Forwards", "Backwards", "Back & Forth"};
+    const char* names[] = {"radio1", "radio2", "radio3"};
+    BRadioButton* buttons[3];
+    for (int32 i = 0; i < 3; i++) {
+        BMessage* message = new BMessage(MOVIE_LOOPER_SET_DIRECTION);
+        message->AddInt32("dir", i);
+        float top = 5 + 14 * i;
+        buttons[i] = new BRadioButton(BRect(middle + 5, top, width - 5, top + 9), names[i], labels[i], message,
+                                      follow, B_WILL_DRAW | B_NAVIGABLE);
+        AddChild(buttons[i]);
+    }
+    fForwardsButton = buttons[0];
+    fBackwardsButton = buttons[1];
+    fBackAndForthButton = buttons[2];
+
+    fStartString = new BStringView(BRect(middle + 5, 57, width - 5, 71), "startstr", "Start:", follow, B_WILL_DRAW);
+    AddChild(fStartString);
+    fEndString = new BStringView(BRect(middle + 5, 76, width - 5, 90), "endstr", "End:", follow, B_WILL_DRAW);
+    AddChild(fEndString);
+
+    if (BRadioButton* first = dynamic_cast<BRadioButton*>(FindView("radio1")))
+        first->SetValue(B_CONTROL_ON);
+}
+
+MovieLooperUI::~MovieLooperUI()
+{
+    delete fRetiredFrame;
+}
+
+void MovieLooperUI::AttachedToWindow()
+{
+    fClipList->SetTarget(this);
+    fForwardsButton->SetTarget(this);
+    fBackwardsButton->SetTarget(this);
+    fBackAndForthButton->SetTarget(this);
+    fReader->SetUIMessenger(this);
+}
+
+void MovieLooperUI::GetPreferredSize(float* width, float* height)
+{
+    if (width)
+        *width = fPreferredWidth;
+    if (height)
+        *height = fPreferredHeight;
+}
+
+void MovieLooperUI::AddFiles(BMessage* message)
+{
+    entry_ref ref;
+    for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++) {
+        if (fReader->SniffFile(&ref) == B_OK && fReader->LoadFile(&ref) == B_OK)
+            fClipList->AddItem(new BStringItem(ref.name.c_str(), 0, true));
+    }
+}
+
+void MovieLooperUI::LoadClip()
+{
+    int32 selected = fClipList->CurrentSelection(0);
+    if (selected < 0)
+        return;
+    if (!fFrameLock->Lock())
+        return;
+    if (!fReader->fLock.Lock()) {
+        fFrameLock->Unlock();
+        return;
+    }
+    BBitmap* fresh = nullptr;
+    status_t status = fReader->LoadClipForPlaying(selected, &fresh, false);
+    if (status == B_OK) {
+        delete fRetiredFrame;
+        fRetiredFrame = *fFrame;
+        *fFrame = fresh;
+    }
+    fReader->fLock.Unlock();
+    fFrameLock->Unlock();
+
+    fIndicator->SetLength(fReader->fFrameCount, fReader->fDuration);
+    fIndicator->SetStartWithRedraw(fReader->ClipStart());
+    fIndicator->SetEndWithRedraw(fReader->ClipEnd());
+    fIndicator->SetPosition(fReader->CurrentFrameNumber());
+    fIndicator->Invalidate(fIndicator->Bounds());
+
+    fDirection = fReader->ClipDirection();
+    const char* names[] = {"radio1", "radio2", "radio3"};
+    if (fDirection >= FORWARDS && fDirection <= BACK_AND_FORTH) {
+        if (BRadioButton* button = dynamic_cast<BRadioButton*>(FindView(names[fDirection])))
+            button->SetValue(B_CONTROL_ON);
+    }
+}
+
+void MovieLooperUI::MessageReceived(BMessage* message)
+{
+    if (message->WasDropped()) {
+        AddFiles(message);
+        return;
+    }
+    int64 where;
+    switch (message->what) {
+    case MOVIE_LOOPER_LOAD_CLIP:
+        LoadClip();
+        break;
+    case MOVIE_LOOPER_SET_START:
+    case MOVIE_LOOPER_SET_END: {
+        if (message->FindInt64("where", &where) != B_OK)
+            break;
+        bool start = message->what == MOVIE_LOOPER_SET_START;
+        if (fReader->fLock.Lock()) {
+            if (start)
+                fReader->SetClipStart(where);
+            else
+                fReader->SetClipEnd(where);
+            fReader->fLock.Unlock();
+        }
+        std::string text = (start ? "Start: " : "End: ") + std::to_string((long long)where);
+        (start ? fStartString : fEndString)->SetText(text.c_str());
+        break;
+    }
+    case VIDEO_READER_POSITION:
+        if (message->FindInt64("where", &where) == B_OK)
+            fIndicator->SetPosition(where);
+        break;
+    case MOVIE_LOOPER_SET_DIRECTION: {
+        int32 direction;
+        // Only the three directions exist; anything else is no direction at all.
+        if (message->FindInt32("dir", &direction) != B_OK || direction < FORWARDS || direction > BACK_AND_FORTH)
+            break;
+        fDirection = static_cast<clip_direction>(direction);
+        if (fReader->fLock.Lock()) {
+            fReader->SetClipDirection(fDirection);
+            fReader->fLock.Unlock();
+        }
+        break;
+    }
+    default:
+        BView::MessageReceived(message);
+        break;
+    }
+}
+
+MovieLooperUI::ClipListView::ClipListView(BRect frame, const char* name, BView* target)
+    : BListView(frame, name, B_SINGLE_SELECTION_LIST, B_FOLLOW_LEFT | B_FOLLOW_TOP,
+                B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE),
+      fHighlightColor(make_color(255, 0, 0, 255)),
+      fDropHighlight(false),
+      fTarget(target)
+{
+}
+
+MovieLooperUI::ClipListView::~ClipListView()
+{
+    while (CountItems() > 0)
+        delete RemoveItem(CountItems() - 1);
+}
+
+void MovieLooperUI::ClipListView::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
+{
+    BListView::MouseMoved(where, transit, dragMessage);
+    type_code type;
+    if (!dragMessage || dragMessage->GetInfo("refs", &type) != B_OK)
+        return;
+    if (transit == B_ENTERED_VIEW) {
+        fDropHighlight = true;
+        Draw(Bounds());
+    } else if (transit == B_EXITED_VIEW) {
+        fDropHighlight = false;
+        Draw(Bounds());
+    }
+}
+
+void MovieLooperUI::ClipListView::MouseUp(BPoint where)
+{
+    BListView::MouseUp(where);
+    if (fDropHighlight) {
+        fDropHighlight = false;
+        Draw(Bounds());
+    }
+}
+
+void MovieLooperUI::ClipListView::Draw(BRect updateRect)
+{
+    if (fDropHighlight) {
+        BListView::Draw(updateRect);
+        rgb_color high = HighColor();
+        SetHighColor(fHighlightColor);
+        StrokeRect(Bounds(), B_SOLID_HIGH);
+        SetHighColor(high);
+    } else {
+        StrokeRect(Bounds(), B_SOLID_LOW);
+        BListView::Draw(updateRect);
+    }
+}
+
+void MovieLooperUI::ClipListView::MessageReceived(BMessage* message)
+{
+    type_code type;
+    if (message->WasDropped()) {
+        if (message->GetInfo("refs", &type) == B_OK && fTarget)
+            fTarget->MessageReceived(message);
+        return;
+    }
+    if (message->what == MOVIE_LOOPER_LOAD_CLIP && fTarget) {
+        fTarget->MessageReceived(message);
+        return;
+    }
+    BListView::MessageReceived(message);
+}

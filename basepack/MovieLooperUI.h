@@ -1,0 +1,129 @@
+#pragma once
+// The movie looper's settings view: a clip list that movie files are
+// dropped on, the position bar with the clip's start and end points, the
+// playing direction and the points as text. Runs on its window's thread.
+
+#include "ListView.h"
+#include "View.h"
+#include "VideoReader.h"
+
+class BBitmap;
+class BLocker;
+class BRadioButton;
+class BStringView;
+
+enum {
+    MOVIE_LOOPER_LOAD_CLIP = 'lvid',     // the clip list's selection message
+    MOVIE_LOOPER_SET_START = 'sspt',     // "where" int64, from the position bar
+    MOVIE_LOOPER_SET_END = 'sept',       // "where" int64, from the position bar
+    MOVIE_LOOPER_SET_DIRECTION = 'spld', // "dir" int32, from a direction button
+};
+
+class MovieLooperUI : public BView {
+public:
+    class PositionIndicator;
+    class ClipListView;
+
+    MovieLooperUI(BRect frame, const char* name, VideoReader* reader, BBitmap** frameBitmap, BLocker* frameLock);
+    ~MovieLooperUI() override;
+
+    void MessageReceived(BMessage* message) override;
+    void AttachedToWindow() override;
+    void GetPreferredSize(float* width, float* height) override;
+
+private:
+    void AddFiles(BMessage* message);
+    void LoadClip();
+
+    PositionIndicator* fIndicator;
+    ClipListView* fClipList;
+    BRadioButton* fForwardsButton;
+    BRadioButton* fBackwardsButton;
+    BRadioButton* fBackAndForthButton;
+    BStringView* fStartString;
+    BStringView* fEndString;
+    VideoReader* fReader;
+    BBitmap** fFrame;
+    BLocker* fFrameLock;
+    float fPreferredWidth;
+    float fPreferredHeight;
+    clip_direction fDirection;
+    // The frame bitmap the last clip change replaced. Preview windows draw
+    // the bitmap a 'draw' message names later, without the frame lock, so
+    // a replaced bitmap lives on until the next clip change.
+    BBitmap* fRetiredFrame;
+};
+
+class MovieLooperUI::ClipListView : public BListView {
+public:
+    ClipListView(BRect frame, const char* name, BView* target);
+    ~ClipListView() override;
+
+    void MessageReceived(BMessage* message) override;
+    void Draw(BRect updateRect) override;
+    void MouseUp(BPoint where) override;
+    void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
+
+    bool DropHighlight() const { return fDropHighlight; }
+
+private:
+    rgb_color fHighlightColor;
+    bool fDropHighlight;
+    BView* fTarget;
+};
+
+class MovieLooperUI::PositionIndicator : public BView {
+public:
+    PositionIndicator(BRect frame, const char* name);
+    ~PositionIndicator() override;
+
+    void Draw(BRect updateRect) override;
+    void MouseDown(BPoint where) override;
+    void MouseUp(BPoint where) override;
+    void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
+    void KeyDown(const char* bytes, int32 numBytes) override;
+    void KeyUp(const char* bytes, int32 numBytes) override;
+    void MakeFocus(bool focused = true) override;
+
+    void SetLength(int64 length, int64 duration);
+    void SetStart(int64 frame);
+    void SetStartWithRedraw(int64 frame);
+    void SetEnd(int64 frame);
+    void SetEndWithRedraw(int64 frame);
+    void SetPosition(int64 frame);
+    void ResetPoints();
+    void StepStartForward();
+    void StepStartBackward();
+    void StepEndForward();
+    void StepEndBackward();
+    void DrawKnob(float x);
+
+    int64 Length() const { return fLength; }
+    int64 Start() const { return fStart; }
+    int64 End() const { return fEnd; }
+    int64 Position() const { return fPosition; }
+    float StartX() const { return fStartX; }
+    float EndX() const { return fEndX; }
+    float PositionX() const { return fPositionX; }
+
+private:
+    void Report(uint32 what, int64 value);
+    float KnobX(int64 frame) const;
+    int64 FrameAt(float x) const;
+    void Redraw(BRect rect);
+
+    rgb_color fFocusColor;
+    rgb_color fRangeColor;
+    rgb_color fOutsideColor;
+    rgb_color fKnobColor;
+    int64 fLength;
+    int64 fDuration;
+    float fStartX;
+    float fPositionX;
+    float fEndX;
+    int64 fStart;
+    int64 fPosition;
+    int64 fEnd;
+    bool fDraggingStart;
+    bool fDraggingEnd;
+};
