@@ -4,17 +4,20 @@
 #include "AlphaMixer.h"
 #include "ChannelWhacker.h"
 #include "InvertFilt.h"
+#include "MovieLooper.h"
 #include "TCPlugin.h"
 
 namespace
 {
 
+tc_plugin movie_looper = {TC_SOURCE_PLUGIN, "Movie Looper", movie_looper_instantiate};
 tc_plugin alpha_mixer = {TC_MIXER_PLUGIN, "Alpha Mixer", instantiate_alpha_mixer};
 tc_plugin invert_filter = {TC_FILTER_PLUGIN, "Invert Filter", instantiate_invert_filter};
 tc_plugin channel_whack = {TC_FILTER_PLUGIN, "Channel Whacker Filter",
                            instantiate_channel_whacker_filter};
 
 tc_plugin* plugins[] = {
+    &movie_looper,
     &alpha_mixer,
     &invert_filter,
     &channel_whack,
