@@ -15,7 +15,8 @@
 
 #include "support/private/ErrnoStatus.h"
 
-namespace {
+namespace
+{
 
 struct ImageTable {
     std::mutex lock;

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 enum class ThreadState { Suspended, Running, Finished };
 
@@ -295,7 +296,8 @@ status_t send_data(thread_id thread, int32 code, const void* buffer, size_t buff
     thread_id self = find_thread(nullptr);
     std::vector<uint8> copy;
     if (bufferSize > 0)
-        copy.assign(static_cast<const uint8*>(buffer), static_cast<const uint8*>(buffer) + bufferSize);
+        copy.assign(static_cast<const uint8*>(buffer),
+                    static_cast<const uint8*>(buffer) + bufferSize);
 
     Registry& r = registry();
     std::unique_lock<std::mutex> guard(r.lock);
@@ -305,9 +307,8 @@ status_t send_data(thread_id thread, int32 code, const void* buffer, size_t buff
     // Only the owner empties its mailbox, so waiting here could never end.
     if (thread == self && record->mailFull)
         return B_WOULD_BLOCK;
-    record->changed.wait(guard, [&] {
-        return !record->mailFull || record->state == ThreadState::Finished;
-    });
+    record->changed.wait(
+        guard, [&] { return !record->mailFull || record->state == ThreadState::Finished; });
     if (record->state == ThreadState::Finished)
         return B_BAD_THREAD_ID;
     record->mailFull = true;

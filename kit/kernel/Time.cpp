@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <ctime>
 
-namespace {
+namespace
+{
 
 timespec to_timespec(bigtime_t microseconds)
 {

@@ -13,7 +13,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 status_t read_names(const std::string& path, std::vector<std::string>* names)
 {

@@ -7,7 +7,8 @@
 #include "Entry.h"
 #include "SupportDefs.h"
 
-class BDirectory {
+class BDirectory
+{
 public:
     BDirectory();
     BDirectory(const BDirectory& other);

@@ -10,7 +10,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 bool lstat_mode(const std::string& path, mode_t* mode)
 {

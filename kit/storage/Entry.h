@@ -31,7 +31,8 @@ class BPath;
 // An entry may be abstract: its directory exists but the leaf does not.
 // Traversing follows the leaf while it is a symbolic link, so a traversed
 // entry of a link carries the target's directory and name.
-class BEntry {
+class BEntry
+{
 public:
     BEntry();
     BEntry(const char* path, bool traverse = false);

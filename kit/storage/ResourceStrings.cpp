@@ -7,7 +7,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 bool load_string(int32 id, BString* string)
 {

@@ -8,7 +8,8 @@
 #include "String.h"
 #include "SupportDefs.h"
 
-class BResourceStrings {
+class BResourceStrings
+{
 public:
     BResourceStrings();
     virtual ~BResourceStrings();

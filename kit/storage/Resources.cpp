@@ -4,10 +4,11 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
-bool report(bool found, const resource_entry& entry, type_code* type, int32* id,
-            const char** name, size_t* length)
+bool report(bool found, const resource_entry& entry, type_code* type, int32* id, const char** name,
+            size_t* length)
 {
     if (!found)
         return false;
@@ -71,8 +72,8 @@ bool BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFoun
                                  const char** nameFound, size_t* lengthFound)
 {
     resource_entry entry;
-    return report(byType != 0 && resource_at(byType, andIndex, &entry), entry, nullptr,
-                  idFound, nameFound, lengthFound);
+    return report(byType != 0 && resource_at(byType, andIndex, &entry), entry, nullptr, idFound,
+                  nameFound, lengthFound);
 }
 
 status_t BResources::PreloadResourceType(type_code)

@@ -5,7 +5,8 @@
 #include "SupportDefs.h"
 #include "TypeConstants.h"
 
-class BResources {
+class BResources
+{
 public:
     BResources();
     ~BResources();
@@ -19,8 +20,8 @@ public:
     // The index-th resource of all types, or of one type.
     bool GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
                          const char** nameFound, size_t* lengthFound);
-    bool GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
-                         const char** nameFound, size_t* lengthFound);
+    bool GetResourceInfo(type_code byType, int32 andIndex, int32* idFound, const char** nameFound,
+                         size_t* lengthFound);
 
     // Built-in resources are always in memory: nothing to load.
     status_t PreloadResourceType(type_code type = 0);

@@ -4,7 +4,8 @@
 
 #include "Locker.h"
 
-class BAutolock {
+class BAutolock
+{
 public:
     explicit BAutolock(BLocker* locker) : BAutolock(locker, &UnlockAs<BLocker>)
     {

@@ -3,7 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 std::atomic<debugger_hook> sHook{nullptr};
 std::atomic<int32> sCalls{0};

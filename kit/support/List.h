@@ -3,7 +3,8 @@
 
 #include "SupportDefs.h"
 
-class BList {
+class BList
+{
 public:
     explicit BList(int32 blockSize = 20);
     BList(const BList& other);

@@ -3,7 +3,8 @@
 #include <chrono>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Longer than any run: waiting this long is waiting for ever, and the clock
 // arithmetic of a bigger timeout would overflow.

@@ -6,7 +6,8 @@
 
 #include "OS.h"
 
-class BLocker {
+class BLocker
+{
 public:
     BLocker();
     explicit BLocker(const char* name);

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 const char* safe(const char* string)
 {
@@ -47,8 +48,7 @@ int32 find_ignoring_case(const std::string& data, const char* string, int32 from
     if (needle > data.size())
         return B_ERROR;
     int32 result = B_ERROR;
-    for (size_t i = size_t(fromOffset); i + needle <= data.size() && int64(i) < beforeOffset;
-         i++) {
+    for (size_t i = size_t(fromOffset); i + needle <= data.size() && int64(i) < beforeOffset; i++) {
         if (strncasecmp(data.c_str() + i, string, needle) == 0) {
             result = int32(i);
             if (!last)

@@ -6,7 +6,8 @@
 
 #include "SupportDefs.h"
 
-class BString {
+class BString
+{
 public:
     BString();
     BString(const char* string);

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace
+{
 
 typedef int (*answer_func)();
 
@@ -33,8 +34,7 @@ TEST(ImageTest, LoadsALibraryAndFindsItsSymbols)
     EXPECT_EQ(get_image_symbol(image, "fixture_counter", B_SYMBOL_TYPE_TEXT, &symbol),
               B_MISSING_SYMBOL);
     EXPECT_EQ(get_image_symbol(image, nullptr, B_SYMBOL_TYPE_TEXT, &symbol), B_BAD_VALUE);
-    EXPECT_EQ(get_image_symbol(image, "fixture_answer", B_SYMBOL_TYPE_TEXT, nullptr),
-              B_BAD_VALUE);
+    EXPECT_EQ(get_image_symbol(image, "fixture_answer", B_SYMBOL_TYPE_TEXT, nullptr), B_BAD_VALUE);
     EXPECT_EQ(unload_add_on(image), B_OK);
     EXPECT_EQ(unload_add_on(image), B_BAD_IMAGE_ID);
     EXPECT_EQ(get_image_symbol(image, "fixture_answer", B_SYMBOL_TYPE_TEXT, &symbol),

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <thread>
 
-namespace {
+namespace
+{
 
 struct Exchange {
     std::atomic<int> received{0};

@@ -6,7 +6,8 @@
 #include <set>
 #include <thread>
 
-namespace {
+namespace
+{
 
 int32 return_argument(void* data)
 {

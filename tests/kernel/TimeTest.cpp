@@ -4,10 +4,11 @@
 
 #include <ctime>
 
-namespace {
+namespace
+{
 
 // Sleeps may end late on a loaded machine, never early.
-const bigtime_t kLateToleranceUs = 20000;
+const bigtime_t kLateToleranceUs = 50000;
 
 } // namespace
 

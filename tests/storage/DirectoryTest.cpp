@@ -9,7 +9,8 @@
 
 #include "TempDir.h"
 
-namespace {
+namespace
+{
 
 std::vector<std::string> scan(BDirectory& directory, bool traverse)
 {
@@ -37,8 +38,8 @@ TEST(DirectoryTest, ScansInByteOrderOfNames)
     BDirectory directory(tmp.Path().c_str());
     ASSERT_EQ(directory.InitCheck(), B_OK);
     EXPECT_EQ(directory.CountEntries(), 8);
-    const std::vector<std::string> expected = {"10", "9",   "B",  "Z.so",
-                                               "_x", "a",   "sub", "\xc3\xa9t\xc3\xa9"};
+    const std::vector<std::string> expected = {"10", "9", "B",   "Z.so",
+                                               "_x", "a", "sub", "\xc3\xa9t\xc3\xa9"};
     EXPECT_EQ(scan(directory, false), expected);
     BEntry entry;
     EXPECT_EQ(directory.GetNextEntry(&entry), B_ENTRY_NOT_FOUND);

@@ -111,6 +111,5 @@ TEST(EntryTest, BadInputGetsAnErrorCode)
     EXPECT_EQ(entry.SetTo(&unset), B_ENTRY_NOT_FOUND);
     EXPECT_EQ(entry.GetRef(nullptr), B_BAD_VALUE);
     EXPECT_EQ(get_ref_for_path(nullptr, &unset), B_BAD_VALUE);
-    EXPECT_EQ(entry.SetTo((std::string("/tmp/") + std::string(300, 'n')).c_str()),
-              B_NAME_TOO_LONG);
+    EXPECT_EQ(entry.SetTo((std::string("/tmp/") + std::string(300, 'n')).c_str()), B_NAME_TOO_LONG);
 }

@@ -5,7 +5,8 @@
 
 #include "ResourceParser.h"
 
-namespace {
+namespace
+{
 
 std::string icon_rows(int rows, const std::string& row = std::string(64, '.'))
 {

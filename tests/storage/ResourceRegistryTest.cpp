@@ -6,7 +6,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 const char kOk[] = "OK";
 const char kUnterminated[] = {'F', 'i', 'l', 'e'};

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <string>
 
-class TempDir {
+class TempDir
+{
 public:
     TempDir()
     {

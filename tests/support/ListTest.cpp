@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 int gItems[8];
 
@@ -77,7 +78,7 @@ TEST(ListTest, MovesItems)
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {0, 3, true, {1, 2, 3, 0}},  {3, 0, true, {3, 0, 1, 2}}, {1, 2, true, {0, 2, 1, 3}},
+        {0, 3, true, {1, 2, 3, 0}},  {3, 0, true, {3, 0, 1, 2}},   {1, 2, true, {0, 2, 1, 3}},
         {2, 2, true, {0, 1, 2, 3}},  {-1, 0, false, {0, 1, 2, 3}}, {0, 4, false, {0, 1, 2, 3}},
         {4, 0, false, {0, 1, 2, 3}},
     };

@@ -43,12 +43,12 @@ TEST(StringTest, FindsFirstAndLast)
         int32 got, expected;
     };
     const Case cases[] = {
-        {text.FindFirst("two"), 4},      {text.FindFirst("two", 5), 12},
-        {text.FindFirst("six"), B_ERROR}, {text.FindFirst("one", 99), B_ERROR},
-        {text.FindFirst('o', 1), 6},     {text.FindLast("one"), 8},
-        {text.FindLast("one", 8), 0},    {text.FindLast('w'), 13},
+        {text.FindFirst("two"), 4},         {text.FindFirst("two", 5), 12},
+        {text.FindFirst("six"), B_ERROR},   {text.FindFirst("one", 99), B_ERROR},
+        {text.FindFirst('o', 1), 6},        {text.FindLast("one"), 8},
+        {text.FindLast("one", 8), 0},       {text.FindLast('w'), 13},
         {text.FindLast("one", 0), B_ERROR}, {text.IFindFirst("TWO"), 4},
-        {text.IFindLast("ONE"), 8},      {text.FindFirst(nullptr), B_ERROR},
+        {text.IFindLast("ONE"), 8},         {text.FindFirst(nullptr), B_ERROR},
     };
     for (size_t i = 0; i < std::size(cases); i++)
         EXPECT_EQ(cases[i].got, cases[i].expected) << "case " << i;

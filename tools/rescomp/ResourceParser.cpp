@@ -6,9 +6,11 @@
 #include <sstream>
 #include <utility>
 
-namespace rescomp {
+namespace rescomp
+{
 
-namespace {
+namespace
+{
 
 const int kIconSize = 32;
 const uint32_t kStringType = 0x43535452; // 'CSTR'
@@ -56,7 +58,8 @@ std::string without_spaces(const std::string& text)
     return result;
 }
 
-class Parser {
+class Parser
+{
 public:
     Parser(const std::string& text, const std::string& file, std::vector<Resource>* out,
            ParseError* error)
@@ -173,10 +176,18 @@ private:
             if (++at >= line.size())
                 return Fail("unterminated string");
             switch (line[at]) {
-            case '"': text.push_back('"'); break;
-            case '\\': text.push_back('\\'); break;
-            case 'n': text.push_back('\n'); break;
-            case 't': text.push_back('\t'); break;
+            case '"':
+                text.push_back('"');
+                break;
+            case '\\':
+                text.push_back('\\');
+                break;
+            case 'n':
+                text.push_back('\n');
+                break;
+            case 't':
+                text.push_back('\t');
+                break;
             case 'x': {
                 int high = at + 1 < line.size() ? hex_value(line[at + 1]) : -1;
                 int low = at + 2 < line.size() ? hex_value(line[at + 2]) : -1;
@@ -186,7 +197,8 @@ private:
                 at += 2;
                 break;
             }
-            default: return Fail(std::string("unknown escape \\") + line[at]);
+            default:
+                return Fail(std::string("unknown escape \\") + line[at]);
             }
         }
         if (!AtEnd(line, at + 1))
@@ -331,8 +343,7 @@ std::string generate_source(const std::vector<Resource>& resources)
     }
     out << "};\n\n"
         << "struct Registration {\n"
-        << "    Registration() { register_resource_table(kEntries, "
-        << resources.size() << "); }\n"
+        << "    Registration() { register_resource_table(kEntries, " << resources.size() << "); }\n"
         << "    ~Registration() { unregister_resource_table(kEntries); }\n"
         << "} sRegistration;\n\n"
         << "} // namespace\n";

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace rescomp {
+namespace rescomp
+{
 
 struct Resource {
     uint32_t type = 0;

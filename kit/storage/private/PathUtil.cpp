@@ -11,9 +11,11 @@
 #include "StorageDefs.h"
 #include "support/private/ErrnoStatus.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 const int kMaxLinkSteps = 32;
 

@@ -5,7 +5,8 @@
 
 #include "SupportDefs.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 // The path made absolute against the working directory, with empty and "."
 // components and trailing slashes removed. ".." is kept: only the file system

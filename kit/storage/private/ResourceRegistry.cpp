@@ -4,7 +4,8 @@
 #include <mutex>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Table {
     const resource_entry* entries;
@@ -53,7 +54,8 @@ status_t unregister_resource_table(const resource_entry* entries)
     return B_NAME_NOT_FOUND;
 }
 
-namespace kit_private {
+namespace kit_private
+{
 
 bool find_resource(type_code type, int32 id, const char* name, resource_entry* found)
 {

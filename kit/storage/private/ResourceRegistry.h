@@ -3,7 +3,8 @@
 
 #include "ResourceTable.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 // A copy of the first matching entry; false if there is none. A null name
 // matches by id, otherwise by name.

@@ -3,7 +3,8 @@
 
 #include "SupportDefs.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 status_t status_for_errno(int error);
 
