@@ -103,7 +103,6 @@ private:
     mutable std::mutex fLock;
     headless_options fOptions;
     std::unique_ptr<WindowStack> fStack;
-    std::vector<display_window_id> fFullScreen;
     bool fCursorVisible = true;
 };
 

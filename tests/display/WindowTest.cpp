@@ -417,6 +417,36 @@ TEST_F(HeadlessTest, ActivationReachesWindowAndViews)
     EXPECT_EQ(screen->StackingOrder().front(), IdOf(a));
 }
 
+TEST_F(HeadlessTest, FullScreenScalesByAWholeFactorCentredOnBlack)
+{
+    BWindow* w = MakeWindow(BRect(10, 10, 109, 89), "full", B_WILL_ACCEPT_FIRST_CLICK);
+    w->AddChild(new LogView(w->Bounds(), "v", &log, kRed));
+    BWindow* other = MakeWindow(BRect(0, 0, 399, 299), "other");
+    ShowAndSync(other);
+    ShowAndSync(w);
+    ASSERT_EQ(screen->SetFullScreen(IdOf(w), true), B_OK);
+    // 100 x 80 on 400 x 300: three times, at (50, 30).
+    struct Case {
+        int32 x, y;
+        uint32 pixel;
+    } cases[] = {{50, 30, kRedPixel},  {349, 269, kRedPixel}, {49, 30, 0},
+                 {50, 29, 0},          {350, 100, 0},         {100, 270, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Pixel(c.x, c.y), c.pixel) << c.x << "," << c.y;
+
+    log.Take();
+    screen->Click(BPoint(80, 90));
+    Sync();
+    EXPECT_EQ(log.Take("down"), (Entries{"down v 10,20"}));
+
+    ASSERT_EQ(screen->SetFullScreen(IdOf(w), false), B_OK);
+    EXPECT_EQ(Pixel(10, 10), kRedPixel);
+    EXPECT_EQ(Pixel(110, 10), Pixel(111, 10));
+
+    BWindow* big = MakeWindow(BRect(0, 0, 499, 99), "big");
+    EXPECT_EQ(screen->SetFullScreen(IdOf(big), true), B_BAD_VALUE);
+}
+
 TEST_F(HeadlessTest, CursorHidesAndShows)
 {
     EXPECT_TRUE(screen->CursorVisible());

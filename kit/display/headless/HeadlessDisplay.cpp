@@ -14,6 +14,7 @@ namespace kit_private {
 HeadlessDisplay::HeadlessDisplay(const headless_options& options)
     : fOptions(options), fStack(std::make_unique<WindowStack>())
 {
+    fStack->SetScreen(BRect(0, 0, fOptions.width - 1, fOptions.height - 1));
     if (fOptions.modes.empty())
         fOptions.modes.push_back({fOptions.width, fOptions.height});
 }
@@ -38,7 +39,6 @@ void HeadlessDisplay::DestroyWindow(display_window_id id)
     {
         std::lock_guard<std::mutex> lock(fLock);
         fStack->Remove(id, &out);
-        std::erase(fFullScreen, id);
     }
     Flush(out);
 }
@@ -128,12 +128,7 @@ std::vector<display_mode_info> HeadlessDisplay::DisplayModes() const { return fO
 status_t HeadlessDisplay::SetFullScreen(display_window_id id, bool fullScreen)
 {
     std::lock_guard<std::mutex> lock(fLock);
-    if (!fStack->Find(id))
-        return B_BAD_VALUE;
-    std::erase(fFullScreen, id);
-    if (fullScreen)
-        fFullScreen.push_back(id);
-    return B_OK;
+    return fStack->SetFullScreen(id, fullScreen);
 }
 
 bool HeadlessDisplay::OverlaysAvailable() const { return fOptions.overlays; }
@@ -278,9 +273,9 @@ std::vector<headless_window_info> HeadlessDisplay::Windows() const
     std::vector<headless_window_info> list;
     for (display_window_id id : fStack->Order()) {
         DisplayWindow* w = fStack->Find(id);
-        list.push_back({id, w->spec.title, w->spec.frame, w->visible, fStack->ActiveWindow() == id,
-                        std::find(fFullScreen.begin(), fFullScreen.end(), id) !=
-                            fFullScreen.end()});
+        list.push_back(
+            {id, w->spec.title, w->spec.frame, w->visible, fStack->ActiveWindow() == id,
+             w->fullScreen});
     }
     return list;
 }
@@ -326,14 +321,17 @@ std::vector<uint32> HeadlessDisplay::Screenshot(int32* width, int32* height) con
         DisplayWindow* w = fStack->Find(*it);
         if (!w->visible)
             continue;
-        int32 left = (int32)std::floor(w->spec.frame.left);
-        int32 top = (int32)std::floor(w->spec.frame.top);
-        for (int32 y = std::max(0, -top); y < w->height && top + y < sh; y++) {
-            int32 x0 = std::max(0, -left), x1 = std::min(w->width, sw - left);
-            if (x0 >= x1)
+        Placement p = fStack->PlacementOf(*w);
+        if (w->fullScreen)
+            std::fill(screen.begin(), screen.end(), 0);
+        for (int32 y = 0; y < w->height * p.scale; y++) {
+            int32 sy = p.top + y;
+            if (sy < 0 || sy >= sh)
                 continue;
-            std::copy(&w->pixels[(size_t)y * w->width + x0], &w->pixels[(size_t)y * w->width + x1],
-                      &screen[(size_t)(top + y) * sw + left + x0]);
+            const uint32* row = &w->pixels[(size_t)(y / p.scale) * w->width];
+            uint32* dst = &screen[(size_t)sy * sw];
+            for (int32 x = std::max(0, -p.left); x < w->width * p.scale && p.left + x < sw; x++)
+                dst[p.left + x] = row[x / p.scale];
         }
     }
     if (const DragState* drag = fStack->Drag(); drag && drag->image) {

@@ -87,6 +87,29 @@ void WindowStack::SetVisible(display_window_id id, bool visible, std::vector<Del
     }
 }
 
+status_t WindowStack::SetFullScreen(display_window_id id, bool fullScreen)
+{
+    DisplayWindow* w = Find(id);
+    if (!w)
+        return B_BAD_VALUE;
+    if (fullScreen && (w->width > pixel_width(fScreen) || w->height > pixel_height(fScreen)))
+        return B_BAD_VALUE;
+    w->fullScreen = fullScreen;
+    if (fullScreen)
+        Raise(id);
+    return B_OK;
+}
+
+Placement WindowStack::PlacementOf(const DisplayWindow& w) const
+{
+    if (!w.fullScreen || w.width <= 0 || w.height <= 0)
+        return {(int32)std::floor(w.spec.frame.left), (int32)std::floor(w.spec.frame.top), 1};
+    int32 sw = pixel_width(fScreen), sh = pixel_height(fScreen);
+    int32 scale = std::max<int32>(1, std::min(sw / w.width, sh / w.height));
+    return {(int32)fScreen.left + (sw - w.width * scale) / 2,
+            (int32)fScreen.top + (sh - w.height * scale) / 2, scale};
+}
+
 void WindowStack::SetFrame(display_window_id id, BRect frame)
 {
     DisplayWindow* w = Find(id);
@@ -112,10 +135,11 @@ void WindowStack::Raise(display_window_id id)
         return;
     fOrder.erase(it);
     DisplayWindow* w = Find(id);
+    // Full-screen windows cover everything; floating ones the rest.
+    auto rank = [](const DisplayWindow* d) { return d->fullScreen ? 2 : d->spec.floating ? 1 : 0; };
     auto place = fOrder.begin();
-    if (!w->spec.floating)
-        while (place != fOrder.end() && Find(*place)->spec.floating)
-            ++place;
+    while (place != fOrder.end() && rank(Find(*place)) > rank(w))
+        ++place;
     fOrder.insert(place, id);
 }
 
@@ -144,6 +168,8 @@ DisplayWindow* WindowStack::WindowAt(BPoint screen)
         DisplayWindow* w = Find(id);
         if (!w || !w->visible)
             continue;
+        if (w->fullScreen)
+            return w;
         BRect f = w->spec.frame;
         // Pixels are whole: a window covers [left, left + width).
         if (screen.x >= f.left && screen.y >= f.top && screen.x < f.left + w->width &&
@@ -183,7 +209,13 @@ BMessage WindowStack::MouseMessage(uint32 what, const DisplayWindow& w, bigtime_
 {
     BMessage m(what);
     m.AddInt64("when", when);
-    m.AddPoint("where", BPoint(fPointer.x - w.spec.frame.left, fPointer.y - w.spec.frame.top));
+    BPoint where(fPointer.x - w.spec.frame.left, fPointer.y - w.spec.frame.top);
+    if (w.fullScreen) {
+        Placement p = PlacementOf(w);
+        where.Set(std::floor((fPointer.x - p.left) / p.scale),
+                  std::floor((fPointer.y - p.top) / p.scale));
+    }
+    m.AddPoint("where", where);
     m.AddPoint("screen_where", fPointer);
     m.AddInt32("buttons", (int32)fButtons);
     m.AddInt32("modifiers", (int32)fModifiers);

@@ -18,10 +18,20 @@ struct DisplayWindow {
     BMessenger target;
     bool visible = false;
     bool running = false;
+    // Shown over the whole screen, scaled by a whole factor, centred on black.
+    bool fullScreen = false;
     // The last presented image, width x height words.
     int32 width = 0;
     int32 height = 0;
     std::vector<uint32> pixels;
+};
+
+// Where a window's pixels land on the screen: `scale` times its size with the
+// top left corner at (left, top).
+struct Placement {
+    int32 left;
+    int32 top;
+    int32 scale;
 };
 
 // A message for a window, posted once the backend has released its lock.
@@ -46,7 +56,12 @@ public:
     void Remove(display_window_id id, std::vector<Delivery>* out);
     DisplayWindow* Find(display_window_id id);
 
+    void SetScreen(BRect screen) { fScreen = screen; }
+    BRect Screen() const { return fScreen; }
     void SetVisible(display_window_id id, bool visible, std::vector<Delivery>* out);
+    // A window larger than the screen cannot cover it (B_BAD_VALUE).
+    status_t SetFullScreen(display_window_id id, bool fullScreen);
+    Placement PlacementOf(const DisplayWindow& w) const;
     void SetFrame(display_window_id id, BRect frame);
     // Front to back.
     const std::vector<display_window_id>& Order() const { return fOrder; }
@@ -91,6 +106,7 @@ private:
     void Post(const DisplayWindow& w, BMessage message, std::vector<Delivery>* out) const;
     void EndDrag(std::vector<Delivery>* out);
 
+    BRect fScreen;
     std::vector<std::unique_ptr<DisplayWindow>> fWindows;
     std::vector<display_window_id> fOrder;
     display_window_id fNextId = 1;

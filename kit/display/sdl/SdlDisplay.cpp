@@ -138,7 +138,6 @@ private:
         SDL_Window* window = nullptr;
         SDL_Surface* surface = nullptr;
         std::vector<BRect> pending;
-        bool fullScreen = false;
     };
 
     void Run();
@@ -151,6 +150,7 @@ private:
     BPoint ScreenPoint(Uint32 sdlWindowId, int x, int y) const;
     void PresentPending();
     void CopyToSurface(display_window_id id, Native& native, const std::vector<BRect>& rects);
+    void CopyScaled(const DisplayWindow& w, SDL_Surface* surface);
     void FollowActive();
     void UpdateDragCursor();
 
@@ -215,6 +215,7 @@ bool SdlDisplay::Open(std::string* error)
                 std::lock_guard<std::mutex> lock(fLock);
                 fScreen = BRect(bounds.x, bounds.y, bounds.x + bounds.w - 1,
                                 bounds.y + bounds.h - 1);
+                fStack.SetScreen(fScreen);
                 for (int i = 0; i < SDL_GetNumDisplayModes(0); i++) {
                     SDL_DisplayMode mode;
                     if (SDL_GetDisplayMode(0, i, &mode) == 0 &&
@@ -428,6 +429,8 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<Del
         fStack.Activate(id, &out);
         break;
     case SDL_WINDOWEVENT_MOVED: {
+        if (w->fullScreen)
+            break;
         BRect f = w->spec.frame;
         if (f.left == event.data1 && f.top == event.data2)
             break;
@@ -441,7 +444,8 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<Del
     }
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
         native.surface = nullptr;
-        if (event.data1 == w->width && event.data2 == w->height)
+        native.pending.assign(1, BRect(0, 0, w->width - 1, w->height - 1));
+        if (w->fullScreen || (event.data1 == w->width && event.data2 == w->height))
             break;
         BRect f = w->spec.frame;
         f.right = f.left + event.data1 - 1;
@@ -540,6 +544,11 @@ void SdlDisplay::CopyToSurface(display_window_id id, Native& native,
     SDL_Surface* s = native.surface;
     if (!s || s->format->BytesPerPixel != 4)
         return;
+    if (w->fullScreen) {
+        CopyScaled(*w, s);
+        SDL_UpdateWindowSurface(native.window);
+        return;
+    }
     std::vector<SDL_Rect> update;
     SDL_LockSurface(s);
     for (BRect r : rects) {
@@ -556,6 +565,27 @@ void SdlDisplay::CopyToSurface(display_window_id id, Native& native,
     SDL_UnlockSurface(s);
     if (!update.empty())
         SDL_UpdateWindowSurfaceRects(native.window, update.data(), (int)update.size());
+}
+
+void SdlDisplay::CopyScaled(const DisplayWindow& w, SDL_Surface* s)
+{
+    // The surface covers the screen from its origin.
+    Placement p = fStack.PlacementOf(w);
+    p.left -= (int32)fScreen.left;
+    p.top -= (int32)fScreen.top;
+    SDL_FillRect(s, nullptr, 0);
+    SDL_LockSurface(s);
+    for (int32 y = 0; y < w.height * p.scale; y++) {
+        int32 sy = p.top + y;
+        if (sy < 0 || sy >= s->h)
+            continue;
+        const uint32* row = &w.pixels[(size_t)(y / p.scale) * w.width];
+        uint32* dst = (uint32*)((uint8*)s->pixels + (size_t)sy * s->pitch);
+        int32 x1 = std::min(w.width * p.scale, s->w - p.left);
+        for (int32 x = std::max(0, -p.left); x < x1; x++)
+            dst[p.left + x] = row[x / p.scale];
+    }
+    SDL_UnlockSurface(s);
 }
 
 void SdlDisplay::PresentPending()
@@ -763,30 +793,30 @@ std::vector<display_mode_info> SdlDisplay::DisplayModes() const
 
 status_t SdlDisplay::SetFullScreen(display_window_id id, bool fullScreen)
 {
-    BRect screen;
+    BRect frame;
     {
         std::lock_guard<std::mutex> lock(fLock);
-        if (!fStack.Find(id))
-            return B_BAD_VALUE;
-        screen = fScreen;
-        if (fullScreen)
-            fStack.SetFrame(id, screen);
+        status_t status = fStack.SetFullScreen(id, fullScreen);
+        if (status != B_OK)
+            return status;
+        frame = fullScreen ? fScreen : fStack.Find(id)->spec.frame;
     }
     // A borderless window at the origin of the display's size covers the
-    // screen with or without a window manager.
-    Request([this, id, fullScreen, screen] {
+    // screen with or without a window manager; the image is scaled into it.
+    Request([this, id, fullScreen, frame] {
         std::lock_guard<std::mutex> lock(fLock);
         auto it = fNative.find(id);
-        if (it == fNative.end() || !it->second.window)
+        DisplayWindow* w = fStack.Find(id);
+        if (it == fNative.end() || !it->second.window || !w)
             return;
         SDL_Window* window = it->second.window;
-        it->second.fullScreen = fullScreen;
-        SDL_SetWindowBordered(window, fullScreen ? SDL_FALSE : SDL_TRUE);
-        if (fullScreen) {
-            SDL_SetWindowPosition(window, (int)screen.left, (int)screen.top);
-            SDL_SetWindowSize(window, (int)screen.Width() + 1, (int)screen.Height() + 1);
-        }
+        if (w->spec.kind != DISPLAY_WINDOW_BORDERLESS)
+            SDL_SetWindowBordered(window, fullScreen ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowPosition(window, (int)frame.left, (int)frame.top);
+        SDL_SetWindowSize(window, std::max(1, (int)frame.Width() + 1),
+                          std::max(1, (int)frame.Height() + 1));
         it->second.surface = nullptr;
+        it->second.pending.assign(1, BRect(0, 0, w->width - 1, w->height - 1));
     });
     return B_OK;
 }
