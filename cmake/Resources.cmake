@@ -1,4 +1,4 @@
-# tc_add_resources(<target> <files...>)
+# tc_add_resources(<target> <files...>)  (once per target, with all its files)
 # Compiles resource text files (format in tools/rescomp/ResourceParser.h) into
 # a table that is linked into <target> and registers itself at start-up.
 
