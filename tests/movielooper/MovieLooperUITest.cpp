@@ -1,0 +1,356 @@
+// The movie looper's settings view and its position bar: geometry, reports,
+// keys, drawing, dropped files, the drop highlight and choosing clips.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+#include "Bitmap.h"
+#include "ClipMaker.h"
+#include "ControlsTestSupport.h"
+#include "InterfaceDefs.h"
+#include "ListItem.h"
+#include "Locker.h"
+#include "MovieLooperUI.h"
+#include "RadioButton.h"
+#include "StringView.h"
+
+namespace {
+
+using Indicator = MovieLooperUI::PositionIndicator;
+
+// The indicator's parent: records the points it is told about.
+class PointsParent : public BView {
+public:
+    PointsParent() : BView(BRect(0, 0, 199, 99), "parent", B_FOLLOW_ALL_SIDES, B_WILL_DRAW) {}
+    void MessageReceived(BMessage* message) override
+    {
+        int64 where;
+        if (message->FindInt64("where", &where) == B_OK)
+            reports.emplace_back(message->what, where);
+    }
+    std::vector<std::pair<uint32, int64>> reports;
+};
+
+class IndicatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        indicator = new Indicator(BRect(5, 5, 99.5, 19), "vidpos");
+        parent.AddChild(indicator);
+    }
+    void TearDown() override { kit_private::set_modifiers_hook(nullptr); }
+
+    PointsParent parent;
+    Indicator* indicator;
+};
+
+uint32 gModifiers = 0;
+uint32 TestModifiers()
+{
+    return gModifiers;
+}
+
+TEST_F(IndicatorTest, NewClipSpansTheWholeBar)
+{
+    EXPECT_EQ(indicator->StartX(), 3.0f);
+    EXPECT_EQ(indicator->EndX(), 94.5f - 3.0f);
+    indicator->SetLength(100, 4000000);
+    indicator->SetStartWithRedraw(0);
+    indicator->SetEndWithRedraw(100);
+    EXPECT_EQ(indicator->StartX(), 3.0f);
+    EXPECT_FLOAT_EQ(indicator->EndX(), 91.5f);
+    EXPECT_EQ(parent.reports, (std::vector<std::pair<uint32, int64>>{{'sspt', 0}, {'sept', 100}}));
+}
+
+TEST_F(IndicatorTest, FramesAndKnobsMapBothWays)
+{
+    indicator->SetLength(100, 4000000);
+    indicator->SetEndWithRedraw(100);
+    indicator->SetStartWithRedraw(50);
+    EXPECT_FLOAT_EQ(indicator->StartX(), 47.25f);
+    indicator->SetStartWithRedraw(0);
+    parent.reports.clear();
+    indicator->MouseDown(BPoint(3, 7));
+    indicator->MouseMoved(BPoint(47.25f, 7), B_INSIDE_VIEW, nullptr);
+    EXPECT_EQ(indicator->Start(), 50);
+    EXPECT_FLOAT_EQ(indicator->StartX(), 47.25f);
+    // Below 3, or within five pixels of the end knob: the knob stays.
+    indicator->MouseMoved(BPoint(2, 7), B_INSIDE_VIEW, nullptr);
+    indicator->MouseMoved(BPoint(88, 7), B_INSIDE_VIEW, nullptr);
+    EXPECT_FLOAT_EQ(indicator->StartX(), 47.25f);
+    indicator->MouseUp(BPoint(88, 7));
+    indicator->MouseMoved(BPoint(30, 7), B_INSIDE_VIEW, nullptr);
+    EXPECT_EQ(indicator->Start(), 50);
+    EXPECT_EQ(parent.reports, (std::vector<std::pair<uint32, int64>>{{'sspt', 50}}));
+
+    indicator->MouseDown(BPoint(91.5f, 7));
+    indicator->MouseMoved(BPoint(70, 7), B_INSIDE_VIEW, nullptr);
+    EXPECT_EQ(indicator->End(), (int64)std::floor((70 - 3) / 88.5 * 100));
+    EXPECT_EQ(indicator->EndX(), 70.0f);
+    indicator->MouseUp(BPoint(70, 7));
+
+    indicator->SetPosition(50);
+    EXPECT_EQ(indicator->PositionX(), std::floor(1 + 0.5f * 90.5f));
+    indicator->SetPosition(0);
+    EXPECT_EQ(indicator->PositionX(), 1.0f);
+    indicator->SetPosition(101);
+    EXPECT_EQ(indicator->Position(), 0);
+}
+
+TEST_F(IndicatorTest, KnobsSetFromCodeKeepTheirSpacing)
+{
+    indicator->SetLength(100, 4000000);
+    indicator->SetEndWithRedraw(3);
+    EXPECT_FLOAT_EQ(indicator->EndX(), 8.0f);
+    indicator->SetStartWithRedraw(3);
+    EXPECT_FLOAT_EQ(indicator->StartX(), 3.0f);
+    EXPECT_EQ(indicator->Start(), 3);
+    indicator->SetStartWithRedraw(0);
+    indicator->SetEndWithRedraw(0);
+    // An end frame of 0 sits left of the start knob.
+    EXPECT_EQ(indicator->EndX(), 2.0f);
+}
+
+TEST_F(IndicatorTest, RefusedPointsAreReportedAsTheyStand)
+{
+    indicator->SetLength(100, 0);
+    indicator->SetStart(20);
+    indicator->SetStart(150);
+    indicator->SetEnd(10);
+    indicator->SetEnd(-1);
+    indicator->SetStart(-5);
+    EXPECT_EQ(indicator->Start(), 20);
+    EXPECT_EQ(indicator->End(), 100);
+    EXPECT_EQ(parent.reports, (std::vector<std::pair<uint32, int64>>{
+                                  {'sspt', 20}, {'sspt', 20}, {'sept', 100}, {'sept', 100}, {'sspt', 20}}));
+}
+
+TEST_F(IndicatorTest, ArrowKeysStepThePoints)
+{
+    kit_private::set_modifiers_hook(TestModifiers);
+    indicator->SetLength(10, 0);
+    indicator->SetEndWithRedraw(10);
+    const char right[] = {B_RIGHT_ARROW, 0};
+    const char left[] = {B_LEFT_ARROW, 0};
+    struct Case {
+        const char* key;
+        uint32 modifiers;
+        int64 start, end;
+    } cases[] = {
+        {left, 0, 0, 10},             // start at 0 stays
+        {right, B_SHIFT_KEY, 0, 10},  // end at the length stays
+        {right, 0, 1, 10},
+        {left, B_SHIFT_KEY, 1, 9},
+        {left, 0, 0, 9},
+    };
+    for (const Case& c : cases) {
+        gModifiers = c.modifiers;
+        indicator->KeyDown(c.key, 1);
+        EXPECT_EQ(indicator->Start(), c.start);
+        EXPECT_EQ(indicator->End(), c.end);
+    }
+    indicator->SetStartWithRedraw(8);
+    gModifiers = 0;
+    indicator->KeyDown(right, 1);
+    EXPECT_EQ(indicator->Start(), 9);
+    EXPECT_EQ(indicator->End(), 9);
+    gModifiers = B_SHIFT_KEY;
+    indicator->KeyDown(left, 1);
+    EXPECT_EQ(indicator->End(), 9);
+}
+
+class MovieLooperViewTest : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        directory = clipmaker::MakeTempDir("tc-looper-ui-");
+        std::string error;
+        clipmaker::ClipSpec movie{"movie", "mp4",
+                                  {"-c:v", "libx264", "-preset", "veryfast", "-g", "10", "-pix_fmt", "yuv420p"},
+                                  160, 120, 30};
+        clipmaker::ClipSpec other{"other", "mkv", {"-c:v", "ffv1"}, 64, 48, 12};
+        ASSERT_TRUE(clipmaker::MakeClip(directory, movie, &moviePath, &error)) << error;
+        ASSERT_TRUE(clipmaker::MakeClip(directory, other, &otherPath, &error)) << error;
+        soundPath = directory + "/sound.wav";
+        ASSERT_EQ(clipmaker::RunTool({"-y", "-f", "lavfi", "-i", "sine=duration=0.2", soundPath}, {}, nullptr, &error),
+                  0);
+        textPath = directory + "/notes.txt";
+        FILE* text = fopen(textPath.c_str(), "w");
+        ASSERT_NE(text, nullptr);
+        fputs("not a movie\n", text);
+        fclose(text);
+
+        window = MakeWindow(BRect(100, 100, 299, 199), "looper");
+        view = new MovieLooperUI(BRect(0, 0, 199, 99), "uiview", &reader, &frame, &frameLock);
+        with_lock(window, [&] { Panel(window)->AddChild(view); });
+        Show(window);
+    }
+    void TearDown() override
+    {
+        ControlsTest::TearDown();
+        delete frame;
+        clipmaker::RemoveTree(directory);
+    }
+
+    template <typename T> T* Child(const char* name)
+    {
+        return with_lock(window, [&] { return dynamic_cast<T*>(view->FindView(name)); });
+    }
+    BPoint ListPoint()
+    {
+        return OnScreen(Child<BView>("cliplist"));
+    }
+
+    VideoReader reader;
+    BBitmap* frame = nullptr;
+    BLocker frameLock;
+    BWindow* window = nullptr;
+    MovieLooperUI* view = nullptr;
+    std::string directory, moviePath, otherPath, soundPath, textPath;
+};
+
+TEST_F(MovieLooperViewTest, LaysOutItsChildren)
+{
+    float width, height;
+    with_lock(window, [&] { view->GetPreferredSize(&width, &height); });
+    EXPECT_EQ(width, 199);
+    EXPECT_EQ(height, 99);
+    struct Case {
+        const char* name;
+        BRect frame;
+    } cases[] = {
+        {"vidpos", BRect(5, 5, 99.5, 19)},
+        {"radio1", BRect(104.5, 5, 194, 14)},
+        {"radio2", BRect(104.5, 19, 194, 28)},
+        {"radio3", BRect(104.5, 33, 194, 42)},
+        {"startstr", BRect(104.5, 57, 194, 71)},
+        {"endstr", BRect(104.5, 76, 194, 90)},
+    };
+    for (const Case& c : cases) {
+        BView* child = Child<BView>(c.name);
+        ASSERT_NE(child, nullptr) << c.name;
+        EXPECT_EQ(with_lock(window, [&] { return child->Frame(); }), c.frame) << c.name;
+    }
+    EXPECT_NE(Child<BView>("scrollclips"), nullptr);
+    EXPECT_NE(Child<BView>("cliplist"), nullptr);
+    EXPECT_EQ(with_lock(window, [&] { return Child<BRadioButton>("radio1")->Value(); }), B_CONTROL_ON);
+    EXPECT_STREQ(with_lock(window, [&] { return Child<BStringView>("startstr")->Text(); }), "Start:");
+}
+
+TEST_F(MovieLooperViewTest, DroppedMoviesBecomeRowsAndOthersAreSkipped)
+{
+    screen->DropFiles(ListPoint(), {moviePath, soundPath, otherPath});
+    Sync();
+    screen->DropFiles(ListPoint(), {directory, textPath});
+    Sync();
+    BListView* list = Child<BListView>("cliplist");
+    ASSERT_EQ(with_lock(window, [&] { return list->CountItems(); }), 2);
+    EXPECT_STREQ(with_lock(window, [&] { return static_cast<BStringItem*>(list->ItemAt(0))->Text(); }),
+                 "movie.mp4");
+    EXPECT_STREQ(with_lock(window, [&] { return static_cast<BStringItem*>(list->ItemAt(1))->Text(); }),
+                 "other.mkv");
+    EXPECT_EQ(reader.fClips.CountItems(), 2);
+}
+
+TEST_F(MovieLooperViewTest, FileDragOverTheListDrawsARedFrame)
+{
+    BView* list = Child<BView>("cliplist");
+    BRect frame = ScreenFrame(list);
+    rgb_color red = make_color(255, 0, 0);
+    screen->MovePointer(BPoint(frame.right + 60, frame.top));
+    screen->StartFileDrag({moviePath});
+    Sync();
+    screen->MovePointerTo(ListPoint(), 6);
+    Sync();
+    int32 edge = (int32)(frame.Width() + frame.Height()) * 2;
+    EXPECT_GE(CountColor(frame, red), edge) << "no frame while the drag is over the list";
+    screen->MovePointerTo(BPoint(frame.right + 60, frame.top), 6);
+    Sync();
+    EXPECT_EQ(CountColor(frame, red), 0) << "frame left behind after the drag left";
+    screen->MovePointerTo(ListPoint(), 6);
+    Sync();
+    screen->ReleaseButtons();
+    Sync();
+    EXPECT_EQ(CountColor(frame, red), 0) << "frame left behind after the drop";
+    EXPECT_EQ(reader.fClips.CountItems(), 1);
+}
+
+TEST_F(MovieLooperViewTest, ChoosingARowLoadsTheClip)
+{
+    screen->DropFiles(ListPoint(), {moviePath, otherPath});
+    Sync();
+    BListView* list = Child<BListView>("cliplist");
+    Indicator* bar = Child<Indicator>("vidpos");
+    with_lock(window, [&] { list->Select(0); });
+    Sync();
+    EXPECT_EQ(reader.CurrentClip(), 0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Bounds(), BRect(0, 0, 159, 119));
+    EXPECT_EQ(with_lock(window, [&] { return bar->Length(); }), 30);
+    EXPECT_EQ(with_lock(window, [&] { return bar->End(); }), 30);
+    EXPECT_STREQ(with_lock(window, [&] { return Child<BStringView>("startstr")->Text(); }), "Start: 0");
+    EXPECT_STREQ(with_lock(window, [&] { return Child<BStringView>("endstr")->Text(); }), "End: 30");
+
+    // The direction buttons set the clip's direction, which it keeps.
+    Click(OnScreen(Child<BView>("radio2")));
+    EXPECT_EQ(reader.ClipDirection(), BACKWARDS);
+    with_lock(window, [&] { list->Select(1); });
+    Sync();
+    EXPECT_EQ(reader.CurrentClip(), 1);
+    EXPECT_EQ(with_lock(window, [&] { return Child<BRadioButton>("radio1")->Value(); }), B_CONTROL_ON);
+    with_lock(window, [&] { list->Select(0); });
+    Sync();
+    EXPECT_EQ(with_lock(window, [&] { return Child<BRadioButton>("radio2")->Value(); }), B_CONTROL_ON);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 30);
+
+    // Frame reports from the player move the position line.
+    reader.fLock.Lock();
+    reader.GetNextFrame(frame);
+    reader.fLock.Unlock();
+    Sync();
+    EXPECT_EQ(with_lock(window, [&] { return bar->Position(); }), 29);
+
+    // Clearing the selection changes nothing.
+    with_lock(window, [&] { list->DeselectAll(); });
+    Sync();
+    EXPECT_EQ(reader.CurrentClip(), 0);
+}
+
+TEST_F(MovieLooperViewTest, BarPaintsRangeKnobsAndFrame)
+{
+    screen->DropFiles(ListPoint(), {moviePath});
+    Sync();
+    with_lock(window, [&] { Child<BListView>("cliplist")->Select(0); });
+    Sync();
+    Indicator* bar = Child<Indicator>("vidpos");
+    with_lock(window, [&] {
+        bar->SetStartWithRedraw(6);
+        bar->SetEndWithRedraw(24);
+        bar->SetPosition(15);
+    });
+    Sync();
+    BRect frame = ScreenFrame(bar);
+    float y = frame.top + 7;
+    float startX = frame.left + with_lock(window, [&] { return bar->StartX(); });
+    float endX = frame.left + with_lock(window, [&] { return bar->EndX(); });
+    float lineX = frame.left + with_lock(window, [&] { return bar->PositionX(); });
+    EXPECT_EQ(Pixel(startX, y), pixel_of(make_color(192, 0, 0)));
+    EXPECT_EQ(Pixel(endX, y), pixel_of(make_color(192, 0, 0)));
+    EXPECT_EQ(Pixel(lineX, y), pixel_of(make_color(0, 0, 0)));
+    EXPECT_EQ(Pixel(lineX + 3, y), pixel_of(make_color(171, 221, 161)));
+    EXPECT_EQ(Pixel(frame.left + 2, y), pixel_of(make_color(128, 128, 128)));
+    EXPECT_EQ(Pixel(frame.right - 2, y), pixel_of(make_color(128, 128, 128)));
+    // Without the focus: white right and bottom edges, panel-coloured top and left.
+    EXPECT_EQ(Pixel(frame.left + 40, frame.bottom), pixel_of(make_color(255, 255, 255)));
+    EXPECT_EQ(Pixel(frame.left + 40, frame.top), pixel_of(ui_color(B_PANEL_BACKGROUND_COLOR)));
+    with_lock(window, [&] { bar->MakeFocus(true); });
+    Sync();
+    rgb_color focus = ui_color(B_KEYBOARD_NAVIGATION_COLOR);
+    EXPECT_EQ(Pixel(frame.left + 40, frame.top), pixel_of(focus));
+    EXPECT_EQ(Pixel(frame.left + 40, frame.bottom), pixel_of(focus));
+}
+
+} // namespace
