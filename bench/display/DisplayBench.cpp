@@ -19,7 +19,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 bigtime_t process_cpu_us()
 {
@@ -39,7 +40,8 @@ BBitmap* make_frame()
     return frame;
 }
 
-class FrameView : public BView {
+class FrameView : public BView
+{
 public:
     FrameView(BRect frame, const BBitmap* source)
         : BView(frame, "frame", B_FOLLOW_ALL, B_WILL_DRAW), fSource(source)
@@ -95,8 +97,14 @@ void show_frames(benchmark::State& state, const char* backend)
     stop_display();
 }
 
-void BM_ShowFrameHeadless(benchmark::State& state) { show_frames(state, "headless"); }
-void BM_ShowFrameSdl(benchmark::State& state) { show_frames(state, "sdl"); }
+void BM_ShowFrameHeadless(benchmark::State& state)
+{
+    show_frames(state, "headless");
+}
+void BM_ShowFrameSdl(benchmark::State& state)
+{
+    show_frames(state, "sdl");
+}
 
 // The scaling alone, into an offscreen bitmap: the floor under both backends.
 void BM_ScaleOffscreen(benchmark::State& state)

@@ -8,9 +8,11 @@
 #include "HeadlessDisplay.h"
 #include "display/private/Backends.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 std::atomic<Display*> sDisplay{nullptr};
 
@@ -28,7 +30,10 @@ bool parse_size(const char* text, int32* width, int32* height)
 
 } // namespace
 
-Display* display() { return sDisplay.load(std::memory_order_acquire); }
+Display* display()
+{
+    return sDisplay.load(std::memory_order_acquire);
+}
 
 void set_display(Display* replacement)
 {
@@ -78,6 +83,9 @@ status_t start_display(int argc, char** argv, std::string* error)
     return B_OK;
 }
 
-void stop_display() { set_display(nullptr); }
+void stop_display()
+{
+    set_display(nullptr);
+}
 
 } // namespace kit_private

@@ -17,7 +17,8 @@
 
 class BBitmap;
 
-namespace kit_private {
+namespace kit_private
+{
 
 typedef int32 display_window_id;
 
@@ -31,7 +32,7 @@ enum display_window_kind {
 };
 
 struct display_window_spec {
-    BRect frame;  // screen coordinates of the content area, inclusive edges
+    BRect frame; // screen coordinates of the content area, inclusive edges
     std::string title;
     display_window_kind kind = DISPLAY_WINDOW_NORMAL;
     bool closable = true;
@@ -69,7 +70,8 @@ inline constexpr const char* kDisplayActivatingClick = "be:activating_click";
 // once it has drawn and presented everything that is pending.
 enum : uint32 { kDisplaySyncMarker = '_DSY' };
 
-class Display {
+class Display
+{
 public:
     virtual ~Display() = default;
 

@@ -13,7 +13,8 @@
 
 #include "Display.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 class WindowStack;
 
@@ -35,7 +36,8 @@ struct headless_window_info {
     bool fullScreen;
 };
 
-class HeadlessDisplay : public Display {
+class HeadlessDisplay : public Display
+{
 public:
     explicit HeadlessDisplay(const headless_options& options = headless_options());
     ~HeadlessDisplay() override;
@@ -54,8 +56,8 @@ public:
     void SetCursorVisible(bool visible) override;
     uint32 Modifiers() const override;
     void GetPointer(BPoint* screenWhere, uint32* buttons) const override;
-    void StartDrag(display_window_id source, const BMessage& message, BBitmap* image,
-                   BPoint offset, drawing_mode mode) override;
+    void StartDrag(display_window_id source, const BMessage& message, BBitmap* image, BPoint offset,
+                   drawing_mode mode) override;
     std::vector<display_mode_info> DisplayModes() const override;
     status_t SetFullScreen(display_window_id id, bool fullScreen) override;
     bool OverlaysAvailable() const override;

@@ -6,9 +6,15 @@ BScreen::BScreen(screen_id id) : fValid(id == B_MAIN_SCREEN_ID && kit_private::d
 
 BScreen::BScreen(BWindow*) : fValid(kit_private::display() != nullptr) {}
 
-bool BScreen::IsValid() const { return fValid; }
+bool BScreen::IsValid() const
+{
+    return fValid;
+}
 
-status_t BScreen::InitCheck() const { return fValid ? B_OK : B_ERROR; }
+status_t BScreen::InitCheck() const
+{
+    return fValid ? B_OK : B_ERROR;
+}
 
 BRect BScreen::Frame() const
 {
@@ -16,6 +22,12 @@ BRect BScreen::Frame() const
     return fValid && d ? d->ScreenFrame() : BRect();
 }
 
-color_space BScreen::ColorSpace() const { return fValid ? B_RGB32 : B_NO_COLOR_SPACE; }
+color_space BScreen::ColorSpace() const
+{
+    return fValid ? B_RGB32 : B_NO_COLOR_SPACE;
+}
 
-screen_id BScreen::ID() const { return B_MAIN_SCREEN_ID; }
+screen_id BScreen::ID() const
+{
+    return B_MAIN_SCREEN_ID;
+}

@@ -6,7 +6,8 @@
 
 class BWindow;
 
-class BScreen {
+class BScreen
+{
 public:
     explicit BScreen(screen_id id = B_MAIN_SCREEN_ID);
     explicit BScreen(BWindow* window);

@@ -19,7 +19,8 @@
 using kit_private::display;
 using kit_private::WindowState;
 
-namespace {
+namespace
+{
 
 std::mutex sWindowsLock;
 std::vector<BWindow*> sWindows;
@@ -64,10 +65,14 @@ const bool sHooksInstalled = [] {
 kit_private::display_window_kind kind_for(window_look look)
 {
     switch (look) {
-    case B_NO_BORDER_WINDOW_LOOK: return kit_private::DISPLAY_WINDOW_BORDERLESS;
-    case B_FLOATING_WINDOW_LOOK: return kit_private::DISPLAY_WINDOW_FLOATING;
-    case B_MODAL_WINDOW_LOOK: return kit_private::DISPLAY_WINDOW_MODAL;
-    default: return kit_private::DISPLAY_WINDOW_NORMAL;
+    case B_NO_BORDER_WINDOW_LOOK:
+        return kit_private::DISPLAY_WINDOW_BORDERLESS;
+    case B_FLOATING_WINDOW_LOOK:
+        return kit_private::DISPLAY_WINDOW_FLOATING;
+    case B_MODAL_WINDOW_LOOK:
+        return kit_private::DISPLAY_WINDOW_MODAL;
+    default:
+        return kit_private::DISPLAY_WINDOW_NORMAL;
     }
 }
 
@@ -100,9 +105,13 @@ bool shown_in_tree(BView* view)
 
 } // namespace
 
-namespace kit_private {
+namespace kit_private
+{
 
-int32 WindowState::Width() const { return std::max<int32>(1, (int32)std::floor(frame.Width()) + 1); }
+int32 WindowState::Width() const
+{
+    return std::max<int32>(1, (int32)std::floor(frame.Width()) + 1);
+}
 
 int32 WindowState::Height() const
 {
@@ -183,9 +192,15 @@ void WindowState::Present()
     drawn.clear();
 }
 
-void WindowState::FlushHost() { Present(); }
+void WindowState::FlushHost()
+{
+    Present();
+}
 
-BPoint WindowState::ScreenOrigin() const { return frame.LeftTop(); }
+BPoint WindowState::ScreenOrigin() const
+{
+    return frame.LeftTop();
+}
 
 void WindowState::ViewAdded(BView* view)
 {
@@ -391,8 +406,12 @@ void WindowState::KeyDown(BMessage* message)
         Navigate((mods & B_SHIFT_KEY) != 0);
         return;
     }
+    // Without a focus view the window itself gets the key (a full-screen
+    // window has no views to take it).
     if (focus)
         focus->KeyDown(bytes, (int32)strlen(bytes));
+    else
+        window->MessageReceived(message);
 }
 
 void WindowState::KeyUp(BMessage* message)
@@ -402,6 +421,8 @@ void WindowState::KeyUp(BMessage* message)
         bytes = "";
     if (focus)
         focus->KeyUp(bytes, (int32)strlen(bytes));
+    else
+        window->MessageReceived(message);
 }
 
 bool WindowState::Shortcut(uint32 key, uint32 modifiers)
@@ -459,14 +480,15 @@ void WindowState::Dropped(BMessage* message)
 
 } // namespace kit_private
 
-BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-                 uint32 workspace)
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace)
     : BLooper(title)
 {
     window_look look = B_TITLED_WINDOW_LOOK;
     window_feel feel = B_NORMAL_WINDOW_FEEL;
     switch (type) {
-    case B_DOCUMENT_WINDOW: look = B_DOCUMENT_WINDOW_LOOK; break;
+    case B_DOCUMENT_WINDOW:
+        look = B_DOCUMENT_WINDOW_LOOK;
+        break;
     case B_MODAL_WINDOW:
         look = B_MODAL_WINDOW_LOOK;
         feel = B_MODAL_APP_WINDOW_FEEL;
@@ -475,9 +497,14 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
         look = B_FLOATING_WINDOW_LOOK;
         feel = B_FLOATING_APP_WINDOW_FEEL;
         break;
-    case B_BORDERED_WINDOW: look = B_BORDERED_WINDOW_LOOK; break;
-    case B_NO_BORDER_WINDOW: look = B_NO_BORDER_WINDOW_LOOK; break;
-    default: break;
+    case B_BORDERED_WINDOW:
+        look = B_BORDERED_WINDOW_LOOK;
+        break;
+    case B_NO_BORDER_WINDOW:
+        look = B_NO_BORDER_WINDOW_LOOK;
+        break;
+    default:
+        break;
     }
     Init(frame, title, look, feel, flags, workspace);
     fWindowState->type = type;
@@ -490,8 +517,8 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
     Init(frame, title, look, feel, flags, workspace);
 }
 
-void BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel,
-                   uint32 flags, uint32 workspace)
+void BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+                   uint32 workspace)
 {
     fWindowState = std::make_unique<WindowState>(this);
     WindowState& s = *fWindowState;
@@ -502,13 +529,27 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
     s.flags = flags;
     s.workspaces = workspace;
     switch (look) {
-    case B_DOCUMENT_WINDOW_LOOK: s.type = B_DOCUMENT_WINDOW; break;
-    case B_MODAL_WINDOW_LOOK: s.type = B_MODAL_WINDOW; break;
-    case B_FLOATING_WINDOW_LOOK: s.type = B_FLOATING_WINDOW; break;
-    case B_BORDERED_WINDOW_LOOK: s.type = B_BORDERED_WINDOW; break;
-    case B_NO_BORDER_WINDOW_LOOK: s.type = B_NO_BORDER_WINDOW; break;
-    case B_TITLED_WINDOW_LOOK: s.type = B_TITLED_WINDOW; break;
-    default: s.type = B_UNTYPED_WINDOW; break;
+    case B_DOCUMENT_WINDOW_LOOK:
+        s.type = B_DOCUMENT_WINDOW;
+        break;
+    case B_MODAL_WINDOW_LOOK:
+        s.type = B_MODAL_WINDOW;
+        break;
+    case B_FLOATING_WINDOW_LOOK:
+        s.type = B_FLOATING_WINDOW;
+        break;
+    case B_BORDERED_WINDOW_LOOK:
+        s.type = B_BORDERED_WINDOW;
+        break;
+    case B_NO_BORDER_WINDOW_LOOK:
+        s.type = B_NO_BORDER_WINDOW;
+        break;
+    case B_TITLED_WINDOW_LOOK:
+        s.type = B_TITLED_WINDOW;
+        break;
+    default:
+        s.type = B_UNTYPED_WINDOW;
+        break;
     }
     s.ResizeBuffer();
 
@@ -522,9 +563,9 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
         spec.title = s.title;
         spec.kind = kind_for(look);
         spec.closable = !(flags & B_NOT_CLOSABLE);
-        spec.resizable = (flags & B_NOT_RESIZABLE) == 0 &&
-                         (flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE)) !=
-                             (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
+        spec.resizable =
+            (flags & B_NOT_RESIZABLE) == 0 && (flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE)) !=
+                                                  (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
         spec.avoidFocus = (flags & B_AVOID_FOCUS) != 0;
         spec.floating = feel == B_FLOATING_SUBSET_WINDOW_FEEL ||
                         feel == B_FLOATING_APP_WINDOW_FEEL || feel == B_FLOATING_ALL_WINDOW_FEEL;
@@ -565,7 +606,10 @@ void BWindow::Quit()
     BLooper::Quit();
 }
 
-bool BWindow::QuitRequested() { return true; }
+bool BWindow::QuitRequested()
+{
+    return true;
+}
 
 thread_id BWindow::Run()
 {
@@ -644,9 +688,9 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
             int32 width = 0, height = 0;
             if (message->FindInt32("width", &width) == B_OK &&
                 message->FindInt32("height", &height) == B_OK)
-                s.SetFrame(BRect(s.frame.left, s.frame.top, s.frame.left + width,
-                                 s.frame.top + height),
-                           false);
+                s.SetFrame(
+                    BRect(s.frame.left, s.frame.top, s.frame.left + width, s.frame.top + height),
+                    false);
             return;
         }
         break;
@@ -660,14 +704,21 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
             return;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     BLooper::DispatchMessage(message, handler);
 }
 
-void BWindow::MessageReceived(BMessage* message) { BLooper::MessageReceived(message); }
+void BWindow::MessageReceived(BMessage* message)
+{
+    BLooper::MessageReceived(message);
+}
 
-void BWindow::DispatchFinished() { fWindowState->Present(); }
+void BWindow::DispatchFinished()
+{
+    fWindowState->Present();
+}
 
 void BWindow::Show()
 {
@@ -692,7 +743,10 @@ void BWindow::Hide()
             d->SetWindowVisible(s.id, false);
 }
 
-bool BWindow::IsHidden() const { return fWindowState->hideLevel > 0; }
+bool BWindow::IsHidden() const
+{
+    return fWindowState->hideLevel > 0;
+}
 
 void BWindow::Activate(bool active)
 {
@@ -702,7 +756,10 @@ void BWindow::Activate(bool active)
             d->ActivateWindow(s.id);
 }
 
-bool BWindow::IsActive() const { return fWindowState->active; }
+bool BWindow::IsActive() const
+{
+    return fWindowState->active;
+}
 
 void BWindow::WindowActivated(bool) {}
 
@@ -710,7 +767,10 @@ void BWindow::FrameMoved(BPoint) {}
 
 void BWindow::FrameResized(float, float) {}
 
-void BWindow::MoveTo(BPoint leftTop) { MoveTo(leftTop.x, leftTop.y); }
+void BWindow::MoveTo(BPoint leftTop)
+{
+    MoveTo(leftTop.x, leftTop.y);
+}
 
 void BWindow::MoveTo(float x, float y)
 {
@@ -738,7 +798,10 @@ void BWindow::ResizeBy(float dx, float dy)
     ResizeTo(f.Width() + dx, f.Height() + dy);
 }
 
-BRect BWindow::Frame() const { return fWindowState->frame; }
+BRect BWindow::Frame() const
+{
+    return fWindowState->frame;
+}
 
 BRect BWindow::Bounds() const
 {
@@ -756,15 +819,30 @@ void BWindow::SetTitle(const char* title)
             d->SetWindowTitle(s.id, s.title.c_str());
 }
 
-const char* BWindow::Title() const { return fWindowState->title.c_str(); }
+const char* BWindow::Title() const
+{
+    return fWindowState->title.c_str();
+}
 
-window_look BWindow::Look() const { return fWindowState->look; }
+window_look BWindow::Look() const
+{
+    return fWindowState->look;
+}
 
-window_feel BWindow::Feel() const { return fWindowState->feel; }
+window_feel BWindow::Feel() const
+{
+    return fWindowState->feel;
+}
 
-window_type BWindow::Type() const { return fWindowState->type; }
+window_type BWindow::Type() const
+{
+    return fWindowState->type;
+}
 
-uint32 BWindow::Flags() const { return fWindowState->flags; }
+uint32 BWindow::Flags() const
+{
+    return fWindowState->flags;
+}
 
 status_t BWindow::SetFlags(uint32 flags)
 {
@@ -772,7 +850,10 @@ status_t BWindow::SetFlags(uint32 flags)
     return B_OK;
 }
 
-uint32 BWindow::Workspaces() const { return fWindowState->workspaces; }
+uint32 BWindow::Workspaces() const
+{
+    return fWindowState->workspaces;
+}
 
 void BWindow::AddChild(BView* child, BView* before)
 {
@@ -809,13 +890,25 @@ BView* BWindow::FindView(BPoint point) const
     return view == top ? nullptr : view;
 }
 
-BView* BWindow::CurrentFocus() const { return fWindowState->focus; }
+BView* BWindow::CurrentFocus() const
+{
+    return fWindowState->focus;
+}
 
-BView* BWindow::LastMouseMovedView() const { return fWindowState->underPointer; }
+BView* BWindow::LastMouseMovedView() const
+{
+    return fWindowState->underPointer;
+}
 
-void BWindow::SetKeyMenuBar(BMenuBar* bar) { fWindowState->keyMenuBar = bar; }
+void BWindow::SetKeyMenuBar(BMenuBar* bar)
+{
+    fWindowState->keyMenuBar = bar;
+}
 
-BMenuBar* BWindow::KeyMenuBar() const { return fWindowState->keyMenuBar; }
+BMenuBar* BWindow::KeyMenuBar() const
+{
+    return fWindowState->keyMenuBar;
+}
 
 void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message)
 {
@@ -848,7 +941,10 @@ bool BWindow::HasShortcut(uint32 key, uint32 modifiers)
     return false;
 }
 
-void BWindow::ConvertToScreen(BPoint* point) const { *point += fWindowState->frame.LeftTop(); }
+void BWindow::ConvertToScreen(BPoint* point) const
+{
+    *point += fWindowState->frame.LeftTop();
+}
 
 BPoint BWindow::ConvertToScreen(BPoint point) const
 {
@@ -856,7 +952,10 @@ BPoint BWindow::ConvertToScreen(BPoint point) const
     return point;
 }
 
-void BWindow::ConvertFromScreen(BPoint* point) const { *point -= fWindowState->frame.LeftTop(); }
+void BWindow::ConvertFromScreen(BPoint* point) const
+{
+    *point -= fWindowState->frame.LeftTop();
+}
 
 BPoint BWindow::ConvertFromScreen(BPoint point) const
 {
@@ -864,7 +963,10 @@ BPoint BWindow::ConvertFromScreen(BPoint point) const
     return point;
 }
 
-void BWindow::ConvertToScreen(BRect* rect) const { rect->OffsetBy(fWindowState->frame.LeftTop()); }
+void BWindow::ConvertToScreen(BRect* rect) const
+{
+    rect->OffsetBy(fWindowState->frame.LeftTop());
+}
 
 BRect BWindow::ConvertToScreen(BRect rect) const
 {
@@ -889,20 +991,31 @@ void BWindow::UpdateIfNeeded()
     fWindowState->Present();
 }
 
-bool BWindow::NeedsUpdate() const { return !fWindowState->dirty.empty(); }
+bool BWindow::NeedsUpdate() const
+{
+    return !fWindowState->dirty.empty();
+}
 
-void BWindow::DisableUpdates() { fWindowState->updatesDisabled++; }
+void BWindow::DisableUpdates()
+{
+    fWindowState->updatesDisabled++;
+}
 
 void BWindow::EnableUpdates()
 {
     WindowState& s = *fWindowState;
-    if (s.updatesDisabled > 0 && --s.updatesDisabled == 0 && !s.dirty.empty() &&
-        !s.updateQueued) {
+    if (s.updatesDisabled > 0 && --s.updatesDisabled == 0 && !s.dirty.empty() && !s.updateQueued) {
         s.updateQueued = true;
         PostMessage(kit_private::kWindowUpdate);
     }
 }
 
-void BWindow::Flush() const { fWindowState->Present(); }
+void BWindow::Flush() const
+{
+    fWindowState->Present();
+}
 
-void BWindow::Sync() const { fWindowState->Present(); }
+void BWindow::Sync() const
+{
+    fWindowState->Present();
+}

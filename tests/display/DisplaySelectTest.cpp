@@ -8,7 +8,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 status_t start(std::vector<const char*> args, std::string* error)
 {

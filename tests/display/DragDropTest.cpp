@@ -7,11 +7,13 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 using Entries = std::vector<std::string>;
 
-class DragDropTest : public HeadlessTest {
+class DragDropTest : public HeadlessTest
+{
 protected:
     void SetUp() override
     {

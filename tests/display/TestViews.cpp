@@ -28,15 +28,21 @@ std::vector<std::string> EventLog::Take(const std::string& prefix)
 const char* transit_name(uint32 transit)
 {
     switch (transit) {
-    case B_ENTERED_VIEW: return "entered";
-    case B_INSIDE_VIEW: return "inside";
-    case B_EXITED_VIEW: return "exited";
-    case B_OUTSIDE_VIEW: return "outside";
-    default: return "?";
+    case B_ENTERED_VIEW:
+        return "entered";
+    case B_INSIDE_VIEW:
+        return "inside";
+    case B_EXITED_VIEW:
+        return "exited";
+    case B_OUTSIDE_VIEW:
+        return "outside";
+    default:
+        return "?";
     }
 }
 
-namespace {
+namespace
+{
 
 std::string point_text(BPoint p)
 {
@@ -149,8 +155,17 @@ void HeadlessTest::ShowAndSync(BWindow* window)
     Sync();
 }
 
-display_window_id HeadlessTest::IdOf(BWindow* window) { return screen->FindWindow(window->Title()); }
+display_window_id HeadlessTest::IdOf(BWindow* window)
+{
+    return screen->FindWindow(window->Title());
+}
 
-void HeadlessTest::Sync() { ASSERT_TRUE(screen->Sync()); }
+void HeadlessTest::Sync()
+{
+    ASSERT_TRUE(screen->Sync());
+}
 
-uint32 HeadlessTest::Pixel(float x, float y) { return screen->PixelAt((int32)x, (int32)y); }
+uint32 HeadlessTest::Pixel(float x, float y)
+{
+    return screen->PixelAt((int32)x, (int32)y);
+}

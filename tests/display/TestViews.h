@@ -11,7 +11,8 @@
 #include "View.h"
 #include "Window.h"
 
-class EventLog {
+class EventLog
+{
 public:
     void Add(const std::string& entry);
     // Entries since the last call, optionally only those starting with `prefix`.
@@ -24,7 +25,8 @@ private:
 
 const char* transit_name(uint32 transit);
 
-class LogView : public BView {
+class LogView : public BView
+{
 public:
     LogView(BRect frame, const char* name, EventLog* log, rgb_color color,
             uint32 flags = B_WILL_DRAW);
@@ -47,7 +49,8 @@ private:
     bool fPressed = false;
 };
 
-class HeadlessTest : public ::testing::Test {
+class HeadlessTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -8,7 +8,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 display_window_spec spec(BRect frame, bool closable = true, bool avoidFocus = false)
 {

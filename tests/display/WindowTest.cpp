@@ -13,12 +13,14 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 using Entries = std::vector<std::string>;
 
 // Invalidates its view three times on one message.
-class InvalidatingWindow : public BWindow {
+class InvalidatingWindow : public BWindow
+{
 public:
     InvalidatingWindow(BRect frame, BView* view)
         : BWindow(frame, "invalidating", B_TITLED_WINDOW, 0), fView(view)
@@ -39,7 +41,8 @@ private:
     BView* fView;
 };
 
-class CloseWindow : public BWindow {
+class CloseWindow : public BWindow
+{
 public:
     CloseWindow(BRect frame, uint32 flags, std::atomic<int>* asked, bool agree)
         : BWindow(frame, "closing", B_TITLED_WINDOW, flags), fAsked(asked), fAgree(agree)
@@ -277,9 +280,9 @@ TEST_F(HeadlessTest, PointerMaskKeepsEventsUntilRelease)
     screen->MovePointer(BPoint(301, 110));
     screen->ReleaseButtons();
     Sync();
-    EXPECT_EQ(log.Take("moved"), (Entries{"moved left entered", "moved left exited",
-                                           "moved right entered", "moved right exited",
-                                           "moved left outside", "moved left outside"}));
+    EXPECT_EQ(log.Take("moved"),
+              (Entries{"moved left entered", "moved left exited", "moved right entered",
+                       "moved right exited", "moved left outside", "moved left outside"}));
 
     // Without a mask the release outside the window still ends the press.
     screen->MovePointer(BPoint(160, 110));
@@ -311,11 +314,7 @@ TEST_F(HeadlessTest, TabMovesFocusAmongNavigableViews)
         uint32 modifiers;
         BView* focus;
     } steps[] = {
-        {"\t", 0, a},
-        {"\t", 0, b},
-        {"\t", 0, a},
-        {"\t", B_SHIFT_KEY, b},
-        {"\t", B_SHIFT_KEY, a},
+        {"\t", 0, a}, {"\t", 0, b}, {"\t", 0, a}, {"\t", B_SHIFT_KEY, b}, {"\t", B_SHIFT_KEY, a},
     };
     for (const Step& s : steps) {
         screen->TypeKey(s.key, s.modifiers);
@@ -333,7 +332,8 @@ TEST_F(HeadlessTest, TabMovesFocusAmongNavigableViews)
 TEST_F(HeadlessTest, CommandShortcutsPostTheirMessage)
 {
     BWindow* w = MakeWindow(BRect(0, 0, 99, 99), "shortcuts");
-    LogView* target = new LogView(BRect(0, 0, 9, 9), "target", &log, kRed, B_WILL_DRAW | B_NAVIGABLE);
+    LogView* target =
+        new LogView(BRect(0, 0, 9, 9), "target", &log, kRed, B_WILL_DRAW | B_NAVIGABLE);
     w->AddChild(target);
     w->AddShortcut('a', B_COMMAND_KEY, new BMessage('abou'), target);
     EXPECT_TRUE(w->HasShortcut('A', B_COMMAND_KEY));
@@ -429,8 +429,8 @@ TEST_F(HeadlessTest, FullScreenScalesByAWholeFactorCentredOnBlack)
     struct Case {
         int32 x, y;
         uint32 pixel;
-    } cases[] = {{50, 30, kRedPixel},  {349, 269, kRedPixel}, {49, 30, 0},
-                 {50, 29, 0},          {350, 100, 0},         {100, 270, 0}};
+    } cases[] = {{50, 30, kRedPixel}, {349, 269, kRedPixel}, {49, 30, 0},
+                 {50, 29, 0},         {350, 100, 0},         {100, 270, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(Pixel(c.x, c.y), c.pixel) << c.x << "," << c.y;
 

@@ -21,7 +21,8 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 std::string gProgram;
 // One connection for the whole run: the server resets whenever its last
@@ -44,9 +45,13 @@ int run(const std::vector<std::string>& args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause_ms(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
-class Child {
+class Child
+{
 public:
     bool Start(const std::vector<std::string>& args)
     {

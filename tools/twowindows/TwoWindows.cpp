@@ -18,12 +18,14 @@
 #include "View.h"
 #include "Window.h"
 
-namespace {
+namespace
+{
 
 constexpr uint32 kDragCode = 'tcdr';
 constexpr uint32 kReady = 'rdy?';
 
-class SourceView : public BView {
+class SourceView : public BView
+{
 public:
     explicit SourceView(BRect frame) : BView(frame, "source", B_FOLLOW_ALL, B_WILL_DRAW)
     {
@@ -40,7 +42,8 @@ public:
 
     void MouseMoved(BPoint where, uint32, const BMessage* drag) override
     {
-        if (!fTracking || drag || (std::abs(where.x - fDown.x) < 3 && std::abs(where.y - fDown.y) < 3))
+        if (!fTracking || drag ||
+            (std::abs(where.x - fDown.x) < 3 && std::abs(where.y - fDown.y) < 3))
             return;
         fTracking = false;
         BMessage message(kDragCode);
@@ -56,7 +59,8 @@ private:
     bool fTracking = false;
 };
 
-class TargetView : public BView {
+class TargetView : public BView
+{
 public:
     explicit TargetView(BRect frame) : BView(frame, "target", B_FOLLOW_ALL, B_WILL_DRAW)
     {
@@ -85,7 +89,8 @@ public:
     }
 };
 
-class TwoWindowsApp : public BApplication {
+class TwoWindowsApp : public BApplication
+{
 public:
     TwoWindowsApp() : BApplication("application/x-vnd.tc-twowindows") {}
 

@@ -12,12 +12,16 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 Display* gX;
 Window gSource;
 
-Atom atom(const char* name) { return XInternAtom(gX, name, False); }
+Atom atom(const char* name)
+{
+    return XInternAtom(gX, name, False);
+}
 
 std::string uri_for(const char* path)
 {
@@ -48,9 +52,8 @@ Window target_at(int x, int y, long* version)
         int format;
         unsigned long count, rest;
         unsigned char* data = nullptr;
-        bool aware = XGetWindowProperty(gX, child, atom("XdndAware"), 0, 1, False,
-                                        AnyPropertyType, &type, &format, &count, &rest,
-                                        &data) == Success &&
+        bool aware = XGetWindowProperty(gX, child, atom("XdndAware"), 0, 1, False, AnyPropertyType,
+                                        &type, &format, &count, &rest, &data) == Success &&
                      data && count == 1;
         if (aware)
             *version = *(long*)data;

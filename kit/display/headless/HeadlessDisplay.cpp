@@ -9,7 +9,8 @@
 #include "display/private/Png.h"
 #include "display/private/WindowStack.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 HeadlessDisplay::HeadlessDisplay(const headless_options& options)
     : fOptions(options), fStack(std::make_unique<WindowStack>())
@@ -123,7 +124,10 @@ void HeadlessDisplay::StartDrag(display_window_id, const BMessage& message, BBit
     fStack->StartDrag(message, image, offset, mode);
 }
 
-std::vector<display_mode_info> HeadlessDisplay::DisplayModes() const { return fOptions.modes; }
+std::vector<display_mode_info> HeadlessDisplay::DisplayModes() const
+{
+    return fOptions.modes;
+}
 
 status_t HeadlessDisplay::SetFullScreen(display_window_id id, bool fullScreen)
 {
@@ -131,7 +135,10 @@ status_t HeadlessDisplay::SetFullScreen(display_window_id id, bool fullScreen)
     return fStack->SetFullScreen(id, fullScreen);
 }
 
-bool HeadlessDisplay::OverlaysAvailable() const { return fOptions.overlays; }
+bool HeadlessDisplay::OverlaysAvailable() const
+{
+    return fOptions.overlays;
+}
 
 void HeadlessDisplay::MovePointer(BPoint screen)
 {
@@ -160,8 +167,7 @@ void HeadlessDisplay::PressButtons(uint32 buttons)
     std::vector<Delivery> out;
     {
         std::lock_guard<std::mutex> lock(fLock);
-        fStack->ButtonsChanged(fStack->Pointer(), fStack->Buttons() | buttons, system_time(),
-                               &out);
+        fStack->ButtonsChanged(fStack->Pointer(), fStack->Buttons() | buttons, system_time(), &out);
     }
     Flush(out);
 }
@@ -190,8 +196,7 @@ void HeadlessDisplay::KeyDown(const char* bytes, uint32 modifiers, int32 key)
         std::lock_guard<std::mutex> lock(fLock);
         fStack->SetModifiers(modifiers);
         std::string text = bytes ? bytes : "";
-        fStack->Key(true, key, text, text.empty() ? 0 : (uint8)text[0], false, system_time(),
-                    &out);
+        fStack->Key(true, key, text, text.empty() ? 0 : (uint8)text[0], false, system_time(), &out);
     }
     Flush(out);
 }
@@ -273,9 +278,8 @@ std::vector<headless_window_info> HeadlessDisplay::Windows() const
     std::vector<headless_window_info> list;
     for (display_window_id id : fStack->Order()) {
         DisplayWindow* w = fStack->Find(id);
-        list.push_back(
-            {id, w->spec.title, w->spec.frame, w->visible, fStack->ActiveWindow() == id,
-             w->fullScreen});
+        list.push_back({id, w->spec.title, w->spec.frame, w->visible, fStack->ActiveWindow() == id,
+                        w->fullScreen});
     }
     return list;
 }
@@ -363,6 +367,9 @@ status_t HeadlessDisplay::WriteScreenshot(const char* path) const
     return write_png(path, shot.data(), w, h);
 }
 
-HeadlessDisplay* headless_display() { return dynamic_cast<HeadlessDisplay*>(display()); }
+HeadlessDisplay* headless_display()
+{
+    return dynamic_cast<HeadlessDisplay*>(display());
+}
 
 } // namespace kit_private

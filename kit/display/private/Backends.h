@@ -5,7 +5,8 @@
 
 #include "display/Display.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 // Opens SDL on a display thread of its own; null with `error` set when no
 // display can be reached.

@@ -2,7 +2,8 @@
 
 #include "app/private/DisplayDelivery.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 void post_deliveries(std::vector<Delivery>& deliveries)
 {

@@ -4,9 +4,11 @@
 
 #include "Bitmap.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 constexpr uint32 kTransparentRGB = ((uint32)B_TRANSPARENT_32_BIT.red << 16) |
                                    ((uint32)B_TRANSPARENT_32_BIT.green << 8) |
@@ -35,7 +37,8 @@ argb_image drag_image_argb(const BBitmap* image, drawing_mode mode)
         for (int32 y = 0; y < out.height; y++) {
             const uint8* row = bits + (size_t)y * bpr;
             rgb.SetBits(row, out.width, y * rgb.BytesPerRow(), B_CMAP8);
-            const uint32* words = (const uint32*)((const uint8*)rgb.Bits() + (size_t)y * rgb.BytesPerRow());
+            const uint32* words =
+                (const uint32*)((const uint8*)rgb.Bits() + (size_t)y * rgb.BytesPerRow());
             for (int32 x = 0; x < out.width; x++) {
                 uint32 alpha = row[x] == B_TRANSPARENT_MAGIC_CMAP8 ? 0 : 0xff;
                 if (mode == B_OP_BLEND && alpha)

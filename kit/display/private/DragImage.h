@@ -8,7 +8,8 @@
 
 class BBitmap;
 
-namespace kit_private {
+namespace kit_private
+{
 
 struct argb_image {
     int32 width = 0;

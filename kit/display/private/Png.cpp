@@ -7,9 +7,11 @@
 #include <cstring>
 #include <string>
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 void put32(std::string& s, uint32 v)
 {
@@ -19,7 +21,10 @@ void put32(std::string& s, uint32 v)
     s.push_back((char)v);
 }
 
-uint32 get32(const uint8* p) { return ((uint32)p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+uint32 get32(const uint8* p)
+{
+    return ((uint32)p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
 
 void chunk(std::string& out, const char* type, const std::string& data)
 {
@@ -125,17 +130,25 @@ status_t read_png(const char* path, std::vector<uint32>* pixels, int32* width, i
             int upLeft = i >= 3 ? previous[i - 3] : 0;
             int add = 0;
             switch (filter) {
-            case 0: break;
-            case 1: add = left; break;
-            case 2: add = up; break;
-            case 3: add = (left + up) / 2; break;
+            case 0:
+                break;
+            case 1:
+                add = left;
+                break;
+            case 2:
+                add = up;
+                break;
+            case 3:
+                add = (left + up) / 2;
+                break;
             case 4: {
                 int pa = std::abs(up - upLeft), pb = std::abs(left - upLeft),
                     pc = std::abs(left + up - 2 * upLeft);
                 add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
                 break;
             }
-            default: return B_BAD_DATA;
+            default:
+                return B_BAD_DATA;
             }
             line[i] = (uint8)(line[i] + add);
         }

@@ -5,7 +5,8 @@
 
 #include "SupportDefs.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 // Writes B_RGB32 words (width x height, no padding) as an 8-bit RGB PNG.
 status_t write_png(const char* path, const uint32* pixels, int32 width, int32 height);

@@ -7,15 +7,23 @@
 #include "AppDefs.h"
 #include "Entry.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 constexpr bigtime_t kDoubleClickUs = 500000;
 constexpr float kDoubleClickDistance = 4;
 
-int32 pixel_width(BRect frame) { return std::max<int32>(0, (int32)std::floor(frame.Width()) + 1); }
-int32 pixel_height(BRect frame) { return std::max<int32>(0, (int32)std::floor(frame.Height()) + 1); }
+int32 pixel_width(BRect frame)
+{
+    return std::max<int32>(0, (int32)std::floor(frame.Width()) + 1);
+}
+int32 pixel_height(BRect frame)
+{
+    return std::max<int32>(0, (int32)std::floor(frame.Height()) + 1);
+}
 
 } // namespace
 
@@ -71,11 +79,14 @@ void WindowStack::SetVisible(display_window_id id, bool visible, std::vector<Del
         fHover = 0;
     if (fActive == id) {
         if (out)
-            Post(*w, [] {
-                BMessage m(B_WINDOW_ACTIVATED);
-                m.AddBool("active", false);
-                return m;
-            }(), out);
+            Post(
+                *w,
+                [] {
+                    BMessage m(B_WINDOW_ACTIVATED);
+                    m.AddBool("active", false);
+                    return m;
+                }(),
+                out);
         fActive = 0;
         for (display_window_id other : fOrder) {
             DisplayWindow* o = Find(other);
@@ -395,8 +406,8 @@ BMessage make_refs_message(const std::vector<std::string>& paths)
     for (const std::string& path : paths) {
         size_t slash = path.find_last_of('/');
         std::string dir = slash == std::string::npos ? std::string(".")
-                          : slash == 0                ? std::string("/")
-                                                      : path.substr(0, slash);
+                          : slash == 0               ? std::string("/")
+                                                     : path.substr(0, slash);
         std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         entry_ref ref(dir.c_str(), name.c_str());
         m.AddRef("refs", &ref);

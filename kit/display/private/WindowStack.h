@@ -10,7 +10,8 @@
 #include "Bitmap.h"
 #include "display/Display.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 struct DisplayWindow {
     display_window_id id = 0;
@@ -50,7 +51,8 @@ struct DragState {
     drawing_mode mode = B_OP_COPY;
 };
 
-class WindowStack {
+class WindowStack
+{
 public:
     display_window_id Add(const display_window_spec& spec, const BMessenger& target);
     void Remove(display_window_id id, std::vector<Delivery>* out);

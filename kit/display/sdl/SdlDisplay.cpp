@@ -20,9 +20,11 @@
 #include "display/private/DragImage.h"
 #include "display/private/WindowStack.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 uint32 modifiers_from_sdl(Uint16 mod)
 {
@@ -52,21 +54,36 @@ std::string bytes_for_key(SDL_Keycode sym, Uint16 mod)
 {
     switch (sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return std::string(1, (char)B_ENTER);
-    case SDLK_BACKSPACE: return std::string(1, (char)B_BACKSPACE);
-    case SDLK_TAB: return std::string(1, (char)B_TAB);
-    case SDLK_ESCAPE: return std::string(1, (char)B_ESCAPE);
-    case SDLK_LEFT: return std::string(1, (char)B_LEFT_ARROW);
-    case SDLK_RIGHT: return std::string(1, (char)B_RIGHT_ARROW);
-    case SDLK_UP: return std::string(1, (char)B_UP_ARROW);
-    case SDLK_DOWN: return std::string(1, (char)B_DOWN_ARROW);
-    case SDLK_DELETE: return std::string(1, (char)B_DELETE);
-    case SDLK_HOME: return std::string(1, (char)B_HOME);
-    case SDLK_END: return std::string(1, (char)B_END);
-    case SDLK_PAGEUP: return std::string(1, (char)B_PAGE_UP);
-    case SDLK_PAGEDOWN: return std::string(1, (char)B_PAGE_DOWN);
-    case SDLK_INSERT: return std::string(1, (char)B_INSERT);
-    default: break;
+    case SDLK_KP_ENTER:
+        return std::string(1, (char)B_ENTER);
+    case SDLK_BACKSPACE:
+        return std::string(1, (char)B_BACKSPACE);
+    case SDLK_TAB:
+        return std::string(1, (char)B_TAB);
+    case SDLK_ESCAPE:
+        return std::string(1, (char)B_ESCAPE);
+    case SDLK_LEFT:
+        return std::string(1, (char)B_LEFT_ARROW);
+    case SDLK_RIGHT:
+        return std::string(1, (char)B_RIGHT_ARROW);
+    case SDLK_UP:
+        return std::string(1, (char)B_UP_ARROW);
+    case SDLK_DOWN:
+        return std::string(1, (char)B_DOWN_ARROW);
+    case SDLK_DELETE:
+        return std::string(1, (char)B_DELETE);
+    case SDLK_HOME:
+        return std::string(1, (char)B_HOME);
+    case SDLK_END:
+        return std::string(1, (char)B_END);
+    case SDLK_PAGEUP:
+        return std::string(1, (char)B_PAGE_UP);
+    case SDLK_PAGEDOWN:
+        return std::string(1, (char)B_PAGE_DOWN);
+    case SDLK_INSERT:
+        return std::string(1, (char)B_INSERT);
+    default:
+        break;
     }
     if (sym >= SDLK_F1 && sym <= SDLK_F12)
         return std::string(1, (char)B_FUNCTION_KEY);
@@ -91,10 +108,14 @@ std::string bytes_for_key(SDL_Keycode sym, Uint16 mod)
 uint32 button_bit(Uint8 button)
 {
     switch (button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 4;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -106,7 +127,8 @@ void post_later(const DisplayWindow& w, const BMessage& message, std::vector<Del
     out.push_back(std::move(d));
 }
 
-class SdlDisplay : public Display {
+class SdlDisplay : public Display
+{
 public:
     SdlDisplay() = default;
     ~SdlDisplay() override;
@@ -127,8 +149,8 @@ public:
     void SetCursorVisible(bool visible) override;
     uint32 Modifiers() const override;
     void GetPointer(BPoint* screenWhere, uint32* buttons) const override;
-    void StartDrag(display_window_id source, const BMessage& message, BBitmap* image,
-                   BPoint offset, drawing_mode mode) override;
+    void StartDrag(display_window_id source, const BMessage& message, BBitmap* image, BPoint offset,
+                   drawing_mode mode) override;
     std::vector<display_mode_info> DisplayModes() const override;
     status_t SetFullScreen(display_window_id id, bool fullScreen) override;
     bool OverlaysAvailable() const override { return false; }
@@ -202,8 +224,9 @@ bool SdlDisplay::Open(std::string* error)
             const char* driver = SDL_GetCurrentVideoDriver();
             if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
                 const char* name = getenv("DISPLAY");
-                reason = name && *name ? "no X server answers at DISPLAY=\"" + std::string(name) + "\""
-                                       : std::string("DISPLAY is not set");
+                reason = name && *name
+                             ? "no X server answers at DISPLAY=\"" + std::string(name) + "\""
+                             : std::string("DISPLAY is not set");
                 SDL_Quit();
                 started = false;
             }
@@ -213,8 +236,8 @@ bool SdlDisplay::Open(std::string* error)
             SDL_Rect bounds;
             if (SDL_GetDisplayBounds(0, &bounds) == 0) {
                 std::lock_guard<std::mutex> lock(fLock);
-                fScreen = BRect(bounds.x, bounds.y, bounds.x + bounds.w - 1,
-                                bounds.y + bounds.h - 1);
+                fScreen =
+                    BRect(bounds.x, bounds.y, bounds.x + bounds.w - 1, bounds.y + bounds.h - 1);
                 fStack.SetScreen(fScreen);
                 for (int i = 0; i < SDL_GetNumDisplayModes(0); i++) {
                     SDL_DisplayMode mode;
@@ -615,7 +638,8 @@ display_window_id SdlDisplay::CreateWindow(const display_window_spec& spec,
             flags |= SDL_WINDOW_BORDERLESS;
         if (spec.resizable)
             flags |= SDL_WINDOW_RESIZABLE;
-        int w = std::max(1, (int)spec.frame.Width() + 1), h = std::max(1, (int)spec.frame.Height() + 1);
+        int w = std::max(1, (int)spec.frame.Width() + 1),
+            h = std::max(1, (int)spec.frame.Height() + 1);
         SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), (int)spec.frame.left,
                                               (int)spec.frame.top, w, h, flags);
         std::lock_guard<std::mutex> lock(fLock);

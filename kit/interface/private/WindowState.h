@@ -13,7 +13,8 @@
 
 class BMenuBar;
 
-namespace kit_private {
+namespace kit_private
+{
 
 // Posted to itself by a window with invalid parts; handled by drawing them.
 enum : uint32 { kWindowUpdate = '_UPD' };
@@ -27,6 +28,9 @@ struct WindowShortcut {
 
 struct WindowState : public ViewHost {
     explicit WindowState(BWindow* window) : window(window) {}
+
+    // The display's handle of a window, for kit code beside BWindow (full screen).
+    static display_window_id IdOf(const BWindow* window) { return window->fWindowState->id; }
 
     bool GetDrawTarget(DrawTarget* target) override;
     void Drew(BRect hostRect) override;
