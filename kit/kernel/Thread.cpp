@@ -82,6 +82,9 @@ struct CurrentThread {
 };
 
 thread_local CurrentThread tCurrent;
+// A plain copy of the id: it stays readable while other thread-local objects
+// are destroyed after tCurrent, and reading it costs nothing.
+thread_local thread_id tCurrentId = 0;
 
 // Linux has nice values rather than priorities; 10 is the normal priority.
 int nice_for_priority(int32 priority)
@@ -136,6 +139,7 @@ RecordRef& current_record()
         r.threads[adopted->id] = adopted;
     }
     record = adopted;
+    tCurrentId = adopted->id;
     return record;
 }
 
@@ -150,6 +154,7 @@ void* thread_entry(void* argument)
     RecordRef record = *static_cast<RecordRef*>(argument);
     delete static_cast<RecordRef*>(argument);
     tCurrent.record = record;
+    tCurrentId = record->id;
     Registry& r = registry();
     {
         std::unique_lock<std::mutex> guard(r.lock);
@@ -250,7 +255,7 @@ status_t kill_thread(thread_id thread)
 thread_id find_thread(const char* name)
 {
     if (name == nullptr)
-        return current_record()->id;
+        return tCurrentId != 0 ? tCurrentId : current_record()->id;
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
     for (const auto& [id, record] : r.threads) {
