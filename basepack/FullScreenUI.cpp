@@ -1,5 +1,7 @@
 #include "FullScreenUI.h"
 
+#include <AppDefs.h>
+#include <Message.h>
 #include <cstring>
 
 #include <Alert.h>

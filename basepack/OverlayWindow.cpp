@@ -1,5 +1,7 @@
 #include "OverlayWindow.h"
 
+#include <AppDefs.h>
+#include <Message.h>
 #include <algorithm>
 #include <cstring>
 
@@ -66,12 +68,14 @@ void OverlayWindow::MessageReceived(BMessage* message)
     if (IsHidden()) {
         const BRect screen = BScreen(this).Frame();
         ResizeTo(screen.Width(), screen.Height());
-        be_app->HideCursor();
+        if (be_app != nullptr)
+            be_app->HideCursor();
         Show();
         view->MakeFocus(true);
     } else {
         Hide();
-        be_app->ShowCursor();
+        if (be_app != nullptr)
+            be_app->ShowCursor();
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "AlphaMixer.h"
 #include "ChannelWhacker.h"
+#include "FullScreenOut.h"
 #include "InvertFilt.h"
 #include "MovieLooper.h"
 #include "TCPlugin.h"
@@ -15,12 +16,15 @@ tc_plugin alpha_mixer = {TC_MIXER_PLUGIN, "Alpha Mixer", instantiate_alpha_mixer
 tc_plugin invert_filter = {TC_FILTER_PLUGIN, "Invert Filter", instantiate_invert_filter};
 tc_plugin channel_whack = {TC_FILTER_PLUGIN, "Channel Whacker Filter",
                            instantiate_channel_whacker_filter};
+tc_plugin fullscreen_output = {TC_OUTPUT_PLUGIN, "Fullscreen Output",
+                               instantiate_fullscreen_output};
 
 tc_plugin* plugins[] = {
     &movie_looper,
     &alpha_mixer,
     &invert_filter,
     &channel_whack,
+    &fullscreen_output,
     nullptr,
 };
 

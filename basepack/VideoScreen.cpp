@@ -1,5 +1,6 @@
 #include "VideoScreen.h"
 
+#include <AppDefs.h>
 #include <Bitmap.h>
 #include <Message.h>
 
