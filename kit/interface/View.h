@@ -7,6 +7,8 @@
 // view belongs to, translated and clipped to the view. A pixel (x, y) covers
 // the square from (x, y) to (x + 1, y + 1); a rectangle covers the pixels from
 // floor(left) to floor(right) and floor(top) to floor(bottom), edges included.
+// Patterns repeat every 8 pixels of the target: bit 7 - (x % 8) of row y % 8
+// chooses the high colour.
 //
 // In a B_RGB32 target the fourth byte of every pixel a drawing call computes
 // is 0xFF (as cairo writes it); B_OP_COPY and B_OP_OVER blits of a B_RGB32

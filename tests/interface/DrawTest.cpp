@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Canvas.h"
@@ -316,13 +317,22 @@ TEST(DrawTest, ScaledBlitsFollowTheExactMapping)
         canvas.view->DrawBitmap(&source, source.Bounds(), canvas.view->Bounds());
         const uint32* s = (const uint32*)source.Bits();
         int32 stride = source.BytesPerRow() / 4;
+        std::vector<uint32> expected((size_t)c.dw * c.dh);
         for (int32 y = 0; y < c.dh; y++)
             for (int32 x = 0; x < c.dw; x++) {
                 int32 sx = (int32)((2 * (int64)x + 1) * c.sw / (2 * (int64)c.dw));
                 int32 sy = (int32)((2 * (int64)y + 1) * c.sh / (2 * (int64)c.dh));
-                ASSERT_EQ(canvas.Word(x, y), s[sy * stride + sx])
-                    << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " at " << x << "," << y;
+                expected[(size_t)y * c.dw + x] = s[sy * stride + sx];
             }
+        int32 wrong = 0;
+        for (int32 y = 0; y < c.dh; y++)
+            wrong += std::memcmp(canvas.Row(y), &expected[(size_t)y * c.dw], (size_t)c.dw * 4) != 0;
+        std::string name = "scaled_" + std::to_string(c.sw) + "x" + std::to_string(c.sh) + "_to_" +
+                           std::to_string(c.dw) + "x" + std::to_string(c.dh);
+        if (wrong)
+            write_side_by_side(name, canvas.Row(0), expected.data(), c.dw, c.dh,
+                               canvas.bitmap.BytesPerRow() / 4);
+        EXPECT_EQ(wrong, 0) << "rows differ; see " << name << ".ppm: drawn left, expected right";
     }
 }
 
@@ -356,6 +366,40 @@ TEST(DrawTest, ScaledBlitOutsideTheSourceDrawsNothingThere)
     EXPECT_EQ(canvas.Word(0, 0), 0x111111u);
     EXPECT_EQ(canvas.Word(9, 0), 0x111111u);
     EXPECT_EQ(canvas.Word(10, 0), ((const uint32*)source.Bits())[0]);
+}
+
+TEST(DrawTest, SixteenBitBitmapsBothWays)
+{
+    // 5-6-5 and 5-5-5 pixels widen by repeating their top bits.
+    struct Case {
+        color_space space;
+        uint16 pixel;
+        uint32 word;
+    } cases[] = {
+        {B_RGB16, 0xf800, rgb(255, 0, 0)},
+        {B_RGB16, 0x07e0, rgb(0, 255, 0)},
+        {B_RGB16, 0x8410, rgb(132, 130, 132)},
+        {B_RGB15, 0x7c00, rgb(255, 0, 0)},
+        {B_RGB15, 0x4210, rgb(132, 132, 132)},
+    };
+    for (const Case& c : cases) {
+        BBitmap source(BRect(0, 0, 0, 0), c.space);
+        *(uint16*)source.Bits() = c.pixel;
+        Canvas canvas(1, 1);
+        canvas.view->DrawBitmap(&source);
+        EXPECT_EQ(canvas.Rgb(0, 0), c.word) << std::hex << c.pixel;
+
+        BBitmap target(BRect(0, 0, 1, 0), c.space, true);
+        BView* view = new BView(target.Bounds(), "v", B_FOLLOW_NONE, 0);
+        target.AddChild(view);
+        target.Lock();
+        view->SetHighColor((c.word >> 16) & 0xff, (c.word >> 8) & 0xff, c.word & 0xff);
+        view->FillRect(BRect(1, 0, 1, 0));
+        target.Unlock();
+        const uint16* p = (const uint16*)target.Bits();
+        EXPECT_EQ(p[0], 0) << std::hex << c.pixel;
+        EXPECT_EQ(p[1], c.pixel) << std::hex << c.pixel;
+    }
 }
 
 TEST(DrawTest, TextInksTheExpectedBox)
@@ -430,9 +474,11 @@ TEST(DrawTest, PictureReplayEqualsDirectDrawing)
             ASSERT_EQ(recorded.Word(x, y), 0x808080u);
     BPicture copy(picture);
     recorded.view->DrawPicture(&copy, BPoint(0, 0));
-    for (int32 y = 0; y < 12; y++)
-        for (int32 x = 0; x < 20; x++)
-            ASSERT_EQ(recorded.Word(x, y), direct.Word(x, y)) << x << "," << y;
+    bool same = std::memcmp(recorded.bitmap.Bits(), direct.bitmap.Bits(), direct.bitmap.BitsLength()) == 0;
+    if (!same)
+        write_side_by_side("picture_replay", recorded.Row(0), direct.Row(0), 20, 12,
+                           direct.bitmap.BytesPerRow() / 4);
+    EXPECT_TRUE(same) << "see picture_replay.ppm: replayed left, direct right";
     EXPECT_GT(picture.CountOps(), 8);
 }
 
