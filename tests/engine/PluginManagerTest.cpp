@@ -110,8 +110,10 @@ protected:
         manager->PostMessage(&unload);
     }
 
-    std::vector<void*> Installed(uint32 what)
+    // The install messages the pipeline got; waits for `count` of them first.
+    std::vector<void*> Installed(uint32 what, size_t count = 0)
     {
+        EXPECT_TRUE(pipeline->WaitForCount(what, count));
         std::vector<void*> plugins;
         for (const BMessage& message : pipeline->Messages()) {
             void* plugin;
@@ -256,7 +258,7 @@ TEST_F(PluginManagerTest, InstancesShareOneLoadOfTheirLibrary)
     Load(TC_FILTER_PLUGIN, "recorders", 1, 0);
     Load(TC_FILTER_PLUGIN, "recorders", 1, 1);
     ASSERT_TRUE(application->WaitForCount(TC_PLUGIN_LOADED, 2));
-    std::vector<void*> filters = Installed(TC_FILTER_ADDED);
+    std::vector<void*> filters = Installed(TC_FILTER_ADDED, 2);
     ASSERT_EQ(filters.size(), 2u);
     EXPECT_NE(filters[0], filters[1]);
     EXPECT_EQ(RefCount("recorders"), 2);
@@ -290,7 +292,7 @@ TEST_F(PluginManagerTest, InstancesShareOneLoadOfTheirLibrary)
     // Loaded anew after the last unload, with the catalogue's index still right.
     Load(TC_MIXER_PLUGIN, "recorders", 0, 0);
     ASSERT_TRUE(application->WaitForCount(TC_PLUGIN_LOADED, 3));
-    ASSERT_EQ(Installed(TC_MIXER_CHANGED).size(), 1u);
+    ASSERT_EQ(Installed(TC_MIXER_CHANGED, 1).size(), 1u);
     Unload(TC_MIXER_PLUGIN, Installed(TC_MIXER_CHANGED)[0]);
     Settle();
     EXPECT_EQ(RefCount("recorders"), -1);
@@ -352,7 +354,7 @@ TEST_F(PluginManagerTest, UnloadOfUnknownKindFreesNothing)
     Start(dir.path);
     Load(TC_FILTER_PLUGIN, "recorders", 2, 0);
     ASSERT_TRUE(application->WaitForCount(TC_PLUGIN_LOADED, 1));
-    void* filter = Installed(TC_FILTER_ADDED).at(0);
+    void* filter = Installed(TC_FILTER_ADDED, 1).at(0);
 
     testlog_take();
     Unload(9, filter);
@@ -384,7 +386,7 @@ TEST_F(PluginManagerTest, DefaultOutputIsAttachedOnceAndShowsBarsAfterMixerUnloa
     }
     Load(TC_MIXER_PLUGIN, "recorders", 0, 0);
     ASSERT_TRUE(application->WaitForCount(TC_PLUGIN_LOADED, 1));
-    Unload(TC_MIXER_PLUGIN, Installed(TC_MIXER_CHANGED).at(0));
+    Unload(TC_MIXER_PLUGIN, Installed(TC_MIXER_CHANGED, 1).at(0));
     ASSERT_TRUE(first->WaitForCount(TC_DRAW, 1));
     void* bitmap = &dir;
     EXPECT_EQ(first->Messages()[0].FindPointer("bitmap", &bitmap), B_OK);
