@@ -25,7 +25,6 @@ BListView::BListView(BRect frame, const char* name, list_view_type type, uint32 
       BInvoker(nullptr, nullptr),
       fType(type),
       fSelectionMessage(nullptr),
-      fAnchor(-1),
       fPressedIndex(-1),
       fPressedWasSelected(false),
       fTracking(false),
@@ -258,8 +257,6 @@ bool BListView::AddItem(BListItem* item, int32 atIndex)
     if (item == nullptr || atIndex < 0 || atIndex > CountItems() || HasItem(item))
         return false;
     fItems.insert(fItems.begin() + atIndex, item);
-    if (fAnchor >= atIndex)
-        fAnchor++;
     ItemsChanged();
     return true;
 }
@@ -272,10 +269,6 @@ BListItem* BListView::RemoveItem(int32 index)
     bool wasSelected = item->IsSelected();
     item->Deselect();
     fItems.erase(fItems.begin() + index);
-    if (fAnchor == index)
-        fAnchor = -1;
-    else if (fAnchor > index)
-        fAnchor--;
     if (fPressedIndex == index)
         fPressedIndex = -1;
     else if (fPressedIndex > index)
@@ -301,7 +294,6 @@ bool BListView::MoveItem(int32 from, int32 to)
     BListItem* item = fItems[from];
     fItems.erase(fItems.begin() + from);
     fItems.insert(fItems.begin() + to, item);
-    fAnchor = -1;
     ItemsChanged();
     return true;
 }
@@ -321,7 +313,6 @@ void BListView::MakeEmpty()
     for (BListItem* item : fItems)
         item->Deselect();
     fItems.clear();
-    fAnchor = -1;
     fPressedIndex = -1;
     fTracking = false;
     ItemsChanged();
@@ -408,7 +399,6 @@ bool BListView::DoSelect(int32 index, bool extend)
         InvalidateItem(index);
         changed = true;
     }
-    fAnchor = index;
     return changed;
 }
 
@@ -461,7 +451,6 @@ void BListView::DeselectAll()
             changed = true;
         }
     }
-    fAnchor = -1;
     if (changed)
         SelectionDidChange();
 }

@@ -108,7 +108,6 @@ private:
     std::vector<float> fTops;
     list_view_type fType;
     BMessage* fSelectionMessage;
-    int32 fAnchor;
     int32 fPressedIndex;
     bool fPressedWasSelected;
     bool fTracking;

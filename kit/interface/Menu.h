@@ -16,10 +16,6 @@ enum menu_layout {
     B_ITEMS_IN_MATRIX,
 };
 
-namespace kit_private {
-class MenuSession;
-}
-
 class BMenu : public BView {
 public:
     explicit BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
@@ -90,7 +86,6 @@ protected:
 
 private:
     friend class BMenuItem;
-    friend class kit_private::MenuSession;
 
     std::vector<BMenuItem*> fItems;
     BMenuItem* fSuperitem;

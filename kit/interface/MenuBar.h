@@ -7,6 +7,10 @@
 
 class BMessageFilter;
 
+namespace kit_private {
+class MenuSession;
+}
+
 class BMenuBar : public BMenu {
 public:
     BMenuBar(BRect frame, const char* name,

@@ -8,6 +8,10 @@
 
 class BMessageFilter;
 
+namespace kit_private {
+class MenuSession;
+}
+
 class BMenuField : public BView {
 public:
     // The field owns the menu.
