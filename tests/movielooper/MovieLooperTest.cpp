@@ -55,8 +55,13 @@ protected:
             record->free(record);
             delete record;
         }
-        if (sink->Lock())
+        if (sink->Lock()) {
+            sink->RemoveHandler(pipelineHandler);
+            sink->RemoveHandler(windowHandler);
             sink->Quit();
+        }
+        delete pipelineHandler;
+        delete windowHandler;
         clipmaker::RemoveTree(directory);
     }
 
