@@ -16,7 +16,8 @@
 #include "View.h"
 #include "interface/private/ControlLook.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 struct AlertWait {
     std::mutex lock;
@@ -25,7 +26,8 @@ struct AlertWait {
     int32 result = -1;
 };
 
-namespace {
+namespace
+{
 
 constexpr uint32 kAlertButton = '_ALB';
 constexpr float kMargin = 10;
@@ -45,7 +47,8 @@ std::vector<std::string> wrap_text(const BView* view, const std::string& text, f
         size_t pos = 0;
         while (pos < paragraph.size()) {
             size_t space = paragraph.find(' ', pos);
-            std::string word = paragraph.substr(pos, space == std::string::npos ? space : space - pos);
+            std::string word =
+                paragraph.substr(pos, space == std::string::npos ? space : space - pos);
             std::string candidate = line.empty() ? word : line + " " + word;
             if (!line.empty() && view->StringWidth(candidate.c_str()) > width) {
                 lines.push_back(line);
@@ -67,7 +70,8 @@ std::vector<std::string> wrap_text(const BView* view, const std::string& text, f
 
 } // namespace
 
-class AlertView : public BView {
+class AlertView : public BView
+{
 public:
     AlertView(BRect frame, alert_type type, const std::string& text)
         : BView(frame, "alert", B_FOLLOW_ALL, B_WILL_DRAW), fType(type), fText(text)
@@ -105,18 +109,18 @@ private:
     {
         rgb_color fill;
         switch (fType) {
-            case B_WARNING_ALERT:
-                fill = make_color(230, 170, 20);
-                break;
-            case B_STOP_ALERT:
-                fill = make_color(200, 30, 30);
-                break;
-            case B_IDEA_ALERT:
-                fill = make_color(240, 210, 40);
-                break;
-            default:
-                fill = make_color(40, 90, 200);
-                break;
+        case B_WARNING_ALERT:
+            fill = make_color(230, 170, 20);
+            break;
+        case B_STOP_ALERT:
+            fill = make_color(200, 30, 30);
+            break;
+        case B_IDEA_ALERT:
+            fill = make_color(240, 210, 40);
+            break;
+        default:
+            fill = make_color(40, 90, 200);
+            break;
         }
         SetHighColor(fill);
         FillEllipse(r);
@@ -145,16 +149,11 @@ using namespace kit_private;
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
                const char* button2, button_width width, alert_type type)
-    : BWindow(BRect(0, 0, 99, 99), title ? title : "", B_MODAL_WINDOW_LOOK,
-              B_MODAL_APP_WINDOW_FEEL,
+    : BWindow(BRect(0, 0, 99, 99), title ? title : "", B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
               B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
       fText(text ? text : ""),
-      fType(type),
-      fButtons{nullptr, nullptr, nullptr},
-      fShortcuts{0, 0, 0},
-      fCount(0),
-      fView(nullptr),
-      fInvoker(nullptr)
+      fType(type), fButtons{nullptr, nullptr, nullptr}, fShortcuts{0, 0, 0}, fCount(0),
+      fView(nullptr), fInvoker(nullptr)
 {
     const char* labels[3] = {button0, button1, button2};
     for (const char* label : labels) {
@@ -167,7 +166,10 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
     Layout(width);
 }
 
-BAlert::~BAlert() { delete fInvoker; }
+BAlert::~BAlert()
+{
+    delete fInvoker;
+}
 
 void BAlert::Layout(button_width width)
 {
@@ -273,9 +275,8 @@ void BAlert::MessageReceived(BMessage* message)
 void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 {
     const char* bytes = nullptr;
-    if (message->what == B_KEY_DOWN && fCount > 0 &&
-        message->FindString("bytes", &bytes) == B_OK && bytes != nullptr && bytes[0] != '\0' &&
-        bytes[1] == '\0') {
+    if (message->what == B_KEY_DOWN && fCount > 0 && message->FindString("bytes", &bytes) == B_OK &&
+        bytes != nullptr && bytes[0] != '\0' && bytes[1] == '\0') {
         int32 chosen = -1;
         for (int32 i = 0; i < fCount; i++)
             if (fShortcuts[i] != 0 && fShortcuts[i] == bytes[0])
@@ -306,6 +307,15 @@ BButton* BAlert::ButtonAt(int32 index) const
     return index >= 0 && index < fCount ? fButtons[index] : nullptr;
 }
 
-int32 BAlert::CountButtons() const { return fCount; }
-const char* BAlert::Text() const { return fText.c_str(); }
-alert_type BAlert::Type() const { return fType; }
+int32 BAlert::CountButtons() const
+{
+    return fCount;
+}
+const char* BAlert::Text() const
+{
+    return fText.c_str();
+}
+alert_type BAlert::Type() const
+{
+    return fType;
+}

@@ -23,12 +23,14 @@ enum alert_type {
     B_STOP_ALERT,
 };
 
-namespace kit_private {
+namespace kit_private
+{
 struct AlertWait;
 class AlertView;
-}
+} // namespace kit_private
 
-class BAlert : public BWindow {
+class BAlert : public BWindow
+{
 public:
     BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
            const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL,

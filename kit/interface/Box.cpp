@@ -37,18 +37,18 @@ void BBox::Draw(BRect)
         frame.top = std::floor((fh.ascent + fh.descent) / 2);
     }
     switch (fBorder) {
-        case B_FANCY_BORDER:
-            SetHighColor(shadow_color());
-            StrokeRect(BRect(frame.left, frame.top, frame.right - 1, frame.bottom - 1));
-            SetHighColor(light_color());
-            StrokeRect(BRect(frame.left + 1, frame.top + 1, frame.right, frame.bottom));
-            break;
-        case B_PLAIN_BORDER:
-            SetHighColor(shadow_color());
-            StrokeRect(frame);
-            break;
-        case B_NO_BORDER:
-            break;
+    case B_FANCY_BORDER:
+        SetHighColor(shadow_color());
+        StrokeRect(BRect(frame.left, frame.top, frame.right - 1, frame.bottom - 1));
+        SetHighColor(light_color());
+        StrokeRect(BRect(frame.left + 1, frame.top + 1, frame.right, frame.bottom));
+        break;
+    case B_PLAIN_BORDER:
+        SetHighColor(shadow_color());
+        StrokeRect(frame);
+        break;
+    case B_NO_BORDER:
+        break;
     }
     if (!fLabel.empty()) {
         SetHighColor(ViewColor());
@@ -66,7 +66,10 @@ void BBox::SetBorder(border_style border)
     Invalidate();
 }
 
-border_style BBox::Border() const { return fBorder; }
+border_style BBox::Border() const
+{
+    return fBorder;
+}
 
 void BBox::SetLabel(const char* label)
 {
@@ -74,7 +77,10 @@ void BBox::SetLabel(const char* label)
     Invalidate();
 }
 
-const char* BBox::Label() const { return fLabel.empty() ? nullptr : fLabel.c_str(); }
+const char* BBox::Label() const
+{
+    return fLabel.empty() ? nullptr : fLabel.c_str();
+}
 
 BRect BBox::InnerFrame() const
 {

@@ -5,7 +5,8 @@
 
 #include "View.h"
 
-class BBox : public BView {
+class BBox : public BView
+{
 public:
     BBox(BRect frame, const char* name = nullptr,
          uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,

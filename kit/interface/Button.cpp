@@ -76,7 +76,10 @@ void BButton::MakeDefault(bool isDefault)
     Invalidate();
 }
 
-bool BButton::IsDefault() const { return fDefault; }
+bool BButton::IsDefault() const
+{
+    return fDefault;
+}
 
 void BButton::GetPreferredSize(float* width, float* height)
 {

@@ -7,7 +7,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 // The box is a square of the label's height, centred vertically.
 BRect box_frame(BView* view)

@@ -6,11 +6,8 @@
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
                    uint32 resizingMode, uint32 flags)
-    : BView(frame, name, resizingMode, flags),
-      BInvoker(message, nullptr),
-      fLabel(label ? label : ""),
-      fValue(B_CONTROL_OFF),
-      fEnabled(true)
+    : BView(frame, name, resizingMode, flags), BInvoker(message, nullptr),
+      fLabel(label ? label : ""), fValue(B_CONTROL_OFF), fEnabled(true)
 {
 }
 
@@ -58,7 +55,10 @@ void BControl::SetLabel(const char* label)
     Invalidate();
 }
 
-const char* BControl::Label() const { return fLabel.c_str(); }
+const char* BControl::Label() const
+{
+    return fLabel.c_str();
+}
 
 void BControl::SetValue(int32 value)
 {
@@ -68,9 +68,15 @@ void BControl::SetValue(int32 value)
     Invalidate();
 }
 
-int32 BControl::Value() const { return fValue; }
+int32 BControl::Value() const
+{
+    return fValue;
+}
 
-void BControl::SetValueNoUpdate(int32 value) { fValue = value; }
+void BControl::SetValueNoUpdate(int32 value)
+{
+    fValue = value;
+}
 
 void BControl::SetEnabled(bool enabled)
 {
@@ -82,7 +88,10 @@ void BControl::SetEnabled(bool enabled)
     Invalidate();
 }
 
-bool BControl::IsEnabled() const { return fEnabled; }
+bool BControl::IsEnabled() const
+{
+    return fEnabled;
+}
 
 bool BControl::IsFocusMarked() const
 {

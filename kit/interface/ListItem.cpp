@@ -9,31 +9,65 @@
 using namespace kit_private;
 
 BListItem::BListItem(uint32 outlineLevel, bool expanded)
-    : fWidth(0),
-      fHeight(0),
-      fLevel(outlineLevel),
-      fSelected(false),
-      fEnabled(true),
-      fExpanded(expanded),
-      fHasSubitems(false)
+    : fWidth(0), fHeight(0), fLevel(outlineLevel), fSelected(false), fEnabled(true),
+      fExpanded(expanded), fHasSubitems(false)
 {
 }
 
 BListItem::~BListItem() = default;
 
-float BListItem::Height() const { return fHeight; }
-float BListItem::Width() const { return fWidth; }
-void BListItem::SetHeight(float height) { fHeight = height; }
-void BListItem::SetWidth(float width) { fWidth = width; }
-bool BListItem::IsSelected() const { return fSelected; }
-void BListItem::Select() { fSelected = true; }
-void BListItem::Deselect() { fSelected = false; }
-void BListItem::SetEnabled(bool enabled) { fEnabled = enabled; }
-bool BListItem::IsEnabled() const { return fEnabled; }
-bool BListItem::IsExpanded() const { return fExpanded; }
-void BListItem::SetExpanded(bool expanded) { fExpanded = expanded; }
-uint32 BListItem::OutlineLevel() const { return fLevel; }
-void BListItem::SetOutlineLevel(uint32 level) { fLevel = level; }
+float BListItem::Height() const
+{
+    return fHeight;
+}
+float BListItem::Width() const
+{
+    return fWidth;
+}
+void BListItem::SetHeight(float height)
+{
+    fHeight = height;
+}
+void BListItem::SetWidth(float width)
+{
+    fWidth = width;
+}
+bool BListItem::IsSelected() const
+{
+    return fSelected;
+}
+void BListItem::Select()
+{
+    fSelected = true;
+}
+void BListItem::Deselect()
+{
+    fSelected = false;
+}
+void BListItem::SetEnabled(bool enabled)
+{
+    fEnabled = enabled;
+}
+bool BListItem::IsEnabled() const
+{
+    return fEnabled;
+}
+bool BListItem::IsExpanded() const
+{
+    return fExpanded;
+}
+void BListItem::SetExpanded(bool expanded)
+{
+    fExpanded = expanded;
+}
+uint32 BListItem::OutlineLevel() const
+{
+    return fLevel;
+}
+void BListItem::SetOutlineLevel(uint32 level)
+{
+    fLevel = level;
+}
 
 void BListItem::Update(BView*, const BFont* font)
 {
@@ -74,5 +108,11 @@ void BStringItem::Update(BView* owner, const BFont* font)
     SetWidth(font->StringWidth(fText.c_str()) + 8);
 }
 
-void BStringItem::SetText(const char* text) { fText = text ? text : ""; }
-const char* BStringItem::Text() const { return fText.c_str(); }
+void BStringItem::SetText(const char* text)
+{
+    fText = text ? text : "";
+}
+const char* BStringItem::Text() const
+{
+    return fText.c_str();
+}

@@ -3,13 +3,14 @@
 
 #include <string>
 
-#include "SupportDefs.h"
 #include "Rect.h"
+#include "SupportDefs.h"
 
 class BFont;
 class BView;
 
-class BListItem {
+class BListItem
+{
 public:
     explicit BListItem(uint32 outlineLevel = 0, bool expanded = true);
     virtual ~BListItem();
@@ -54,7 +55,8 @@ private:
     void SetHasSubitems(bool has) { fHasSubitems = has; }
 };
 
-class BStringItem : public BListItem {
+class BStringItem : public BListItem
+{
 public:
     explicit BStringItem(const char* text, uint32 outlineLevel = 0, bool expanded = true);
     ~BStringItem() override;

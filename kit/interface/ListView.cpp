@@ -12,7 +12,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 // How far a pressed row must travel before it counts as a drag.
 constexpr float kDragThreshold = 4;
@@ -21,22 +22,18 @@ constexpr float kDragThreshold = 4;
 
 BListView::BListView(BRect frame, const char* name, list_view_type type, uint32 resizingMode,
                      uint32 flags)
-    : BView(frame, name, resizingMode, flags),
-      BInvoker(nullptr, nullptr),
-      fType(type),
-      fSelectionMessage(nullptr),
-      fPressedIndex(-1),
-      fPressedWasSelected(false),
-      fTracking(false),
-      fDragTried(false),
-      fVScroll(nullptr),
-      fHScroll(nullptr)
+    : BView(frame, name, resizingMode, flags), BInvoker(nullptr, nullptr), fType(type),
+      fSelectionMessage(nullptr), fPressedIndex(-1), fPressedWasSelected(false), fTracking(false),
+      fDragTried(false), fVScroll(nullptr), fHScroll(nullptr)
 {
     SetViewColor(list_background_color());
     SetLowColor(list_background_color());
 }
 
-BListView::~BListView() { delete fSelectionMessage; }
+BListView::~BListView()
+{
+    delete fSelectionMessage;
+}
 
 void BListView::AttachedToWindow()
 {
@@ -141,9 +138,15 @@ void BListView::Draw(BRect updateRect)
     PopState();
 }
 
-float BListView::RowIndent(int32) const { return 0; }
+float BListView::RowIndent(int32) const
+{
+    return 0;
+}
 
-bool BListView::HandleRowPress(int32, BPoint) { return false; }
+bool BListView::HandleRowPress(int32, BPoint)
+{
+    return false;
+}
 
 void BListView::MouseDown(BPoint where)
 {
@@ -200,7 +203,10 @@ void BListView::MouseUp(BPoint)
     fPressedIndex = -1;
 }
 
-bool BListView::InitiateDrag(BPoint, int32, bool) { return false; }
+bool BListView::InitiateDrag(BPoint, int32, bool)
+{
+    return false;
+}
 
 void BListView::KeyDown(const char* bytes, int32 numBytes)
 {
@@ -212,26 +218,26 @@ void BListView::KeyDown(const char* bytes, int32 numBytes)
     int32 last = CountItems() - 1;
     int32 target;
     switch (bytes[0]) {
-        case B_UP_ARROW:
-            target = current < 0 ? last : std::max(0, current - 1);
-            break;
-        case B_DOWN_ARROW:
-            target = current < 0 ? 0 : std::min(last, current + 1);
-            break;
-        case B_HOME:
-            target = 0;
-            break;
-        case B_END:
-            target = last;
-            break;
-        case B_ENTER:
-        case B_SPACE:
-            if (current >= 0)
-                Invoke();
-            return;
-        default:
-            BView::KeyDown(bytes, numBytes);
-            return;
+    case B_UP_ARROW:
+        target = current < 0 ? last : std::max(0, current - 1);
+        break;
+    case B_DOWN_ARROW:
+        target = current < 0 ? 0 : std::min(last, current + 1);
+        break;
+    case B_HOME:
+        target = 0;
+        break;
+    case B_END:
+        target = last;
+        break;
+    case B_ENTER:
+    case B_SPACE:
+        if (current >= 0)
+            Invoke();
+        return;
+    default:
+        BView::KeyDown(bytes, numBytes);
+        return;
     }
     if (target != current)
         Select(target);
@@ -250,7 +256,10 @@ void BListView::MakeFocus(bool focused)
         InvalidateItem(selected);
 }
 
-bool BListView::AddItem(BListItem* item) { return AddItem(item, CountItems()); }
+bool BListView::AddItem(BListItem* item)
+{
+    return AddItem(item, CountItems());
+}
 
 bool BListView::AddItem(BListItem* item, int32 atIndex)
 {
@@ -327,11 +336,26 @@ BListItem* BListView::ItemAt(int32 index) const
     return fItems[index];
 }
 
-BListItem* BListView::FirstItem() const { return ItemAt(0); }
-BListItem* BListView::LastItem() const { return ItemAt(CountItems() - 1); }
-int32 BListView::CountItems() const { return int32(fItems.size()); }
-bool BListView::IsEmpty() const { return fItems.empty(); }
-bool BListView::HasItem(BListItem* item) const { return IndexOf(item) >= 0; }
+BListItem* BListView::FirstItem() const
+{
+    return ItemAt(0);
+}
+BListItem* BListView::LastItem() const
+{
+    return ItemAt(CountItems() - 1);
+}
+int32 BListView::CountItems() const
+{
+    return int32(fItems.size());
+}
+bool BListView::IsEmpty() const
+{
+    return fItems.empty();
+}
+bool BListView::HasItem(BListItem* item) const
+{
+    return IndexOf(item) >= 0;
+}
 
 int32 BListView::IndexOf(BListItem* item) const
 {
@@ -350,7 +374,10 @@ int32 BListView::IndexOf(BPoint point) const
     return index;
 }
 
-BListItem* const* BListView::Items() const { return fItems.data(); }
+BListItem* const* BListView::Items() const
+{
+    return fItems.data();
+}
 
 BRect BListView::ItemFrame(int32 index) const
 {
@@ -380,7 +407,10 @@ void BListView::SetListType(list_view_type type)
     }
 }
 
-list_view_type BListView::ListType() const { return fType; }
+list_view_type BListView::ListType() const
+{
+    return fType;
+}
 
 bool BListView::DoSelect(int32 index, bool extend)
 {
@@ -481,11 +511,26 @@ void BListView::SetSelectionMessage(BMessage* message)
     fSelectionMessage = message;
 }
 
-BMessage* BListView::SelectionMessage() const { return fSelectionMessage; }
-uint32 BListView::SelectionCommand() const { return fSelectionMessage ? fSelectionMessage->what : 0; }
-void BListView::SetInvocationMessage(BMessage* message) { SetMessage(message); }
-BMessage* BListView::InvocationMessage() const { return Message(); }
-uint32 BListView::InvocationCommand() const { return Command(); }
+BMessage* BListView::SelectionMessage() const
+{
+    return fSelectionMessage;
+}
+uint32 BListView::SelectionCommand() const
+{
+    return fSelectionMessage ? fSelectionMessage->what : 0;
+}
+void BListView::SetInvocationMessage(BMessage* message)
+{
+    SetMessage(message);
+}
+BMessage* BListView::InvocationMessage() const
+{
+    return Message();
+}
+uint32 BListView::InvocationCommand() const
+{
+    return Command();
+}
 
 status_t BListView::Invoke(BMessage* message)
 {

@@ -14,7 +14,8 @@ enum list_view_type {
 
 class BScrollBar;
 
-class BListView : public BView, public BInvoker {
+class BListView : public BView, public BInvoker
+{
 public:
     BListView(BRect frame, const char* name, list_view_type type = B_SINGLE_SELECTION_LIST,
               uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,

@@ -12,7 +12,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 constexpr uint32 kShortcutModifiers = B_COMMAND_KEY | B_SHIFT_KEY | B_OPTION_KEY;
 
@@ -20,11 +21,7 @@ constexpr uint32 kShortcutModifiers = B_COMMAND_KEY | B_SHIFT_KEY | B_OPTION_KEY
 
 BMenu::BMenu(const char* name, menu_layout layout)
     : BView(BRect(0, 0, 0, 0), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
-      fSuperitem(nullptr),
-      fOwnerView(nullptr),
-      fLayout(layout),
-      fEnabled(true),
-      fRadioMode(false),
+      fSuperitem(nullptr), fOwnerView(nullptr), fLayout(layout), fEnabled(true), fRadioMode(false),
       fLabelFromMarked(false)
 {
     SetViewColor(ui_color(B_MENU_BACKGROUND_COLOR));
@@ -44,7 +41,10 @@ void BMenu::AttachedToWindow()
     LayoutItems();
 }
 
-float BMenu::ItemHeight() const { return line_height(this) + 6; }
+float BMenu::ItemHeight() const
+{
+    return line_height(this) + 6;
+}
 
 void BMenu::LayoutItems()
 {
@@ -101,7 +101,10 @@ void BMenu::GetPreferredSize(float* width, float* height)
         *height = h;
 }
 
-bool BMenu::AddItem(BMenuItem* item) { return AddItem(item, CountItems()); }
+bool BMenu::AddItem(BMenuItem* item)
+{
+    return AddItem(item, CountItems());
+}
 
 bool BMenu::AddItem(BMenuItem* item, int32 index)
 {
@@ -115,7 +118,10 @@ bool BMenu::AddItem(BMenuItem* item, int32 index)
     return true;
 }
 
-bool BMenu::AddItem(BMenu* submenu) { return AddItem(submenu, CountItems()); }
+bool BMenu::AddItem(BMenu* submenu)
+{
+    return AddItem(submenu, CountItems());
+}
 
 bool BMenu::AddItem(BMenu* submenu, int32 index)
 {
@@ -131,7 +137,10 @@ bool BMenu::AddItem(BMenu* submenu, int32 index)
     return true;
 }
 
-bool BMenu::AddSeparatorItem() { return AddItem(new BSeparatorItem()); }
+bool BMenu::AddSeparatorItem()
+{
+    return AddItem(new BSeparatorItem());
+}
 
 BMenuItem* BMenu::RemoveItem(int32 index)
 {
@@ -175,7 +184,10 @@ BMenu* BMenu::SubmenuAt(int32 index) const
     return item ? item->Submenu() : nullptr;
 }
 
-int32 BMenu::CountItems() const { return int32(fItems.size()); }
+int32 BMenu::CountItems() const
+{
+    return int32(fItems.size());
+}
 
 int32 BMenu::IndexOf(BMenuItem* item) const
 {
@@ -225,7 +237,10 @@ BMenuItem* BMenu::FindMarked() const
     return nullptr;
 }
 
-int32 BMenu::FindMarkedIndex() const { return IndexOf(FindMarked()); }
+int32 BMenu::FindMarkedIndex() const
+{
+    return IndexOf(FindMarked());
+}
 
 status_t BMenu::SetTargetForItems(BHandler* target)
 {
@@ -275,7 +290,10 @@ void BMenu::SetRadioMode(bool on)
         marked->SetMarked(true);
 }
 
-bool BMenu::IsRadioMode() const { return fRadioMode; }
+bool BMenu::IsRadioMode() const
+{
+    return fRadioMode;
+}
 
 void BMenu::SetLabelFromMarked(bool on)
 {
@@ -285,11 +303,23 @@ void BMenu::SetLabelFromMarked(bool on)
     ItemChanged(FindMarked());
 }
 
-bool BMenu::IsLabelFromMarked() const { return fLabelFromMarked; }
+bool BMenu::IsLabelFromMarked() const
+{
+    return fLabelFromMarked;
+}
 
-BMenu* BMenu::Supermenu() const { return fSuperitem ? fSuperitem->Menu() : nullptr; }
-BMenuItem* BMenu::Superitem() const { return fSuperitem; }
-menu_layout BMenu::Layout() const { return fLayout; }
+BMenu* BMenu::Supermenu() const
+{
+    return fSuperitem ? fSuperitem->Menu() : nullptr;
+}
+BMenuItem* BMenu::Superitem() const
+{
+    return fSuperitem;
+}
+menu_layout BMenu::Layout() const
+{
+    return fLayout;
+}
 
 void BMenu::ChooseItem(BMenuItem* item)
 {
@@ -339,8 +369,14 @@ BWindow* BMenu::OwnerWindow() const
     return root->fOwnerView ? root->fOwnerView->Window() : nullptr;
 }
 
-void BMenu::SetOwnerView(BView* view) { fOwnerView = view; }
-BView* BMenu::OwnerView() const { return fOwnerView; }
+void BMenu::SetOwnerView(BView* view)
+{
+    fOwnerView = view;
+}
+BView* BMenu::OwnerView() const
+{
+    return fOwnerView;
+}
 
 void BMenu::ItemChanged(BMenuItem* item)
 {

@@ -16,7 +16,8 @@ enum menu_layout {
     B_ITEMS_IN_MATRIX,
 };
 
-class BMenu : public BView {
+class BMenu : public BView
+{
 public:
     explicit BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
     // Deletes the items (and with them their submenus).

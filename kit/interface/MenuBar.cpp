@@ -13,12 +13,8 @@ using namespace kit_private;
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
                    bool resizeToFit)
-    : BMenu(name, layout),
-      fSession(std::make_unique<MenuSession>(this)),
-      fFilter(nullptr),
-      fOpenIndex(-1),
-      fResizeToFit(resizeToFit),
-      fPressHeld(false)
+    : BMenu(name, layout), fSession(std::make_unique<MenuSession>(this)), fFilter(nullptr),
+      fOpenIndex(-1), fResizeToFit(resizeToFit), fPressHeld(false)
 {
     MoveTo(frame.LeftTop());
     ResizeTo(frame.Width(), frame.Height());
@@ -99,8 +95,8 @@ void BMenuBar::Draw(BRect)
             SetHighColor(face);
             FillRect(frame);
         }
-        rgb_color text = ui_color(i == fOpenIndex ? B_MENU_SELECTED_ITEM_TEXT_COLOR
-                                                  : B_MENU_ITEM_TEXT_COLOR);
+        rgb_color text =
+            ui_color(i == fOpenIndex ? B_MENU_SELECTED_ITEM_TEXT_COLOR : B_MENU_ITEM_TEXT_COLOR);
         if (!item->IsEnabled())
             text = mix_color(text, face, 0.6f);
         SetLowColor(face);
@@ -141,9 +137,15 @@ void BMenuBar::OpenTitle(int32 index, bool pressHeld, bool highlightFirst)
     Invalidate();
 }
 
-void BMenuBar::CloseMenu() { fSession->Close(); }
+void BMenuBar::CloseMenu()
+{
+    fSession->Close();
+}
 
-int32 BMenuBar::OpenIndex() const { return fOpenIndex; }
+int32 BMenuBar::OpenIndex() const
+{
+    return fOpenIndex;
+}
 
 void BMenuBar::MouseDown(BPoint where)
 {

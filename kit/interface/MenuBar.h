@@ -7,11 +7,13 @@
 
 class BMessageFilter;
 
-namespace kit_private {
+namespace kit_private
+{
 class MenuSession;
 }
 
-class BMenuBar : public BMenu {
+class BMenuBar : public BMenu
+{
 public:
     BMenuBar(BRect frame, const char* name,
              uint32 resizingMode = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,

@@ -14,14 +14,9 @@ using namespace kit_private;
 
 BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* menu,
                        uint32 resizingMode, uint32 flags)
-    : BView(frame, name, resizingMode, flags | B_WILL_DRAW),
-      fMenu(menu),
-      fLabel(label ? label : ""),
-      fDivider(0),
-      fEnabled(true),
-      fPressHeld(false),
-      fSession(std::make_unique<MenuSession>(this)),
-      fFilter(nullptr)
+    : BView(frame, name, resizingMode, flags | B_WILL_DRAW), fMenu(menu),
+      fLabel(label ? label : ""), fDivider(0), fEnabled(true), fPressHeld(false),
+      fSession(std::make_unique<MenuSession>(this)), fFilter(nullptr)
 {
     if (fMenu != nullptr)
         fMenu->SetOwnerView(this);
@@ -87,8 +82,7 @@ void BMenuField::Draw(BRect)
     bool enabled = IsEnabled();
     SetLowColor(ViewColor());
     if (!fLabel.empty())
-        draw_label(this, fLabel.c_str(), bounds.left + 1, centered_baseline(this, bounds),
-                   enabled);
+        draw_label(this, fLabel.c_str(), bounds.left + 1, centered_baseline(this, bounds), enabled);
     BRect box = MenuFrame();
     rgb_color face = enabled ? tint_color_by(panel_color(), 1.15f) : panel_color();
     BRect inner = draw_bevel(this, box, face, IsMenuOpen());
@@ -118,9 +112,15 @@ void BMenuField::OpenMenu(bool pressHeld)
     Invalidate();
 }
 
-void BMenuField::CloseMenu() { fSession->Close(); }
+void BMenuField::CloseMenu()
+{
+    fSession->Close();
+}
 
-bool BMenuField::IsMenuOpen() const { return fSession->IsOpen(); }
+bool BMenuField::IsMenuOpen() const
+{
+    return fSession->IsOpen();
+}
 
 void BMenuField::MouseDown(BPoint where)
 {
@@ -190,7 +190,10 @@ void BMenuField::GetPreferredSize(float* width, float* height)
         *height = std::ceil(line_height(this)) + 8;
 }
 
-BMenu* BMenuField::Menu() const { return fMenu; }
+BMenu* BMenuField::Menu() const
+{
+    return fMenu;
+}
 
 void BMenuField::SetLabel(const char* label)
 {
@@ -198,7 +201,10 @@ void BMenuField::SetLabel(const char* label)
     Invalidate();
 }
 
-const char* BMenuField::Label() const { return fLabel.c_str(); }
+const char* BMenuField::Label() const
+{
+    return fLabel.c_str();
+}
 
 void BMenuField::SetEnabled(bool enabled)
 {
@@ -212,7 +218,10 @@ void BMenuField::SetEnabled(bool enabled)
     Invalidate();
 }
 
-bool BMenuField::IsEnabled() const { return fEnabled; }
+bool BMenuField::IsEnabled() const
+{
+    return fEnabled;
+}
 
 void BMenuField::SetDivider(float divider)
 {
@@ -220,4 +229,7 @@ void BMenuField::SetDivider(float divider)
     Invalidate();
 }
 
-float BMenuField::Divider() const { return fDivider; }
+float BMenuField::Divider() const
+{
+    return fDivider;
+}

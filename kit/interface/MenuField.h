@@ -8,11 +8,13 @@
 
 class BMessageFilter;
 
-namespace kit_private {
+namespace kit_private
+{
 class MenuSession;
 }
 
-class BMenuField : public BView {
+class BMenuField : public BView
+{
 public:
     // The field owns the menu.
     BMenuField(BRect frame, const char* name, const char* label, BMenu* menu,

@@ -8,46 +8,31 @@
 #include "Window.h"
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
-    : BInvoker(message, nullptr),
-      fLabel(label ? label : ""),
-      fSubmenu(nullptr),
-      fSuper(nullptr),
-      fShortcut(shortcut),
-      fModifiers(shortcut ? (modifiers | B_COMMAND_KEY) : 0),
-      fEnabled(true),
-      fMarked(false),
-      fSeparator(false)
+    : BInvoker(message, nullptr), fLabel(label ? label : ""), fSubmenu(nullptr), fSuper(nullptr),
+      fShortcut(shortcut), fModifiers(shortcut ? (modifiers | B_COMMAND_KEY) : 0), fEnabled(true),
+      fMarked(false), fSeparator(false)
 {
 }
 
 BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
-    : BInvoker(message, nullptr),
-      fLabel(submenu && submenu->Name() ? submenu->Name() : ""),
-      fSubmenu(submenu),
-      fSuper(nullptr),
-      fShortcut(0),
-      fModifiers(0),
-      fEnabled(true),
-      fMarked(false),
-      fSeparator(false)
+    : BInvoker(message, nullptr), fLabel(submenu && submenu->Name() ? submenu->Name() : ""),
+      fSubmenu(submenu), fSuper(nullptr), fShortcut(0), fModifiers(0), fEnabled(true),
+      fMarked(false), fSeparator(false)
 {
     if (submenu != nullptr)
         submenu->fSuperitem = this;
 }
 
 BMenuItem::BMenuItem(bool separator)
-    : BInvoker(),
-      fSubmenu(nullptr),
-      fSuper(nullptr),
-      fShortcut(0),
-      fModifiers(0),
-      fEnabled(!separator),
-      fMarked(false),
-      fSeparator(separator)
+    : BInvoker(), fSubmenu(nullptr), fSuper(nullptr), fShortcut(0), fModifiers(0),
+      fEnabled(!separator), fMarked(false), fSeparator(separator)
 {
 }
 
-BMenuItem::~BMenuItem() { delete fSubmenu; }
+BMenuItem::~BMenuItem()
+{
+    delete fSubmenu;
+}
 
 void BMenuItem::SetLabel(const char* label)
 {
@@ -56,7 +41,10 @@ void BMenuItem::SetLabel(const char* label)
         fSuper->ItemChanged(this);
 }
 
-const char* BMenuItem::Label() const { return fLabel.c_str(); }
+const char* BMenuItem::Label() const
+{
+    return fLabel.c_str();
+}
 
 void BMenuItem::SetEnabled(bool enabled)
 {
@@ -92,7 +80,10 @@ void BMenuItem::SetMarked(bool marked)
         fSuper->ItemChanged(this);
 }
 
-bool BMenuItem::IsMarked() const { return fMarked; }
+bool BMenuItem::IsMarked() const
+{
+    return fMarked;
+}
 
 void BMenuItem::SetShortcut(char shortcut, uint32 modifiers)
 {
@@ -122,10 +113,22 @@ std::string BMenuItem::ShortcutText() const
     return text;
 }
 
-BMenu* BMenuItem::Submenu() const { return fSubmenu; }
-BMenu* BMenuItem::Menu() const { return fSuper; }
-BRect BMenuItem::Frame() const { return fFrame; }
-bool BMenuItem::IsSeparator() const { return fSeparator; }
+BMenu* BMenuItem::Submenu() const
+{
+    return fSubmenu;
+}
+BMenu* BMenuItem::Menu() const
+{
+    return fSuper;
+}
+BRect BMenuItem::Frame() const
+{
+    return fFrame;
+}
+bool BMenuItem::IsSeparator() const
+{
+    return fSeparator;
+}
 
 status_t BMenuItem::Invoke(BMessage* message)
 {

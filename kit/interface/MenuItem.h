@@ -9,7 +9,8 @@
 
 class BMenu;
 
-class BMenuItem : public BInvoker {
+class BMenuItem : public BInvoker
+{
 public:
     // A shortcut without modifiers means Command (Ctrl) plus the key.
     BMenuItem(const char* label, BMessage* message, char shortcut = 0, uint32 modifiers = 0);
@@ -58,7 +59,8 @@ private:
     BRect fFrame;
 };
 
-class BSeparatorItem : public BMenuItem {
+class BSeparatorItem : public BMenuItem
+{
 public:
     BSeparatorItem();
     ~BSeparatorItem() override;

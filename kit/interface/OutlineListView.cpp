@@ -8,7 +8,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 constexpr float kLatchWidth = 14;
 constexpr float kLevelIndent = 12;
@@ -67,7 +68,10 @@ void BOutlineListView::Rebuild()
         SelectionDidChange();
 }
 
-bool BOutlineListView::AddItem(BListItem* item) { return AddItem(item, FullListCountItems()); }
+bool BOutlineListView::AddItem(BListItem* item)
+{
+    return AddItem(item, FullListCountItems());
+}
 
 bool BOutlineListView::AddItem(BListItem* item, int32 fullListIndex)
 {
@@ -121,7 +125,10 @@ void BOutlineListView::MakeEmpty()
     BListView::MakeEmpty();
 }
 
-int32 BOutlineListView::FullListCountItems() const { return int32(fFull.size()); }
+int32 BOutlineListView::FullListCountItems() const
+{
+    return int32(fFull.size());
+}
 
 BListItem* BOutlineListView::FullListItemAt(int32 fullListIndex) const
 {
@@ -136,7 +143,10 @@ int32 BOutlineListView::FullListIndexOf(BListItem* item) const
     return it == fFull.end() ? -1 : int32(it - fFull.begin());
 }
 
-bool BOutlineListView::FullListHasItem(BListItem* item) const { return FullListIndexOf(item) >= 0; }
+bool BOutlineListView::FullListHasItem(BListItem* item) const
+{
+    return FullListIndexOf(item) >= 0;
+}
 
 void BOutlineListView::Expand(BListItem* item)
 {

@@ -7,7 +7,8 @@
 
 #include "ListView.h"
 
-class BOutlineListView : public BListView {
+class BOutlineListView : public BListView
+{
 public:
     BOutlineListView(BRect frame, const char* name, list_view_type type = B_SINGLE_SELECTION_LIST,
                      uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,

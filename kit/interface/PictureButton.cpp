@@ -9,17 +9,16 @@ BPictureButton::BPictureButton(BRect frame, const char* name, BPicture* off, BPi
                                BMessage* message, uint32 behavior, uint32 resizingMode,
                                uint32 flags)
     : BControl(frame, name, nullptr, message, resizingMode, flags),
-      fEnabledOff(off ? new BPicture(*off) : nullptr),
-      fEnabledOn(on ? new BPicture(*on) : nullptr),
-      fDisabledOff(nullptr),
-      fDisabledOn(nullptr),
-      fBehavior(behavior),
-      fTracking(false),
+      fEnabledOff(off ? new BPicture(*off) : nullptr), fEnabledOn(on ? new BPicture(*on) : nullptr),
+      fDisabledOff(nullptr), fDisabledOn(nullptr), fBehavior(behavior), fTracking(false),
       fPressedInside(false)
 {
 }
 
-BPictureButton::~BPictureButton() { Release(); }
+BPictureButton::~BPictureButton()
+{
+    Release();
+}
 
 void BPictureButton::Release()
 {
@@ -107,14 +106,38 @@ void BPictureButton::KeyActivate()
     Invoke();
 }
 
-void BPictureButton::SetEnabledOn(BPicture* on) { Replace(fEnabledOn, on); }
-void BPictureButton::SetEnabledOff(BPicture* off) { Replace(fEnabledOff, off); }
-void BPictureButton::SetDisabledOn(BPicture* on) { Replace(fDisabledOn, on); }
-void BPictureButton::SetDisabledOff(BPicture* off) { Replace(fDisabledOff, off); }
-BPicture* BPictureButton::EnabledOn() const { return fEnabledOn; }
-BPicture* BPictureButton::EnabledOff() const { return fEnabledOff; }
-BPicture* BPictureButton::DisabledOn() const { return fDisabledOn; }
-BPicture* BPictureButton::DisabledOff() const { return fDisabledOff; }
+void BPictureButton::SetEnabledOn(BPicture* on)
+{
+    Replace(fEnabledOn, on);
+}
+void BPictureButton::SetEnabledOff(BPicture* off)
+{
+    Replace(fEnabledOff, off);
+}
+void BPictureButton::SetDisabledOn(BPicture* on)
+{
+    Replace(fDisabledOn, on);
+}
+void BPictureButton::SetDisabledOff(BPicture* off)
+{
+    Replace(fDisabledOff, off);
+}
+BPicture* BPictureButton::EnabledOn() const
+{
+    return fEnabledOn;
+}
+BPicture* BPictureButton::EnabledOff() const
+{
+    return fEnabledOff;
+}
+BPicture* BPictureButton::DisabledOn() const
+{
+    return fDisabledOn;
+}
+BPicture* BPictureButton::DisabledOff() const
+{
+    return fDisabledOff;
+}
 
 void BPictureButton::SetBehavior(uint32 behavior)
 {
@@ -122,4 +145,7 @@ void BPictureButton::SetBehavior(uint32 behavior)
     Invalidate();
 }
 
-uint32 BPictureButton::Behavior() const { return fBehavior; }
+uint32 BPictureButton::Behavior() const
+{
+    return fBehavior;
+}

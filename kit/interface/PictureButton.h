@@ -9,7 +9,8 @@ enum {
     B_TWO_STATE_BUTTON,
 };
 
-class BPictureButton : public BControl {
+class BPictureButton : public BControl
+{
 public:
     // The button copies the pictures it is given.
     BPictureButton(BRect frame, const char* name, BPicture* off, BPicture* on, BMessage* message,

@@ -4,7 +4,8 @@
 
 #include "Menu.h"
 
-class BPopUpMenu : public BMenu {
+class BPopUpMenu : public BMenu
+{
 public:
     explicit BPopUpMenu(const char* name, bool radioMode = true, bool labelFromMarked = true,
                         menu_layout layout = B_ITEMS_IN_COLUMN);

@@ -7,7 +7,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 BRect dot_frame(BView* view)
 {

@@ -4,7 +4,8 @@
 
 #include "Control.h"
 
-class BRadioButton : public BControl {
+class BRadioButton : public BControl
+{
 public:
     BRadioButton(BRect frame, const char* name, const char* label, BMessage* message,
                  uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,

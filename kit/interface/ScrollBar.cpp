@@ -8,7 +8,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 constexpr float kMinKnobLength = 10;
 
@@ -23,22 +24,15 @@ enum {
 
 } // namespace
 
-BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float minValue,
-                       float maxValue, orientation direction)
+BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float minValue, float maxValue,
+                       orientation direction)
     : BView(frame, name,
             direction == B_VERTICAL ? B_FOLLOW_TOP_BOTTOM | B_FOLLOW_RIGHT
                                     : B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM,
             B_WILL_DRAW | B_FRAME_EVENTS),
-      fTarget(target),
-      fMin(minValue),
-      fMax(std::max(minValue, maxValue)),
-      fValue(minValue),
-      fProportion(0),
-      fSmallStep(1),
-      fLargeStep(10),
-      fOrientation(direction),
-      fPressedPart(kPartNone),
-      fGrabOffset(0)
+      fTarget(target), fMin(minValue), fMax(std::max(minValue, maxValue)), fValue(minValue),
+      fProportion(0), fSmallStep(1), fLargeStep(10), fOrientation(direction),
+      fPressedPart(kPartNone), fGrabOffset(0)
 {
     SetViewColor(panel_color());
 }
@@ -111,8 +105,8 @@ void BScrollBar::Draw(BRect)
         SetHighColor(arrowColor);
         if (fOrientation == B_VERTICAL) {
             float dir = part == 0 ? -1 : 1;
-            FillTriangle(BPoint(cx, cy + dir * s / 2),
-                         BPoint(cx - s, cy - dir * s / 2), BPoint(cx + s, cy - dir * s / 2));
+            FillTriangle(BPoint(cx, cy + dir * s / 2), BPoint(cx - s, cy - dir * s / 2),
+                         BPoint(cx + s, cy - dir * s / 2));
         } else {
             float dir = part == 0 ? -1 : 1;
             FillTriangle(BPoint(cx + dir * s / 2, cy), BPoint(cx - dir * s / 2, cy - s),
@@ -162,8 +156,8 @@ void BScrollBar::MouseMoved(BPoint where, uint32, const BMessage*)
     float travel = length - knobLength;
     if (travel <= 0)
         return;
-    float pos = (fOrientation == B_VERTICAL ? where.y - track.top : where.x - track.left) -
-                fGrabOffset;
+    float pos =
+        (fOrientation == B_VERTICAL ? where.y - track.top : where.x - track.left) - fGrabOffset;
     SetValueFromUser(fMin + pos / travel * (fMax - fMin));
 }
 
@@ -173,7 +167,10 @@ void BScrollBar::MouseUp(BPoint)
     Invalidate();
 }
 
-void BScrollBar::SetValueFromUser(float value) { SetValue(std::round(value)); }
+void BScrollBar::SetValueFromUser(float value)
+{
+    SetValue(std::round(value));
+}
 
 void BScrollBar::ValueChanged(float newValue)
 {
@@ -205,7 +202,10 @@ void BScrollBar::TargetScrolledTo(float value)
     Invalidate();
 }
 
-float BScrollBar::Value() const { return fValue; }
+float BScrollBar::Value() const
+{
+    return fValue;
+}
 
 void BScrollBar::SetProportion(float proportion)
 {
@@ -216,7 +216,10 @@ void BScrollBar::SetProportion(float proportion)
     Invalidate();
 }
 
-float BScrollBar::Proportion() const { return fProportion; }
+float BScrollBar::Proportion() const
+{
+    return fProportion;
+}
 
 void BScrollBar::SetRange(float minValue, float maxValue)
 {
@@ -249,6 +252,15 @@ void BScrollBar::GetSteps(float* smallStep, float* largeStep) const
         *largeStep = fLargeStep;
 }
 
-void BScrollBar::SetTarget(BView* target) { fTarget = target; }
-BView* BScrollBar::Target() const { return fTarget; }
-orientation BScrollBar::Orientation() const { return fOrientation; }
+void BScrollBar::SetTarget(BView* target)
+{
+    fTarget = target;
+}
+BView* BScrollBar::Target() const
+{
+    return fTarget;
+}
+orientation BScrollBar::Orientation() const
+{
+    return fOrientation;
+}

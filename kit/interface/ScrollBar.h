@@ -6,7 +6,8 @@
 #define B_V_SCROLL_BAR_WIDTH 14.0f
 #define B_H_SCROLL_BAR_HEIGHT 14.0f
 
-class BScrollBar : public BView {
+class BScrollBar : public BView
+{
 public:
     BScrollBar(BRect frame, const char* name, BView* target, float minValue, float maxValue,
                orientation direction);

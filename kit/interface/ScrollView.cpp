@@ -5,17 +5,18 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 float border_width(border_style border)
 {
     switch (border) {
-        case B_FANCY_BORDER:
-            return 2;
-        case B_PLAIN_BORDER:
-            return 1;
-        case B_NO_BORDER:
-            break;
+    case B_FANCY_BORDER:
+        return 2;
+    case B_PLAIN_BORDER:
+        return 1;
+    case B_NO_BORDER:
+        break;
     }
     return 0;
 }
@@ -38,10 +39,7 @@ BScrollView::BScrollView(const char* name, BView* target, uint32 resizingMode, u
                          bool horizontal, bool vertical, border_style border)
     : BView(FrameAround(target, horizontal, vertical, border), name, resizingMode,
             flags | B_WILL_DRAW | B_FRAME_EVENTS),
-      fTarget(target),
-      fHorizontal(nullptr),
-      fVertical(nullptr),
-      fBorder(border),
+      fTarget(target), fHorizontal(nullptr), fVertical(nullptr), fBorder(border),
       fHighlighted(false)
 {
     SetViewColor(panel_color());
@@ -103,7 +101,10 @@ BScrollBar* BScrollView::ScrollBar(orientation direction) const
     return direction == B_VERTICAL ? fVertical : fHorizontal;
 }
 
-BView* BScrollView::Target() const { return fTarget; }
+BView* BScrollView::Target() const
+{
+    return fTarget;
+}
 
 void BScrollView::SetBorder(border_style border)
 {
@@ -111,7 +112,10 @@ void BScrollView::SetBorder(border_style border)
     Invalidate();
 }
 
-border_style BScrollView::Border() const { return fBorder; }
+border_style BScrollView::Border() const
+{
+    return fBorder;
+}
 
 void BScrollView::SetBorderHighlighted(bool highlighted)
 {
@@ -121,4 +125,7 @@ void BScrollView::SetBorderHighlighted(bool highlighted)
     Invalidate();
 }
 
-bool BScrollView::IsBorderHighlighted() const { return fHighlighted; }
+bool BScrollView::IsBorderHighlighted() const
+{
+    return fHighlighted;
+}

@@ -4,7 +4,8 @@
 #include "ScrollBar.h"
 #include "View.h"
 
-class BScrollView : public BView {
+class BScrollView : public BView
+{
 public:
     // The frame grows around the target's frame to make room for the border
     // and the bars; the target becomes a child of the scroll view.

@@ -9,7 +9,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 constexpr float kBarThickness = 6;
 constexpr float kThumbWidth = 9;
@@ -23,27 +24,19 @@ constexpr int32 kMaxSnoozeUs = 1000000;
 BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* message,
                  int32 minValue, int32 maxValue, thumb_style thumbType, uint32 resizingMode,
                  uint32 flags)
-    : BControl(frame, name, label, message, resizingMode, flags),
-      fMin(minValue),
-      fMax(std::max(minValue, maxValue)),
-      fStyle(thumbType),
-      fModificationMessage(nullptr),
-      fSnoozeUs(20000),
-      fKeyIncrement(1),
-      fHashMarks(B_HASH_MARKS_NONE),
-      fHashMarkCount(0),
-      fBarColor(make_color(160, 160, 160)),
-      fFillColor(make_color(80, 130, 210)),
-      fUseFill(false),
-      fTracking(false),
-      fGrabOffset(0),
-      fLastModificationUs(0),
-      fModificationPending(false)
+    : BControl(frame, name, label, message, resizingMode, flags), fMin(minValue),
+      fMax(std::max(minValue, maxValue)), fStyle(thumbType), fModificationMessage(nullptr),
+      fSnoozeUs(20000), fKeyIncrement(1), fHashMarks(B_HASH_MARKS_NONE), fHashMarkCount(0),
+      fBarColor(make_color(160, 160, 160)), fFillColor(make_color(80, 130, 210)), fUseFill(false),
+      fTracking(false), fGrabOffset(0), fLastModificationUs(0), fModificationPending(false)
 {
     SetValueNoUpdate(fMin);
 }
 
-BSlider::~BSlider() { delete fModificationMessage; }
+BSlider::~BSlider()
+{
+    delete fModificationMessage;
+}
 
 float BSlider::LabelHeight() const
 {
@@ -147,8 +140,8 @@ void BSlider::Draw(BRect)
         GetFontHeight(&fh);
         float baseline = HashMarksFrame().bottom + 1 + std::ceil(fh.ascent);
         draw_label(this, fMinLabel.c_str(), bounds.left + 1, baseline, enabled);
-        draw_label(this, fMaxLabel.c_str(), bounds.right - StringWidth(fMaxLabel.c_str()),
-                   baseline, enabled);
+        draw_label(this, fMaxLabel.c_str(), bounds.right - StringWidth(fMaxLabel.c_str()), baseline,
+                   enabled);
     }
 
     BRect thumb = ThumbFrame();
@@ -232,23 +225,23 @@ void BSlider::KeyDown(const char* bytes, int32 numBytes)
     }
     int32 value = Value();
     switch (bytes[0]) {
-        case B_LEFT_ARROW:
-        case B_DOWN_ARROW:
-            value -= fKeyIncrement;
-            break;
-        case B_RIGHT_ARROW:
-        case B_UP_ARROW:
-            value += fKeyIncrement;
-            break;
-        case B_HOME:
-            value = fMin;
-            break;
-        case B_END:
-            value = fMax;
-            break;
-        default:
-            BControl::KeyDown(bytes, numBytes);
-            return;
+    case B_LEFT_ARROW:
+    case B_DOWN_ARROW:
+        value -= fKeyIncrement;
+        break;
+    case B_RIGHT_ARROW:
+    case B_UP_ARROW:
+        value += fKeyIncrement;
+        break;
+    case B_HOME:
+        value = fMin;
+        break;
+    case B_END:
+        value = fMax;
+        break;
+    default:
+        BControl::KeyDown(bytes, numBytes);
+        return;
     }
     value = std::clamp(value, fMin, fMax);
     if (value == Value())
@@ -257,7 +250,10 @@ void BSlider::KeyDown(const char* bytes, int32 numBytes)
     Invoke();
 }
 
-void BSlider::KeyActivate() { Invoke(); }
+void BSlider::KeyActivate()
+{
+    Invoke();
+}
 
 void BSlider::GetPreferredSize(float* width, float* height)
 {
@@ -323,17 +319,29 @@ void BSlider::SetModificationMessage(BMessage* message)
     fModificationMessage = message;
 }
 
-BMessage* BSlider::ModificationMessage() const { return fModificationMessage; }
+BMessage* BSlider::ModificationMessage() const
+{
+    return fModificationMessage;
+}
 
 void BSlider::SetSnoozeAmount(int32 microseconds)
 {
     fSnoozeUs = std::clamp(microseconds, kMinSnoozeUs, kMaxSnoozeUs);
 }
 
-int32 BSlider::SnoozeAmount() const { return fSnoozeUs; }
+int32 BSlider::SnoozeAmount() const
+{
+    return fSnoozeUs;
+}
 
-void BSlider::SetKeyIncrementValue(int32 increment) { fKeyIncrement = std::max(1, increment); }
-int32 BSlider::KeyIncrementValue() const { return fKeyIncrement; }
+void BSlider::SetKeyIncrementValue(int32 increment)
+{
+    fKeyIncrement = std::max(1, increment);
+}
+int32 BSlider::KeyIncrementValue() const
+{
+    return fKeyIncrement;
+}
 
 void BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
 {
@@ -342,8 +350,14 @@ void BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
     Invalidate();
 }
 
-const char* BSlider::MinLimitLabel() const { return fMinLabel.empty() ? nullptr : fMinLabel.c_str(); }
-const char* BSlider::MaxLimitLabel() const { return fMaxLabel.empty() ? nullptr : fMaxLabel.c_str(); }
+const char* BSlider::MinLimitLabel() const
+{
+    return fMinLabel.empty() ? nullptr : fMinLabel.c_str();
+}
+const char* BSlider::MaxLimitLabel() const
+{
+    return fMaxLabel.empty() ? nullptr : fMaxLabel.c_str();
+}
 
 void BSlider::SetHashMarks(hash_mark_location where)
 {
@@ -351,7 +365,10 @@ void BSlider::SetHashMarks(hash_mark_location where)
     Invalidate();
 }
 
-hash_mark_location BSlider::HashMarks() const { return fHashMarks; }
+hash_mark_location BSlider::HashMarks() const
+{
+    return fHashMarks;
+}
 
 void BSlider::SetHashMarkCount(int32 count)
 {
@@ -359,7 +376,10 @@ void BSlider::SetHashMarkCount(int32 count)
     Invalidate();
 }
 
-int32 BSlider::HashMarkCount() const { return fHashMarkCount; }
+int32 BSlider::HashMarkCount() const
+{
+    return fHashMarkCount;
+}
 
 void BSlider::SetStyle(thumb_style style)
 {
@@ -367,7 +387,10 @@ void BSlider::SetStyle(thumb_style style)
     Invalidate();
 }
 
-thumb_style BSlider::Style() const { return fStyle; }
+thumb_style BSlider::Style() const
+{
+    return fStyle;
+}
 
 void BSlider::SetBarColor(rgb_color color)
 {
@@ -375,7 +398,10 @@ void BSlider::SetBarColor(rgb_color color)
     Invalidate();
 }
 
-rgb_color BSlider::BarColor() const { return fBarColor; }
+rgb_color BSlider::BarColor() const
+{
+    return fBarColor;
+}
 
 void BSlider::UseFillColor(bool useFill, const rgb_color* color)
 {

@@ -20,7 +20,8 @@ enum hash_mark_location {
     B_HASH_MARKS_BOTH = 3,
 };
 
-class BSlider : public BControl {
+class BSlider : public BControl
+{
 public:
     BSlider(BRect frame, const char* name, const char* label, BMessage* message, int32 minValue,
             int32 maxValue, thumb_style thumbType = B_BLOCK_THUMB,

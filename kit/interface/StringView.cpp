@@ -56,7 +56,10 @@ void BStringView::SetText(const char* text)
     Invalidate();
 }
 
-const char* BStringView::Text() const { return fText.c_str(); }
+const char* BStringView::Text() const
+{
+    return fText.c_str();
+}
 
 void BStringView::SetAlignment(alignment flag)
 {
@@ -66,4 +69,7 @@ void BStringView::SetAlignment(alignment flag)
     Invalidate();
 }
 
-alignment BStringView::Alignment() const { return fAlign; }
+alignment BStringView::Alignment() const
+{
+    return fAlign;
+}

@@ -5,7 +5,8 @@
 
 #include "View.h"
 
-class BStringView : public BView {
+class BStringView : public BView
+{
 public:
     BStringView(BRect frame, const char* name, const char* text,
                 uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW);

@@ -9,7 +9,8 @@
 
 using namespace kit_private;
 
-class AlertTest : public ControlsTest {
+class AlertTest : public ControlsTest
+{
 protected:
     headless_window_info AlertWindow(const char* title)
     {
@@ -80,7 +81,8 @@ TEST_F(AlertTest, GoWaitsForTheButtonAndReturnsItsIndex)
 
 TEST_F(AlertTest, GoFromAWindowThreadDoesNotBlockTheAlert)
 {
-    class AskingWindow : public RecordingWindow {
+    class AskingWindow : public RecordingWindow
+    {
     public:
         using RecordingWindow::RecordingWindow;
         void MessageReceived(BMessage* message) override

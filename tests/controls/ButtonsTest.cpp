@@ -11,7 +11,8 @@
 #include "RadioButton.h"
 #include "StringView.h"
 
-namespace {
+namespace
+{
 
 BMessage* with_which(uint32 what, int32 which)
 {
@@ -84,8 +85,7 @@ TEST_F(ControlsTest, TargetWithoutLooperIsResolvedWhenInvoked)
 TEST_F(ControlsTest, CheckBoxTogglesByClickAndBySpaceWhenFocused)
 {
     RecordingWindow* w = MakeWindow(BRect(20, 20, 219, 119));
-    auto* box = new BCheckBox(BRect(10, 10, 150, 30), "check", "Use Overlay",
-                              new BMessage('fsuo'));
+    auto* box = new BCheckBox(BRect(10, 10, 150, 30), "check", "Use Overlay", new BMessage('fsuo'));
     Panel(w)->AddChild(box);
     Show(w);
 
@@ -112,8 +112,8 @@ TEST_F(ControlsTest, RadioButtonsSharingAParentFormOneGroup)
     for (int32 i = 0; i < 3; i++) {
         auto* message = new BMessage('spld');
         message->AddInt32("dir", i);
-        radios[i] = new BRadioButton(BRect(10, 10 + 25 * i, 150, 30 + 25 * i), labels[i],
-                                     labels[i], message);
+        radios[i] = new BRadioButton(BRect(10, 10 + 25 * i, 150, 30 + 25 * i), labels[i], labels[i],
+                                     message);
         Panel(w)->AddChild(radios[i]);
     }
     // A radio button elsewhere belongs to another group.

@@ -90,7 +90,10 @@ RecordingWindow* ControlsTest::MakeWindow(BRect frame, const char* title)
     return w;
 }
 
-BView* ControlsTest::Panel(BWindow* window) { return window->FindView("panel"); }
+BView* ControlsTest::Panel(BWindow* window)
+{
+    return window->FindView("panel");
+}
 
 void ControlsTest::Show(BWindow* window)
 {
@@ -151,7 +154,10 @@ uint32 pixel_of(rgb_color color)
     return (uint32(color.red) << 16) | (uint32(color.green) << 8) | color.blue;
 }
 
-uint32 ControlsTest::Pixel(float x, float y) { return screen->PixelAt(int32(x), int32(y)) & 0xffffff; }
+uint32 ControlsTest::Pixel(float x, float y)
+{
+    return screen->PixelAt(int32(x), int32(y)) & 0xffffff;
+}
 
 std::vector<uint32> ControlsTest::Pixels(BRect r)
 {

@@ -13,7 +13,8 @@
 #include "Window.h"
 
 // Messages in arrival order, waited for from the test thread.
-class MessageLog {
+class MessageLog
+{
 public:
     void Add(const BMessage& message);
     // Waits until at least `count` messages arrived; false after the timeout.
@@ -28,7 +29,8 @@ private:
 };
 
 // Records every message that is not one of the kit's own ('_' codes).
-class RecordingWindow : public BWindow {
+class RecordingWindow : public BWindow
+{
 public:
     RecordingWindow(BRect frame, const char* title, MessageLog* log);
     void MessageReceived(BMessage* message) override;
@@ -38,7 +40,8 @@ private:
 };
 
 // A handler that records what it gets, for targets in other loopers.
-class RecordingHandler : public BHandler {
+class RecordingHandler : public BHandler
+{
 public:
     RecordingHandler(const char* name, MessageLog* log);
     void MessageReceived(BMessage* message) override;
@@ -47,7 +50,8 @@ private:
     MessageLog* fLog;
 };
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -8,9 +8,11 @@
 #include "OutlineListView.h"
 #include "ScrollView.h"
 
-namespace {
+namespace
+{
 
-class DragRecordingList : public BListView {
+class DragRecordingList : public BListView
+{
 public:
     explicit DragRecordingList(BRect frame)
         : BListView(frame, "list", B_SINGLE_SELECTION_LIST, B_FOLLOW_LEFT | B_FOLLOW_TOP,
@@ -99,7 +101,8 @@ TEST_F(ControlsTest, UpAndDownMoveTheSelectionOfAFocusedList)
         const char* key;
         int32 selection;
     };
-    const Step steps[] = {{"\x1f", 0}, {"\x1f", 1}, {"\x1f", 2}, {"\x1f", 2}, {"\x1e", 1}, {"\x01", 0}};
+    const Step steps[] = {{"\x1f", 0}, {"\x1f", 1}, {"\x1f", 2},
+                          {"\x1f", 2}, {"\x1e", 1}, {"\x01", 0}};
     for (const Step& s : steps) {
         Type(s.key);
         EXPECT_EQ(with_lock(w, [&] { return list->CurrentSelection(0); }), s.selection);
@@ -136,7 +139,8 @@ TEST_F(ControlsTest, MoveItemAndRemoveItemKeepTheOrder)
         int32 from, to;
         const char* order;
     };
-    const Case cases[] = {{1, 1, "PQR"}, {1, 2, "PRQ"}, {1, 0, "QPR"}, {0, 2, "QRP"}, {2, 5, "PQR"}};
+    const Case cases[] = {
+        {1, 1, "PQR"}, {1, 2, "PRQ"}, {1, 0, "QPR"}, {0, 2, "QRP"}, {2, 5, "PQR"}};
     for (const Case& c : cases) {
         BListView list(BRect(0, 0, 100, 100), "l");
         fill(&list, {"P", "Q", "R"});
@@ -224,7 +228,8 @@ TEST_F(ControlsTest, ScrollBarFollowsTheListAndScrollsIt)
     auto* list = new BListView(BRect(0, 0, 150, 99), "clips");
     for (int32 i = 0; i < 40; i++)
         list->AddItem(new BStringItem(("clip " + std::to_string(i)).c_str()));
-    auto* scroll = new BScrollView("scrollclips", list, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, true);
+    auto* scroll =
+        new BScrollView("scrollclips", list, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, true);
     Panel(w)->AddChild(scroll);
     Show(w);
 

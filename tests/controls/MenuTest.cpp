@@ -12,7 +12,8 @@
 
 using namespace kit_private;
 
-namespace {
+namespace
+{
 
 // Rows of a pop-up menu are one line of the plain font plus 6 pixels.
 float row_height()
@@ -50,7 +51,8 @@ Bar make_bar(BWindow* window)
 
 } // namespace
 
-class MenuTest : public ControlsTest {
+class MenuTest : public ControlsTest
+{
 protected:
     // The visible pop-up menu windows.
     std::vector<headless_window_info> Popups()
@@ -69,8 +71,8 @@ protected:
         if (popups.empty())
             return BPoint(-1, -1);
         BRect f = popups[0].frame;
-        return BPoint(f.left + 30,
-                      f.top + 1 + separatorsAbove * 7 + row_height() * (index - separatorsAbove + 0.5f));
+        return BPoint(f.left + 30, f.top + 1 + separatorsAbove * 7 +
+                                       row_height() * (index - separatorsAbove + 0.5f));
     }
     BPoint Title(BMenuBar* bar, int32 index)
     {
@@ -157,8 +159,8 @@ TEST_F(MenuTest, MenuKeysMoveSkipSeparatorsAndChoose)
     Bar b = make_bar(w);
     Show(w);
     Click(Title(b.bar, 0));
-    Type("\x1f");  // About
-    Type("\x1f");  // over the separator to Quit
+    Type("\x1f"); // About
+    Type("\x1f"); // over the separator to Quit
     Type("\n");
     ASSERT_TRUE(log.WaitFor(1));
     EXPECT_EQ(log.Take()[0].what, uint32('quit'));
@@ -236,7 +238,8 @@ TEST_F(MenuTest, PopUpMenuFieldMarksTheChosenItemAndShowsItsLabel)
     EXPECT_STREQ(with_lock(w, [&] { return field->MenuLabel(); }), labels[0]);
 
     BRect box = with_lock(w, [&] { return field->MenuFrame(); });
-    BPoint boxCentre = OnScreen(field, BPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    BPoint boxCentre =
+        OnScreen(field, BPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
     Click(boxCentre);
     ASSERT_EQ(Popups().size(), 1u);
     EXPECT_GE(Popups()[0].frame.Width(), box.Width());

@@ -6,10 +6,12 @@
 #include "InterfaceDefs.h"
 #include "Slider.h"
 
-namespace {
+namespace
+{
 
 // Counts the calls of the value hook, as a settings view's slider does.
-class CountingSlider : public BSlider {
+class CountingSlider : public BSlider
+{
 public:
     CountingSlider(BRect frame, BMessage* message, std::atomic<int32>* lastValue)
         : BSlider(frame, "alpha", "Alpha", message, 0, 255, B_BLOCK_THUMB), fLast(lastValue)
@@ -47,7 +49,8 @@ TEST_F(ControlsTest, SliderDragSendsModificationsThenTheInvocationOnRelease)
     Show(w);
 
     BRect thumb = with_lock(w, [&] { return slider->ThumbFrame(); });
-    BPoint start = OnScreen(slider, BPoint((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2));
+    BPoint start =
+        OnScreen(slider, BPoint((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2));
     BRect bar = with_lock(w, [&] { return slider->BarFrame(); });
     BPoint end = OnScreen(slider, BPoint((bar.left + bar.right) / 2, start.y));
     end.y = start.y;
@@ -114,12 +117,12 @@ TEST_F(ControlsTest, SliderArrowKeysStepWhenFocused)
         int32 expected;
     };
     const Case cases[] = {
-        {"\x1d", 1, 101},   // right
-        {"\x1c", 1, 99},    // left
-        {"\x1e", 10, 110},  // up, a larger step
-        {"\x1f", 10, 90},   // down
-        {"\x01", 1, 0},     // home
-        {"\x04", 1, 255},   // end
+        {"\x1d", 1, 101},  // right
+        {"\x1c", 1, 99},   // left
+        {"\x1e", 10, 110}, // up, a larger step
+        {"\x1f", 10, 90},  // down
+        {"\x01", 1, 0},    // home
+        {"\x04", 1, 255},  // end
     };
     for (const Case& c : cases) {
         RecordingWindow* w = MakeWindow(BRect(20, 20, 319, 119));

@@ -38,7 +38,8 @@
 #include "Window.h"
 #include "display/private/Png.h"
 
-namespace {
+namespace
+{
 
 constexpr uint32 kTakeScreenshot = 'shot';
 constexpr uint32 kPrintPositions = 'posn';
@@ -53,7 +54,8 @@ struct Options {
 
 // Lists leave their rows to their owner; these delete them with themselves
 // (an outline list deletes the rows under a heading as it removes it).
-template <typename List> class OwningList : public List {
+template <typename List> class OwningList : public List
+{
 public:
     using List::List;
     ~OwningList() override
@@ -65,7 +67,8 @@ public:
 
 // The content of the window: built once for the window and once for the
 // screenshot bitmap.
-class GalleryView : public BView {
+class GalleryView : public BView
+{
 public:
     explicit GalleryView(BRect frame) : BView(frame, "gallery", B_FOLLOW_ALL, B_WILL_DRAW)
     {
@@ -113,8 +116,8 @@ private:
         auto* ok = new BButton(BRect(190, 20, 232, 44), "ok", "OK", new BMessage('okay'));
         ok->MakeDefault(true);
         buttons->AddChild(ok);
-        focusBox = new BCheckBox(BRect(10, 52, 120, 70), "overlay", "Use Overlay",
-                                 new BMessage('fsuo'));
+        focusBox =
+            new BCheckBox(BRect(10, 52, 120, 70), "overlay", "Use Overlay", new BMessage('fsuo'));
         focusBox->SetValue(B_CONTROL_ON);
         buttons->AddChild(focusBox);
         auto* off = new BCheckBox(BRect(125, 52, 235, 70), "off", "Disabled", nullptr);
@@ -124,8 +127,8 @@ private:
         for (int32 i = 0; i < 3; i++) {
             auto* message = new BMessage('spld');
             message->AddInt32("dir", i);
-            auto* radio = new BRadioButton(BRect(10, 76 + 18 * i, 120, 92 + 18 * i),
-                                           directions[i], directions[i], message);
+            auto* radio = new BRadioButton(BRect(10, 76 + 18 * i, 120, 92 + 18 * i), directions[i],
+                                           directions[i], message);
             if (i == 0)
                 radio->SetValue(B_CONTROL_ON);
             buttons->AddChild(radio);
@@ -135,16 +138,16 @@ private:
         auto* sliders = new BBox(BRect(258, top, 511, top + 160), "sliders");
         sliders->SetLabel("Sliders");
         AddChild(sliders);
-        auto* alpha = new BSlider(BRect(10, 18, 243, 70), "alpha", "Alpha", nullptr, 0, 255,
-                                  B_BLOCK_THUMB);
+        auto* alpha =
+            new BSlider(BRect(10, 18, 243, 70), "alpha", "Alpha", nullptr, 0, 255, B_BLOCK_THUMB);
         alpha->SetLimitLabels("0", "1");
         alpha->SetValue(127);
         alpha->SetHashMarks(B_HASH_MARKS_BOTH);
         alpha->SetHashMarkCount(3);
         alpha->SetModificationMessage(new BMessage('seta'));
         sliders->AddChild(alpha);
-        auto* red = new BSlider(BRect(10, 80, 243, 110), "red", "Red", new BMessage('chch'), 0,
-                                255, B_TRIANGLE_THUMB);
+        auto* red = new BSlider(BRect(10, 80, 243, 110), "red", "Red", new BMessage('chch'), 0, 255,
+                                B_TRIANGLE_THUMB);
         rgb_color fill = make_color(200, 40, 40);
         red->UseFillColor(true, &fill);
         red->SetValue(190);
@@ -162,11 +165,11 @@ private:
         for (const char* name : names)
             clips->AddItem(new BStringItem(name));
         clips->Select(1);
-        AddChild(new BScrollView("scrollclips", clips, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false,
-                                 true, B_FANCY_BORDER));
+        AddChild(new BScrollView("scrollclips", clips, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, true,
+                                 B_FANCY_BORDER));
 
-        auto* plugins = new OwningList<BOutlineListView>(
-            BRect(180, listsTop, 330, listsTop + 96), "pluginlist");
+        auto* plugins = new OwningList<BOutlineListView>(BRect(180, listsTop, 330, listsTop + 96),
+                                                         "pluginlist");
         auto* heading = new BStringItem("Sources");
         plugins->AddItem(heading);
         plugins->AddUnder(new BStringItem("Movie Looper", 1, false), heading);
@@ -178,8 +181,8 @@ private:
         plugins->AddItem(filters);
         plugins->AddUnder(new BStringItem("Invert Filter", 1, false), filters);
         plugins->Select(3);
-        AddChild(new BScrollView("listscroll", plugins, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, true,
-                                 true, B_FANCY_BORDER));
+        AddChild(new BScrollView("listscroll", plugins, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, true, true,
+                                 B_FANCY_BORDER));
 
         auto* resolutions = new BPopUpMenu("res menu", true, true, B_ITEMS_IN_COLUMN);
         const char* modes[] = {"640x480x32bpp", "800x600x32bpp", "1024x768x32bpp"};
@@ -197,14 +200,14 @@ private:
         ops->AddItem(new BMenuItem("add", nullptr));
         ops->AddItem(new BMenuItem("sub", nullptr));
         ops->ItemAt(1)->SetMarked(true);
-        auto* opField = new BMenuField(BRect(352, listsTop + 32, 511, listsTop + 57), "op",
-                                       "Op: ", ops);
+        auto* opField =
+            new BMenuField(BRect(352, listsTop + 32, 511, listsTop + 57), "op", "Op: ", ops);
         opField->SetEnabled(false);
         AddChild(opField);
         AddChild(new BStringView(BRect(352, listsTop + 66, 511, listsTop + 80), "startstr",
                                  "Start: 12"));
-        auto* end = new BStringView(BRect(352, listsTop + 84, 511, listsTop + 98), "endstr",
-                                    "End: 240");
+        auto* end =
+            new BStringView(BRect(352, listsTop + 84, 511, listsTop + 98), "endstr", "End: 240");
         end->SetAlignment(B_ALIGN_RIGHT);
         AddChild(end);
         focusBox->MakeFocus(true);
@@ -228,12 +231,12 @@ private:
         record(&startOff, true, true);
         record(&stopOn, false, false);
         record(&stopOff, false, true);
-        auto* start = new BPictureButton(BRect(where.x, where.y, where.x + 9, where.y + 9),
-                                         "start1", &startOff, &startOn, new BMessage('stsc'),
-                                         B_TWO_STATE_BUTTON);
-        auto* stop = new BPictureButton(BRect(where.x + 11, where.y, where.x + 20, where.y + 9),
-                                        "stop1", &stopOff, &stopOn, new BMessage('spsc'),
-                                        B_TWO_STATE_BUTTON);
+        auto* start =
+            new BPictureButton(BRect(where.x, where.y, where.x + 9, where.y + 9), "start1",
+                               &startOff, &startOn, new BMessage('stsc'), B_TWO_STATE_BUTTON);
+        auto* stop =
+            new BPictureButton(BRect(where.x + 11, where.y, where.x + 20, where.y + 9), "stop1",
+                               &stopOff, &stopOn, new BMessage('spsc'), B_TWO_STATE_BUTTON);
         stop->SetValue(B_CONTROL_ON);
         parent->AddChild(start);
         parent->AddChild(stop);
@@ -284,7 +287,8 @@ bool check_pixels(const std::vector<uint32>& pixels, int32 width, GalleryView* v
     return ok;
 }
 
-class GalleryWindow : public BWindow {
+class GalleryWindow : public BWindow
+{
 public:
     GalleryWindow(const Options& options)
         : BWindow(kWindowFrame, "Control Gallery", B_TITLED_WINDOW,
@@ -297,16 +301,15 @@ public:
     void MessageReceived(BMessage* message) override
     {
         switch (message->what) {
-            case kTakeScreenshot:
-                be_app->PostMessage(Screenshot() ? uint32(B_QUIT_REQUESTED) : kFailed);
-                return;
-            case kPrintPositions:
-                PrintPositions();
-                return;
-            case B_ABOUT_REQUESTED:
-                (new BAlert("about", "Every control of the kit in one window.", "OK"))
-                    ->Go(nullptr);
-                return;
+        case kTakeScreenshot:
+            be_app->PostMessage(Screenshot() ? uint32(B_QUIT_REQUESTED) : kFailed);
+            return;
+        case kPrintPositions:
+            PrintPositions();
+            return;
+        case B_ABOUT_REQUESTED:
+            (new BAlert("about", "Every control of the kit in one window.", "OK"))->Go(nullptr);
+            return;
         }
         if ((message->what >> 24) != '_') {
             std::printf("message '%c%c%c%c'\n", char(message->what >> 24),
@@ -341,8 +344,8 @@ private:
         font_height fh;
         view->GetFontHeight(&fh);
         float row = std::ceil(fh.ascent + fh.descent + fh.leading) + 6;
-        print("udot", view->menuBar->ConvertToScreen(
-                          BPoint(options.left + 30, barBottom + 2 + row / 2)));
+        print("udot",
+              view->menuBar->ConvertToScreen(BPoint(options.left + 30, barBottom + 2 + row / 2)));
         print("panel", ConvertToScreen(BPoint(Bounds().right - 20, Bounds().bottom - 20)));
         std::fflush(stdout);
     }
@@ -377,7 +380,8 @@ private:
     Options fOptions;
 };
 
-class GalleryApp : public BApplication {
+class GalleryApp : public BApplication
+{
 public:
     explicit GalleryApp(const Options& options)
         : BApplication("application/x-vnd.tapioca-gallery"), fOptions(options)

@@ -6,7 +6,8 @@
 #include "InterfaceDefs.h"
 #include "View.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 rgb_color mix_color(rgb_color a, rgb_color b, float amount)
 {
@@ -25,7 +26,10 @@ rgb_color tint_color_by(rgb_color color, float amount)
     return mix_color(color, make_color(255, 255, 255, color.alpha), amount - 1.0f);
 }
 
-rgb_color panel_color() { return ui_color(B_PANEL_BACKGROUND_COLOR); }
+rgb_color panel_color()
+{
+    return ui_color(B_PANEL_BACKGROUND_COLOR);
+}
 
 rgb_color text_color(bool enabled)
 {
@@ -33,9 +37,18 @@ rgb_color text_color(bool enabled)
     return enabled ? text : mix_color(text, panel_color(), 0.6f);
 }
 
-rgb_color focus_color() { return ui_color(B_KEYBOARD_NAVIGATION_COLOR); }
-rgb_color shadow_color() { return tint_color_by(panel_color(), 0.55f); }
-rgb_color light_color() { return make_color(255, 255, 255); }
+rgb_color focus_color()
+{
+    return ui_color(B_KEYBOARD_NAVIGATION_COLOR);
+}
+rgb_color shadow_color()
+{
+    return tint_color_by(panel_color(), 0.55f);
+}
+rgb_color light_color()
+{
+    return make_color(255, 255, 255);
+}
 
 BRect draw_bevel(BView* view, BRect frame, rgb_color face, bool pressed)
 {
@@ -104,9 +117,16 @@ void draw_label(BView* view, const char* text, float x, float baseline, bool ena
 
 } // namespace kit_private
 
-namespace kit_private {
+namespace kit_private
+{
 
-rgb_color list_background_color() { return ui_color(B_LIST_BACKGROUND_COLOR); }
-rgb_color list_selection_color() { return ui_color(B_LIST_SELECTED_BACKGROUND_COLOR); }
+rgb_color list_background_color()
+{
+    return ui_color(B_LIST_BACKGROUND_COLOR);
+}
+rgb_color list_selection_color()
+{
+    return ui_color(B_LIST_SELECTED_BACKGROUND_COLOR);
+}
 
 } // namespace kit_private

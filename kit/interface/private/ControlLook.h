@@ -6,7 +6,8 @@
 
 class BView;
 
-namespace kit_private {
+namespace kit_private
+{
 
 // a + (b - a) * amount, per channel.
 rgb_color mix_color(rgb_color a, rgb_color b, float amount);
@@ -37,7 +38,8 @@ void draw_label(BView* view, const char* text, float x, float baseline, bool ena
 
 } // namespace kit_private
 
-namespace kit_private {
+namespace kit_private
+{
 
 rgb_color list_background_color();
 rgb_color list_selection_color();

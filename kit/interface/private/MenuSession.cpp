@@ -14,9 +14,11 @@
 #include "display/Display.h"
 #include "interface/private/ControlLook.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 // On a close request: keep the menu while the pointer is over it or over the
 // owner's window (focus moving between the two is no reason to close).
@@ -26,15 +28,13 @@ constexpr float kShortcutGap = 24;
 constexpr float kRightPad = 10;
 constexpr float kSeparatorHeight = 7;
 
-class MenuPopupView : public BView {
+class MenuPopupView : public BView
+{
 public:
     MenuPopupView(BRect frame, std::vector<MenuEntry> entries, BMessenger owner, int32 highlight,
                   int32 token)
-        : BView(frame, "menu", B_FOLLOW_ALL, B_WILL_DRAW),
-          fEntries(std::move(entries)),
-          fOwner(owner),
-          fHighlight(highlight),
-          fToken(token)
+        : BView(frame, "menu", B_FOLLOW_ALL, B_WILL_DRAW), fEntries(std::move(entries)),
+          fOwner(owner), fHighlight(highlight), fToken(token)
     {
         SetViewColor(ui_color(B_MENU_BACKGROUND_COLOR));
     }
@@ -132,8 +132,8 @@ private:
         SetHighColor(face);
         FillRect(e.frame);
         SetLowColor(face);
-        rgb_color text = ui_color(highlighted ? B_MENU_SELECTED_ITEM_TEXT_COLOR
-                                              : B_MENU_ITEM_TEXT_COLOR);
+        rgb_color text =
+            ui_color(highlighted ? B_MENU_SELECTED_ITEM_TEXT_COLOR : B_MENU_ITEM_TEXT_COLOR);
         if (!e.enabled)
             text = mix_color(text, face, 0.6f);
         SetHighColor(text);
@@ -159,15 +159,15 @@ private:
     int32 fToken;
 };
 
-class MenuPopupWindow : public BWindow {
+class MenuPopupWindow : public BWindow
+{
 public:
-    MenuPopupWindow(BRect frame, std::vector<MenuEntry> entries, BMessenger owner,
-                    int32 highlight, int32 token)
+    MenuPopupWindow(BRect frame, std::vector<MenuEntry> entries, BMessenger owner, int32 highlight,
+                    int32 token)
         : BWindow(frame, "menu", B_NO_BORDER_WINDOW_LOOK, B_FLOATING_ALL_WINDOW_FEEL,
                   B_NOT_MOVABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_RESIZABLE |
                       B_AVOID_FOCUS | B_WILL_ACCEPT_FIRST_CLICK),
-          fOwner(owner),
-          fToken(token)
+          fOwner(owner), fToken(token)
     {
         fView = new MenuPopupView(Bounds(), std::move(entries), owner, highlight, token);
         AddChild(fView);
@@ -201,7 +201,8 @@ private:
     int32 fToken;
 };
 
-class MenuWindowFilter : public BMessageFilter {
+class MenuWindowFilter : public BMessageFilter
+{
 public:
     MenuWindowFilter(MenuSession* session, BView* owner)
         : BMessageFilter(B_ANY_DELIVERY, B_ANY_SOURCE), fSession(session), fOwner(owner)
@@ -213,39 +214,38 @@ public:
         if (!fSession->IsOpen())
             return B_DISPATCH_MESSAGE;
         switch (message->what) {
-            case B_KEY_DOWN: {
-                const char* bytes = nullptr;
-                if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr ||
-                    bytes[0] == '\0' || bytes[1] != '\0')
-                    return B_DISPATCH_MESSAGE;
-                if (fSession->KeyDown(bytes[0]))
-                    return B_SKIP_MESSAGE;
-                if ((bytes[0] == B_LEFT_ARROW || bytes[0] == B_RIGHT_ARROW) &&
-                    fSession->onSideways) {
-                    fSession->onSideways(bytes[0] == B_LEFT_ARROW ? -1 : 1);
-                    return B_SKIP_MESSAGE;
-                }
-                // Other keys (shortcuts included) close the menu first.
+        case B_KEY_DOWN: {
+            const char* bytes = nullptr;
+            if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr ||
+                bytes[0] == '\0' || bytes[1] != '\0')
+                return B_DISPATCH_MESSAGE;
+            if (fSession->KeyDown(bytes[0]))
+                return B_SKIP_MESSAGE;
+            if ((bytes[0] == B_LEFT_ARROW || bytes[0] == B_RIGHT_ARROW) && fSession->onSideways) {
+                fSession->onSideways(bytes[0] == B_LEFT_ARROW ? -1 : 1);
+                return B_SKIP_MESSAGE;
+            }
+            // Other keys (shortcuts included) close the menu first.
+            fOwner->Window()->PostMessage(kMenuCloseRequest, fOwner);
+            return B_DISPATCH_MESSAGE;
+        }
+        case B_MOUSE_DOWN: {
+            BPoint screen;
+            if (message->FindPoint("screen_where", &screen) != B_OK)
+                return B_DISPATCH_MESSAGE;
+            if (!fOwner->Bounds().Contains(fOwner->ConvertFromScreen(screen)))
                 fOwner->Window()->PostMessage(kMenuCloseRequest, fOwner);
+            return B_DISPATCH_MESSAGE;
+        }
+        case B_WINDOW_ACTIVATED: {
+            bool active = true;
+            if (message->FindBool("active", &active) != B_OK || active)
                 return B_DISPATCH_MESSAGE;
-            }
-            case B_MOUSE_DOWN: {
-                BPoint screen;
-                if (message->FindPoint("screen_where", &screen) != B_OK)
-                    return B_DISPATCH_MESSAGE;
-                if (!fOwner->Bounds().Contains(fOwner->ConvertFromScreen(screen)))
-                    fOwner->Window()->PostMessage(kMenuCloseRequest, fOwner);
-                return B_DISPATCH_MESSAGE;
-            }
-            case B_WINDOW_ACTIVATED: {
-                bool active = true;
-                if (message->FindBool("active", &active) != B_OK || active)
-                    return B_DISPATCH_MESSAGE;
-                BMessage close(kMenuCloseRequest);
-                close.AddBool(kUnlessPointerNear, true);
-                fOwner->Window()->PostMessage(&close, fOwner);
-                return B_DISPATCH_MESSAGE;
-            }
+            BMessage close(kMenuCloseRequest);
+            close.AddBool(kUnlessPointerNear, true);
+            fOwner->Window()->PostMessage(&close, fOwner);
+            return B_DISPATCH_MESSAGE;
+        }
         }
         return B_DISPATCH_MESSAGE;
     }
@@ -257,10 +257,7 @@ private:
 
 } // namespace
 
-MenuSession::MenuSession(BView* owner)
-    : fOwner(owner), fMenu(nullptr), fHighlight(-1), fToken(0)
-{
-}
+MenuSession::MenuSession(BView* owner) : fOwner(owner), fMenu(nullptr), fHighlight(-1), fToken(0) {}
 
 MenuSession::~MenuSession()
 {
@@ -268,7 +265,10 @@ MenuSession::~MenuSession()
     Close();
 }
 
-BMessageFilter* MenuSession::CreateWindowFilter() { return new MenuWindowFilter(this, fOwner); }
+BMessageFilter* MenuSession::CreateWindowFilter()
+{
+    return new MenuWindowFilter(this, fOwner);
+}
 
 void MenuSession::Open(BMenu* menu, BPoint screenLeftTop, float minWidth, bool highlightFirst)
 {
@@ -411,22 +411,22 @@ bool MenuSession::KeyDown(char key)
     if (!IsOpen())
         return false;
     switch (key) {
-        case B_UP_ARROW:
-            MoveHighlight(-1);
-            return true;
-        case B_DOWN_ARROW:
-            MoveHighlight(1);
-            return true;
-        case B_ENTER:
-        case B_SPACE:
-            if (fHighlight >= 0)
-                Choose(fHighlight);
-            else
-                Close();
-            return true;
-        case B_ESCAPE:
+    case B_UP_ARROW:
+        MoveHighlight(-1);
+        return true;
+    case B_DOWN_ARROW:
+        MoveHighlight(1);
+        return true;
+    case B_ENTER:
+    case B_SPACE:
+        if (fHighlight >= 0)
+            Choose(fHighlight);
+        else
             Close();
-            return true;
+        return true;
+    case B_ESCAPE:
+        Close();
+        return true;
     }
     return false;
 }
@@ -447,18 +447,18 @@ bool MenuSession::HandleMessage(BMessage* message)
     message->FindInt32("session", &token);
     bool current = IsOpen() && token == fToken;
     switch (message->what) {
-        case kMenuChosen:
-            if (current && message->FindInt32("index", &index) == B_OK)
-                Choose(index);
-            return true;
-        case kMenuHighlighted:
-            if (current && message->FindInt32("index", &index) == B_OK)
-                fHighlight = index;
-            return true;
-        case kMenuCloseRequest:
-            if (current && !(message->HasField(kUnlessPointerNear) && PointerNear()))
-                Close();
-            return true;
+    case kMenuChosen:
+        if (current && message->FindInt32("index", &index) == B_OK)
+            Choose(index);
+        return true;
+    case kMenuHighlighted:
+        if (current && message->FindInt32("index", &index) == B_OK)
+            fHighlight = index;
+        return true;
+    case kMenuCloseRequest:
+        if (current && !(message->HasField(kUnlessPointerNear) && PointerNear()))
+            Close();
+        return true;
     }
     return false;
 }

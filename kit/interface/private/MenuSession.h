@@ -17,13 +17,14 @@ class BMenu;
 class BMessageFilter;
 class BView;
 
-namespace kit_private {
+namespace kit_private
+{
 
 // What the pop-up draws of one item.
 struct MenuEntry {
     std::string label;
     std::string shortcut;
-    BRect frame;  // pop-up window coordinates
+    BRect frame; // pop-up window coordinates
     bool enabled = true;
     bool marked = false;
     bool separator = false;
@@ -38,7 +39,8 @@ enum : uint32 {
     kMenuSetHighlight = '_mSH', // owner to pop-up
 };
 
-class MenuSession {
+class MenuSession
+{
 public:
     explicit MenuSession(BView* owner);
     ~MenuSession();
