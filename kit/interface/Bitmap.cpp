@@ -1,5 +1,6 @@
 #include "Bitmap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -176,10 +177,12 @@ struct BitmapState : public ViewHost {
     void FlushHost() override {}
     BPoint ScreenOrigin() const override { return B_ORIGIN; }
     void ViewAdded(BView*) override {}
+    // Also called when a view of the bitmap is deleted without RemoveChild.
     void ViewRemoved(BView* view) override
     {
         if (focus == view)
             focus = nullptr;
+        views.erase(std::remove(views.begin(), views.end(), view), views.end());
     }
     void SetFocusView(BView* view, bool focused) override
     {

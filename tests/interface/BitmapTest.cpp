@@ -224,6 +224,15 @@ TEST(BitmapTest, ViewsDrawIntoTheBitsWithoutAWindow)
     EXPECT_EQ(detached, 1);
 }
 
+TEST(BitmapTest, DeletingAViewTakesItOutOfTheBitmap)
+{
+    BBitmap bitmap(BRect(0, 0, 9, 9), B_RGB32, true);
+    BView* view = new BView(BRect(0, 0, 9, 9), "v", B_FOLLOW_NONE, 0);
+    bitmap.AddChild(view);
+    delete view;
+    EXPECT_EQ(bitmap.CountChildren(), 0);
+}
+
 TEST(BitmapTest, BitmapWithoutViewFlagRefusesViews)
 {
     BBitmap bitmap(BRect(0, 0, 9, 9), B_RGB32);
