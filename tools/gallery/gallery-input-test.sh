@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Drives the gallery in a real SDL window with xdotool, as a person would: a
-# click on a button, a menu item chosen with the mouse, and Ctrl+Q through the
-# menu bar's shortcut, which ends the program.
-#   gallery-input-test.sh GALLERY
+# Drives the gallery in a real SDL window with xdotool, as a person would, and
+# reads the X screen with xshot: a click on a button, a menu opened and an item
+# chosen with the mouse, and Ctrl+Q through the menu bar's shortcut, which
+# ends the program.
+#   gallery-input-test.sh GALLERY XSHOT
 set -u
 gallery=$1
+xshot=$2
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 TC_DISPLAY=sdl "$gallery" --print-positions >"$out" 2>&1 &
@@ -24,21 +26,41 @@ wait_for() {
     fail "no \"$1\""
 }
 at() { grep "^at $1 " "$out" | awk '{print $3, $4}'; }
-click() {
-    # A small real move before the press, so that SDL sees the pointer arrive.
+hover() {
+    # A small real move after the warp, so that SDL sees the pointer arrive.
     xdotool mousemove $(at "$1") mousemove_relative 1 0 mousemove_relative -- -1 0
-    sleep 0.2
+    sleep 0.3
+}
+click() {
+    hover "$1"
     xdotool click 1
+}
+# The colour of the screen at x y, as RRGGBB.
+colour() { "$xshot" "$1" "$2" | awk '{print $3}'; }
+expect_colour() {
+    local got
+    got=$(colour "$1" "$2")
+    [ "$got" = "$3" ] || fail "pixel $1 $2 is $got, not $3 ($4)"
 }
 
 wait_for "^at panel "
-sleep 0.3
+sleep 0.5
+expect_colour $(at panel) D8D8D8 "panel background"
 click start
 wait_for "message 'fstg'"
+
+read -r ox oy <<<"$(at options)"
+read -r ux uy <<<"$(at udot)"
+menu_left=$((ox - 10 + 2))
+under_menu=$(colour "$menu_left" "$uy")
 click options
-sleep 0.3
-click udot
+hover udot
+expect_colour "$menu_left" "$uy" B2B2B2 "highlighted row of the open menu"
+xdotool click 1
 wait_for "message 'udot'"
+sleep 0.3
+expect_colour "$menu_left" "$uy" "$under_menu" "menu closed"
+
 click panel
 sleep 0.2
 xdotool key ctrl+q
