@@ -10,8 +10,6 @@ namespace
 struct Row {
     int32 type;
     const char* name;
-    // Rows of plug-ins that live in other folders join the table as they are built.
-    bool required;
 };
 
 void expect_table(const char* file, const std::vector<Row>& rows)
@@ -19,19 +17,14 @@ void expect_table(const char* file, const std::vector<Row>& rows)
     AddonImage addon(addon_path(file));
     ASSERT_GE(addon.image, 0) << file;
     ASSERT_NE(addon.table, nullptr) << file;
-    size_t next = 0;
-    for (tc_plugin** p = addon.table; *p != nullptr; p++) {
-        while (next < rows.size() && !rows[next].required &&
-               std::string(rows[next].name) != (*p)->name)
-            next++;
-        ASSERT_LT(next, rows.size()) << "unexpected row \"" << (*p)->name << "\"";
-        EXPECT_EQ((*p)->type, rows[next].type) << (*p)->name;
-        EXPECT_STREQ((*p)->name, rows[next].name);
+    size_t count = 0;
+    for (tc_plugin** p = addon.table; *p != nullptr; p++, count++) {
+        ASSERT_LT(count, rows.size()) << "unexpected row \"" << (*p)->name << "\"";
+        EXPECT_EQ((*p)->type, rows[count].type) << (*p)->name;
+        EXPECT_STREQ((*p)->name, rows[count].name);
         EXPECT_NE((*p)->instantiate, nullptr);
-        next++;
     }
-    for (; next < rows.size(); next++)
-        EXPECT_FALSE(rows[next].required) << "missing \"" << rows[next].name << "\"";
+    EXPECT_EQ(count, rows.size()) << file;
 
     void* entry = nullptr;
     ASSERT_EQ(get_image_symbol(addon.image, "get_plugins", B_SYMBOL_TYPE_TEXT, &entry), B_OK);
@@ -40,16 +33,16 @@ void expect_table(const char* file, const std::vector<Row>& rows)
 
 TEST(AddonTables, BasePackInCatalogueOrder)
 {
-    expect_table("BasePack", {{TC_SOURCE_PLUGIN, "Movie Looper", false},
-                              {TC_MIXER_PLUGIN, "Alpha Mixer", true},
-                              {TC_FILTER_PLUGIN, "Invert Filter", true},
-                              {TC_FILTER_PLUGIN, "Channel Whacker Filter", true},
-                              {TC_OUTPUT_PLUGIN, "Fullscreen Output", false}});
+    expect_table("BasePack", {{TC_SOURCE_PLUGIN, "Movie Looper"},
+                              {TC_MIXER_PLUGIN, "Alpha Mixer"},
+                              {TC_FILTER_PLUGIN, "Invert Filter"},
+                              {TC_FILTER_PLUGIN, "Channel Whacker Filter"},
+                              {TC_OUTPUT_PLUGIN, "Fullscreen Output"}});
 }
 
 TEST(AddonTables, BlendlabHasOneMixer)
 {
-    expect_table("Blendlab", {{TC_MIXER_PLUGIN, "Experimental Mixer", true}});
+    expect_table("Blendlab", {{TC_MIXER_PLUGIN, "Experimental Mixer"}});
 }
 
 std::set<std::string> exported_symbols(const std::string& path)

@@ -175,6 +175,22 @@ TEST(MixerRecords, AlphaSliderDrivesTheBlend)
     }
 }
 
+TEST(MixerRecords, InstancesShareNoSettings)
+{
+    Mixer one("BasePack", "Alpha Mixer"), two("BasePack", "Alpha Mixer");
+    ASSERT_TRUE(one.record && two.record);
+    EXPECT_NE(one.ui(), two.ui());
+    dynamic_cast<BSlider*>(one.ui()->FindView("alpha"))->SetValue(0);
+    dynamic_cast<BSlider*>(two.ui()->FindView("alpha"))->SetValue(255);
+    two.Send('setb', 1);
+    auto red = bitmap(2, 2, rgb(255, 0, 0)), green = bitmap(2, 2, rgb(0, 255, 0));
+    auto out = bitmap(2, 2, 0);
+    one.record->mix(one.record, red.get(), green.get(), out.get());
+    EXPECT_EQ(*pixel(out.get(), 1, 1), rgb(255, 0, 0));
+    two.record->mix(two.record, red.get(), green.get(), out.get());
+    EXPECT_EQ(*pixel(out.get(), 1, 1), rgb(254, 0, 0));
+}
+
 TEST(MixerRecords, OperationMessages)
 {
     Mixer mixer("Blendlab", "Experimental Mixer");
