@@ -14,6 +14,7 @@
 #include "Bitmap.h"
 #include "ClipMaker.h"
 #include "MediaFile.h"
+#include "OS.h"
 #include "VideoReader.h"
 #include "media/private/TrackStats.h"
 
@@ -93,16 +94,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    double begin = Now();
-    if (clipmaker::RunTool({"-threads", "0", "-i", path, "-f", "rawvideo", "-pix_fmt", "bgr0", "-y", "/dev/null"},
-                           {}, nullptr, &error) != 0) {
-        std::fprintf(stderr, "ffmpeg failed: %s\n", error.c_str());
-        return 1;
-    }
-    double toolSeconds = Now() - begin;
+    // The machine is shared: alternate the two and keep each one's best run.
+    double toolSeconds = 1e9, forwardSeconds = 1e9;
+    for (int round = 0; round < 3; round++) {
+        double begin = Now();
+        if (clipmaker::RunTool({"-threads", "0", "-i", path, "-f", "rawvideo", "-pix_fmt", "bgr0", "-y",
+                                "/dev/null"},
+                               {}, nullptr, &error) != 0) {
+            std::fprintf(stderr, "ffmpeg failed: %s\n", error.c_str());
+            return 1;
+        }
+        toolSeconds = std::min(toolSeconds, Now() - begin);
 
-    double forwardSeconds = 0;
-    {
         Player player;
         begin = Now();
         if (!player.Open(path)) {
@@ -111,17 +114,19 @@ int main(int argc, char** argv)
         }
         for (int i = 0; i < frames; i++)
             player.Step();
-        forwardSeconds = Now() - begin;
+        forwardSeconds = std::min(forwardSeconds, Now() - begin);
     }
 
     Player backward;
     backward.Open(path);
     backward.Direction(BACKWARDS);
     backward.Load();
-    double backwardSeconds = 0, firstBackward = 0, worstBackward = 0;
+    double backwardSeconds = 0, firstBackward = 0, worstBackward = 0, steadySeconds = 0;
     for (int i = 0; i < frames; i++) {
         double step = backward.Step();
         backwardSeconds += step;
+        if (i >= kGroup)
+            steadySeconds += step;
         if (i == 0)
             firstBackward = step;
         else
@@ -129,6 +134,20 @@ int main(int argc, char** argv)
     }
     kit_private::FrameStoreStats stats = backward.Stats();
     double groupBytes = (double)kGroup * stats.frameBytes;
+
+    // Backwards at four times real time, as a player paces it: does the step
+    // across a group boundary stall?
+    Player paced;
+    paced.Open(path);
+    paced.Direction(BACKWARDS);
+    paced.Load();
+    double worstPaced = 0;
+    for (int i = 0; i < frames; i++) {
+        snooze_until(paced.reader.fNextFrameTime - 30000, B_SYSTEM_TIMEBASE);
+        double step = paced.Step();
+        if (i > 0)
+            worstPaced = std::max(worstPaced, step);
+    }
 
     // Back and forth over a range inside the middle group: the turn at the top
     // needs frames just decoded, the one at the bottom needs the decoder again.
@@ -177,14 +196,17 @@ int main(int argc, char** argv)
     double backwardRate = frames / backwardSeconds;
     std::printf("forward:  %.1f frames/s, ffmpeg tool %.1f frames/s: ratio %.2f (goal >= 0.9)\n", forwardRate,
                 toolRate, forwardRate / toolRate);
-    std::printf("backward: %.1f frames/s: ratio to forward %.2f (goal >= 0.8)\n", backwardRate,
-                backwardRate / forwardRate);
+    double steadyRate = (frames - kGroup) / steadySeconds;
+    std::printf("backward: %.1f frames/s: ratio to forward %.2f (goal >= 0.8); after the first group "
+                "%.1f frames/s: ratio %.2f\n",
+                backwardRate, backwardRate / forwardRate, steadyRate, steadyRate / forwardRate);
     std::printf("backward: %.3f decodes per shown frame (goal <= 1.1)\n", (double)stats.decodedFrames / frames);
     std::printf("backward: frame memory peak %.1f MB, one group %.1f MB: ratio %.3f (goal <= 1.1)\n",
                 stats.peakCachedBytes / 1048576.0, groupBytes / 1048576.0, stats.peakCachedBytes / groupBytes);
     std::printf("backward: first frame %.1f ms (decodes its whole group), worst step after it %.1f ms, "
                 "%lld waits for the decoder ahead\n",
                 firstBackward * 1e3, worstBackward * 1e3, (long long)stats.waits);
+    std::printf("backward at 100 frames/s: worst step %.1f ms\n", worstPaced * 1e3);
     std::printf("back and forth: first frame %.1f ms, worst turn at the top %.1f ms, at the bottom %.1f ms, "
                 "other steps %.1f ms\n",
                 firstStep * 1e3, worstTop * 1e3, worstBottom * 1e3, worstOther * 1e3);
