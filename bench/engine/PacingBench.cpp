@@ -238,7 +238,13 @@ int main(int argc, char** argv)
     printf("  tick lateness   median %7.0f us  p99 %7.0f us\n", percentile(lateness, 0.5), p99);
     printf("  empty sleeps    median %7.0f us  p99 %7.0f us  (%zu)\n",
            percentile(emptyLateness, 0.5), emptyP99, emptyLateness.size());
+    size_t emptyLate = 0;
+    for (double late : emptyLateness)
+        emptyLate += late > (double)GraphicsPipeline::kLateToleranceUs ? 1 : 0;
     printf("  p99 ratio       %.2f\n", emptyP99 > 0 ? p99 / emptyP99 : 0.0);
+    printf("  empty sleeps later than %lld us: %zu (%.3f %%)\n",
+           (long long)GraphicsPipeline::kLateToleranceUs, emptyLate,
+           emptyLateness.empty() ? 0.0 : 100.0 * (double)emptyLate / (double)emptyLateness.size());
     printf("  skipped late    %zu of %zu (%.3f %%)\n", skipped, lateness.size(),
            lateness.empty() ? 0.0 : 100.0 * (double)skipped / (double)lateness.size());
     printf("  work per tick   median %.1f %%  p99 %.1f %% of the interval\n",

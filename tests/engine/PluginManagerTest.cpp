@@ -205,6 +205,21 @@ TEST_F(PluginManagerTest, MissingDirectoryGivesAnEmptyCatalogue)
     }
 }
 
+TEST_F(PluginManagerTest, DefaultDirectoryIsAddOnsBesideTheExecutable)
+{
+    std::string expected =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "add-ons").string();
+    testing::internal::CaptureStdout();
+    auto* scanner = new PluginManager(-1, -1, new BMessenger(pipeline));
+    std::string printed = captured();
+    EXPECT_EQ(std::string(scanner->addOnDirectory.String()), expected);
+    if (!std::filesystem::is_directory(expected))
+        EXPECT_EQ(printed, "ScanPlugins(): The addon directory object is Bad!\n");
+    scanner->Run();
+    ASSERT_TRUE(scanner->Lock());
+    scanner->Quit();
+}
+
 TEST_F(PluginManagerTest, LinksAreCataloguedUnderTheTargetsName)
 {
     AddOnDirectory elsewhere;
