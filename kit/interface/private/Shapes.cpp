@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "interface/private/Raster.h"
 
@@ -30,9 +31,15 @@ void set_font(cairo_t* cr, const TextStyle& style)
 // One shared context for measuring text; cairo's font code serialises anyway.
 // At exit it goes, with cairo's font caches, so that leak checkers see none.
 struct Measurer {
+    struct Height {
+        TextStyle style;
+        float ascent, descent, leading;
+    };
     std::mutex lock;
     cairo_surface_t* surface;
     cairo_t* cr;
+    // Controls ask for the font height all the time; there are few styles.
+    std::vector<Height> heights;
     Measurer()
     {
         surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
@@ -307,12 +314,21 @@ void text_height(const TextStyle& style, float* ascent, float* descent, float* l
 {
     Measurer& m = measurer();
     std::lock_guard<std::mutex> guard(m.lock);
+    for (const Measurer::Height& h : m.heights)
+        if (h.style.size == style.size && h.style.bold == style.bold && h.style.fixed == style.fixed) {
+            *ascent = h.ascent;
+            *descent = h.descent;
+            *leading = h.leading;
+            return;
+        }
     set_font(m.cr, style);
     cairo_font_extents_t extents;
     cairo_font_extents(m.cr, &extents);
     *ascent = (float)extents.ascent;
     *descent = (float)extents.descent;
     *leading = (float)std::fmax(0.0, extents.height - extents.ascent - extents.descent);
+    if (m.heights.size() < 64)
+        m.heights.push_back({style, *ascent, *descent, *leading});
 }
 
 } // namespace kit_private
