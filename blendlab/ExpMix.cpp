@@ -1,5 +1,6 @@
 #include "ExpMix.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -36,43 +37,56 @@ int32 clamp_index(int32 index, int32 last)
     return index < last ? index : last;
 }
 
-// The operations work on two channels at once: values 0-255 in bits 0-7 and
-// 16-23 of a word, each lane with room above it for carries and borrows.
+// "add" works on red and blue at once: values 0-255 in bits 0-7 and 16-23 of
+// a word, each lane with room above it for the carry.
 constexpr uint32 kLaneOnes = 0x00010001;
 constexpr uint32 kLaneBytes = 0x00ff00ff;
 
-// x - y where x >= y, else 0, per lane: 256 + x - y never borrows across
-// lanes, and its bit 8 tells whether x >= y.
-inline uint32 lane_difference(uint32 x, uint32 y)
-{
-    uint32 biased = (x | (kLaneOnes << 8)) - y;
-    uint32 notBelow = (biased >> 8) & kLaneOnes;
-    return biased & ((notBelow << 8) - notBelow);
-}
-
 struct AddOp {
     // (x + y) mod 255 for sums 0-510: subtract 255 while the value is at least 255.
-    static uint32 Lanes(uint32 x, uint32 y)
+    static uint32 Pixel(uint32 a, uint32 b)
     {
-        uint32 sum = x + y;
+        uint32 sum = (a & kLaneBytes) + (b & kLaneBytes);
         uint32 wrap = ((sum + kLaneOnes) >> 8) & kLaneOnes;
         sum -= (wrap << 8) - wrap;
         wrap = ((sum + kLaneOnes) >> 8) & kLaneOnes;
-        return sum - ((wrap << 8) - wrap);
+        sum -= (wrap << 8) - wrap;
+        uint32 green = (a & 0xff00) + (b & 0xff00);
+        green -= green >= 0xff00 ? 0xff00 : 0;
+        green -= green >= 0xff00 ? 0xff00 : 0;
+        return sum | green;
     }
 };
 
+// Each channel is compared where it stands in the word, so no shifting is needed.
+constexpr uint32 kRed = 0x00ff0000, kGreen = 0x0000ff00, kBlue = 0x000000ff;
+
 // A negative difference is clamped to 0 within its own channel.
 struct SubOp {
-    static uint32 Lanes(uint32 x, uint32 y) { return lane_difference(x, y); }
+    static uint32 Channel(uint32 a, uint32 b, uint32 mask)
+    {
+        return (a & mask) - std::min(a & mask, b & mask);
+    }
+    static uint32 Pixel(uint32 a, uint32 b)
+    {
+        return Channel(a, b, kRed) | Channel(a, b, kGreen) | Channel(a, b, kBlue);
+    }
 };
 
 struct MaxOp {
-    static uint32 Lanes(uint32 x, uint32 y) { return y + lane_difference(x, y); }
+    static uint32 Pixel(uint32 a, uint32 b)
+    {
+        return std::max(a & kRed, b & kRed) | std::max(a & kGreen, b & kGreen) |
+               std::max(a & kBlue, b & kBlue);
+    }
 };
 
 struct MinOp {
-    static uint32 Lanes(uint32 x, uint32 y) { return x - lane_difference(x, y); }
+    static uint32 Pixel(uint32 a, uint32 b)
+    {
+        return std::min(a & kRed, b & kRed) | std::min(a & kGreen, b & kGreen) |
+               std::min(a & kBlue, b & kBlue);
+    }
 };
 
 // Built for AVX2 as well as the baseline, picked once at load.
@@ -81,12 +95,8 @@ struct MinOp {
 template <class Op>
 VECTOR_CLONES void combine_row(const uint32* back, const uint32* over, uint32* out, int32 count)
 {
-    for (int32 j = 0; j < count; j++) {
-        const uint32 a = back[j], b = over[j];
-        const uint32 redBlue = Op::Lanes(a & kLaneBytes, b & kLaneBytes);
-        const uint32 green = Op::Lanes((a >> 8) & 0xff, (b >> 8) & 0xff);
-        out[j] = redBlue | (green << 8);
-    }
+    for (int32 j = 0; j < count; j++)
+        out[j] = Op::Pixel(back[j], over[j]);
 }
 
 using CombineRow = void (*)(const uint32*, const uint32*, uint32*, int32);
