@@ -104,6 +104,12 @@ void set_app_arguments(int argc, const char* const* argv)
 using kit_private::app_hooks;
 using kit_private::LooperState;
 
+namespace {
+
+constexpr bigtime_t kExitLockTimeoutUs = 1000000;
+
+} // namespace
+
 app_info::app_info() : thread(-1), team(-1), port(-1), flags(0), signature{} {}
 
 BApplication::BApplication(const char* signature) : BApplication(signature, B_MULTIPLE_LAUNCH, nullptr)
@@ -178,13 +184,15 @@ status_t BApplication::AcquireLaunchLock()
 BApplication::~BApplication()
 {
     if (be_app == this) {
-        // Window threads still running would outlive the display and us.
+        // Window threads still running would outlive the display and us. A
+        // window that never ran may be locked for good by the thread that
+        // built it: it is left alone rather than hanging the exit.
         std::vector<BWindow*> windows;
         for (int32 i = 0; i < CountWindows(); i++)
             windows.push_back(WindowAt(i));
         for (BWindow* window : windows) {
             BLooper* looper = window;
-            if (kit_private::lock_looper_if_alive(looper))
+            if (kit_private::lock_looper_if_alive(looper, kExitLockTimeoutUs))
                 looper->Quit();
         }
         if (fDisplayStarted && app_hooks().stopDisplay != nullptr)

@@ -293,7 +293,7 @@ status_t deliver(const BMessenger& target, std::unique_ptr<BMessage> message, bi
     return state->Enqueue(std::move(message), token, timeout);
 }
 
-bool lock_looper_if_alive(BLooper* looper)
+bool lock_looper_if_alive(BLooper* looper, bigtime_t timeout)
 {
     std::shared_ptr<LooperState> state;
     {
@@ -303,7 +303,7 @@ bool lock_looper_if_alive(BLooper* looper)
             return false;
         state = it->second.lock();
     }
-    if (!state || state->Lock(B_INFINITE_TIMEOUT) != B_OK)
+    if (!state || state->Lock(timeout) != B_OK)
         return false;
     if (state->Looper() != looper) {
         state->Unlock();

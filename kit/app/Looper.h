@@ -15,6 +15,10 @@ namespace kit_private {
 struct LooperState;
 }
 
+// A new looper is locked by the thread that constructs it, so that thread can
+// set it up; Run (or RunOnCurrentThread) releases that lock. Messages posted
+// before Run wait in the queue. The priority is recorded only: Linux gives
+// ordinary processes no real-time priorities.
 class BLooper : public BHandler {
 public:
     explicit BLooper(const char* name = nullptr, int32 priority = B_NORMAL_PRIORITY,
@@ -23,15 +27,23 @@ public:
 
     // Starts the looper's thread and returns its id.
     virtual thread_id Run();
-    // Ends the loop and deletes the object. Called from the looper's own thread,
-    // or from another thread that holds the lock.
+    // Ends the loop and deletes the object. On the looper's own thread it
+    // returns, and the object is deleted once the current message is done
+    // (DispatchFinished is then skipped). From another thread (which should
+    // hold the lock; Quit takes it otherwise) it stops the loop, waits for the
+    // thread to end and deletes the object before returning. A looper that was
+    // never Run is deleted at once. Queued messages are deleted unanswered,
+    // which releases senders waiting for replies with B_NO_REPLY.
     virtual void Quit();
     virtual bool QuitRequested();
 
     virtual void DispatchMessage(BMessage* message, BHandler* handler);
     void MessageReceived(BMessage* message) override;
 
-    // Never waits for room in the queue.
+    // Never waits for room in the queue: B_WOULD_BLOCK when it is full,
+    // B_BAD_PORT_ID once the looper quits. Without a handler the message goes
+    // to the looper itself (or, for the three-argument forms, to the
+    // preferred handler).
     status_t PostMessage(uint32 command);
     status_t PostMessage(BMessage* message);
     status_t PostMessage(uint32 command, BHandler* handler, BHandler* replyTo = nullptr);
@@ -57,7 +69,9 @@ public:
     BHandler* PreferredHandler() const;
     void SetPreferredHandler(BHandler* handler);
 
-    // Filters run on every message before any handler sees it.
+    // Filters run on every message before any handler sees it, then the
+    // target handler's own filters. A filter may skip the message or point it
+    // at another handler of this looper. The looper owns its common filters.
     void AddCommonFilter(BMessageFilter* filter);
     bool RemoveCommonFilter(BMessageFilter* filter);
 

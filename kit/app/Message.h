@@ -1,5 +1,7 @@
 #pragma once
 // A message: a code and named fields, each name holding an array of one type.
+// Copies are deep and carry the drop marks but not the reply route: only the
+// message a looper received can answer its sender.
 
 #include <memory>
 
@@ -95,7 +97,11 @@ public:
     bool WasDropped() const;
     BPoint DropPoint(BPoint* offset = nullptr) const;
 
-    // Replies.
+    // Replies. SendReply answers a sender waiting in SendMessage, or sends
+    // to the reply handler given when the message was sent (or, without one,
+    // to the application). A second reply fails with B_DUPLICATE_REPLY. A
+    // message whose sender waits and that is deleted unanswered sends it
+    // B_NO_REPLY.
     bool IsSourceWaiting() const;
     bool IsReply() const;
     const BMessage* Previous() const;

@@ -4,9 +4,15 @@
 #include "Message.h"
 #include "Messenger.h"
 
+// The first message goes one interval after construction. Posting never
+// blocks the timer: a tick that finds the target's queue full is dropped (and
+// not counted), and ticks missed while the timer was late are skipped. The
+// runner stops when its count is used up or its target quits.
 class BMessageRunner {
 public:
-    // count -1 posts for ever.
+    // count -1 posts for ever. InitCheck gives B_BAD_VALUE for a null
+    // message, an interval <= 0 or a count of 0 or below -1, and
+    // B_BAD_PORT_ID for a target that is not valid.
     BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval,
                    int32 count = -1);
     BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval, int32 count,
@@ -17,6 +23,7 @@ public:
     // The next period is counted from this call.
     status_t SetInterval(bigtime_t interval);
     status_t SetCount(int32 count);
+    // B_BAD_VALUE once the runner has stopped.
     status_t GetInfo(bigtime_t* interval, int32* count) const;
 
     BMessageRunner(const BMessageRunner&) = delete;

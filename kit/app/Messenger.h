@@ -32,13 +32,20 @@ public:
     bool LockTarget() const;
     status_t LockTargetWithTimeout(bigtime_t timeout) const;
 
-    // Delivery blocks while the target's queue is full, up to the timeout.
+    // Delivery blocks while the target's queue is full, up to the timeout
+    // (0: B_WOULD_BLOCK at once; passed: B_TIMED_OUT). A caller that holds
+    // the target's lock (its own looper's thread, say) gets B_WOULD_BLOCK
+    // instead of waiting for room that could never come. A target that quit
+    // gives B_BAD_PORT_ID; a handler that left its looper B_BAD_HANDLER.
     status_t SendMessage(uint32 command, BHandler* replyTo = nullptr) const;
     status_t SendMessage(BMessage* message, BHandler* replyTo = nullptr,
                          bigtime_t timeout = B_INFINITE_TIMEOUT) const;
     status_t SendMessage(BMessage* message, BMessenger replyTo,
                          bigtime_t timeout = B_INFINITE_TIMEOUT) const;
-    // Waits for the reply; B_NO_REPLY arrives when the target drops the message unanswered.
+    // Waits for the reply; B_NO_REPLY arrives when the target drops the message
+    // unanswered. Waiting on a looper whose lock the caller holds would never
+    // end, so it fails with B_MESSAGE_TO_SELF; a reply that does not come in
+    // time gives B_TIMED_OUT.
     status_t SendMessage(uint32 command, BMessage* reply) const;
     status_t SendMessage(BMessage* message, BMessage* reply,
                          bigtime_t deliveryTimeout = B_INFINITE_TIMEOUT,

@@ -128,8 +128,8 @@ struct LooperState {
 // Queues a prepared message for a messenger's target.
 status_t deliver(const BMessenger& target, std::unique_ptr<BMessage> message, bigtime_t timeout);
 
-// Locks `looper` only if it still exists; for code that holds plain
-// pointers to windows which may quit at any time.
-bool lock_looper_if_alive(BLooper* looper);
+// Locks `looper` only if it still exists, waiting at most `timeout`; for code
+// that holds plain pointers to windows which may quit at any time.
+bool lock_looper_if_alive(BLooper* looper, bigtime_t timeout = B_INFINITE_TIMEOUT);
 
 } // namespace kit_private
