@@ -13,6 +13,7 @@
 #include "InterfaceDefs.h"
 #include "View.h"
 #include "interface/private/Palette.h"
+#include "interface/private/PixelFormats.h"
 #include "interface/private/ViewHost.h"
 
 namespace {
@@ -37,17 +38,11 @@ uint32 read_pixel(const uint8* p, color_space space)
         return kit_private::palette_words()[p[0]];
     case B_GRAY8:
         return 0xff000000u | (uint32)p[0] << 16 | (uint32)p[0] << 8 | p[0];
-    case B_RGB16: {
-        uint16 v = (uint16)(p[0] | p[1] << 8);
-        uint32 r = (v >> 11) & 0x1f, g = (v >> 5) & 0x3f, b = v & 0x1f;
-        return 0xff000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-    }
+    case B_RGB16:
+        return kit_private::rgb16_to_word((uint16)(p[0] | p[1] << 8));
     case B_RGB15:
-    case B_RGBA15: {
-        uint16 v = (uint16)(p[0] | p[1] << 8);
-        uint32 r = (v >> 10) & 0x1f, g = (v >> 5) & 0x1f, b = v & 0x1f;
-        return 0xff000000u | (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | (b << 3 | b >> 2);
-    }
+    case B_RGBA15:
+        return kit_private::rgb15_to_word((uint16)(p[0] | p[1] << 8));
     default:
         return 0;
     }
@@ -61,7 +56,7 @@ void write_pixel(uint8* p, color_space space, uint32 w)
         std::memcpy(p, &w, 4);
         break;
     case B_RGB32_BIG: {
-        uint32 b = __builtin_bswap32(w);
+        uint32 b = kit_private::bswap_word(w);
         std::memcpy(p, &b, 4);
         break;
     }
@@ -71,15 +66,10 @@ void write_pixel(uint8* p, color_space space, uint32 w)
     case B_GRAY8:
         p[0] = (uint8)((((w >> 16) & 0xff) * 77 + ((w >> 8) & 0xff) * 150 + (w & 0xff) * 29 + 128) >> 8);
         break;
-    case B_RGB16: {
-        uint16 v = (uint16)(((w >> 19) & 0x1f) << 11 | ((w >> 10) & 0x3f) << 5 | ((w >> 3) & 0x1f));
-        p[0] = (uint8)v;
-        p[1] = (uint8)(v >> 8);
-        break;
-    }
+    case B_RGB16:
     case B_RGB15:
     case B_RGBA15: {
-        uint16 v = (uint16)(((w >> 19) & 0x1f) << 10 | ((w >> 11) & 0x1f) << 5 | ((w >> 3) & 0x1f));
+        uint16 v = space == B_RGB16 ? kit_private::word_to_rgb16(w) : kit_private::word_to_rgb15(w);
         p[0] = (uint8)v;
         p[1] = (uint8)(v >> 8);
         break;
