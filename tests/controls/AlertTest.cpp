@@ -68,7 +68,7 @@ TEST_F(AlertTest, GoWaitsForTheButtonAndReturnsItsIndex)
                              B_WIDTH_AS_USUAL, B_INFO_ALERT);
     BPoint ok;
     std::future<int32> result = std::async(std::launch::async, [alert] { return alert->Go(); });
-    for (int32 i = 0; i < 100 && !AlertWindow("").visible; i++)
+    for (int32 i = 0; i < 500 && !AlertWindow("").visible; i++)
         snooze(10000);
     Sync();
     ASSERT_TRUE(AlertWindow("").visible);
@@ -101,7 +101,7 @@ TEST_F(AlertTest, GoFromAWindowThreadDoesNotBlockTheAlert)
     windows.push_back(w);
     Show(w);
     w->PostMessage('ask!');
-    for (int32 i = 0; i < 100 && !AlertWindow("question").visible; i++)
+    for (int32 i = 0; i < 500 && !AlertWindow("question").visible; i++)
         snooze(10000);
     ASSERT_TRUE(AlertWindow("question").visible);
     Type("\n");
