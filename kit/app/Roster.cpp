@@ -16,16 +16,36 @@ namespace {
 
 const BRoster sRoster;
 
-const char* program_for(const char* mimeType, int argc, const char* const* args)
+bool is_mail_launch(const char* mimeType, int argc, const char* const* args)
 {
-    bool mail = strcmp(mimeType, "text/x-email") == 0;
-    for (int i = 0; i < argc && !mail; i++)
-        mail = args[i] != nullptr && strncmp(args[i], "mailto:", 7) == 0;
-    const char* variable = mail ? "TC_MAILER" : "TC_OPENER";
-    const char* chosen = getenv(variable);
+    if (strcmp(mimeType, "text/x-email") == 0)
+        return true;
+    for (int i = 0; i < argc; i++)
+        if (strncmp(args[i], "mailto:", 7) == 0)
+            return true;
+    return false;
+}
+
+const char* program_for(bool mail)
+{
+    const char* chosen = getenv(mail ? "TC_MAILER" : "TC_OPENER");
     if (chosen != nullptr && chosen[0] != '\0')
         return chosen;
     return mail ? "xdg-email" : "xdg-open";
+}
+
+// Mail programs are asked in the old single-dash style ("-subject"); the
+// desktop's mailer takes the same options with two dashes and refuses the others.
+const char* mail_option(const char* arg)
+{
+    static const char* const kOptions[][2] = {
+        {"-subject", "--subject"}, {"-body", "--body"},     {"-cc", "--cc"},
+        {"-bcc", "--bcc"},         {"-attach", "--attach"},
+    };
+    for (const auto& option : kOptions)
+        if (strcmp(arg, option[0]) == 0)
+            return option[1];
+    return arg;
 }
 
 } // namespace
@@ -41,11 +61,12 @@ status_t BRoster::Launch(const char* mimeType, int argc, const char* const* args
         if (args[i] == nullptr)
             return B_BAD_VALUE;
 
-    const char* program = program_for(mimeType, argc, args);
+    bool mail = is_mail_launch(mimeType, argc, args);
+    const char* program = program_for(mail);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program));
     for (int i = 0; i < argc; i++)
-        argv.push_back(const_cast<char*>(args[i]));
+        argv.push_back(const_cast<char*>(mail ? mail_option(args[i]) : args[i]));
     argv.push_back(nullptr);
 
     pid_t pid = -1;

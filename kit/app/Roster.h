@@ -17,7 +17,9 @@ public:
     // Starts the preferred program for a MIME type with an argument vector
     // (never through a shell) and does not wait for it. "text/x-email", or any
     // "mailto:" argument, runs the desktop's mailer (xdg-email, or the program
-    // named by TC_MAILER); every other type runs xdg-open (or TC_OPENER).
+    // named by TC_MAILER), with the mail options "-subject", "-body", "-cc",
+    // "-bcc" and "-attach" passed as xdg-email spells them ("--subject", ...);
+    // every other type runs xdg-open (or TC_OPENER) with the arguments as given.
     // A missing program gives B_LAUNCH_FAILED_NO_PREFERRED_APP, any other
     // failure to start it B_LAUNCH_FAILED. `appTeam` gets the process id.
     status_t Launch(const char* mimeType, int argc, const char* const* args,

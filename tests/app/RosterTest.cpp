@@ -73,6 +73,15 @@ TEST_F(RosterTest, MailerGetsTheArgumentsVerbatim)
     EXPECT_NE(access(injected.c_str(), F_OK), 0);
 }
 
+TEST_F(RosterTest, MailOptionsAreSpelledForTheDesktopMailer)
+{
+    setenv("TC_MAILER", fRecorder.c_str(), 1);
+    const char* args[] = {"mailto:author@example.com", "-subject", "Tapioca Circus!"};
+    ASSERT_EQ(be_roster->Launch("text/x-email", 3, args), B_OK);
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"mailto:author@example.com", "--subject",
+                                                    "Tapioca Circus!"}));
+}
+
 TEST_F(RosterTest, ProgramChoiceByTypeAndMailtoArgument)
 {
     setenv("TC_MAILER", fRecorder.c_str(), 1);
