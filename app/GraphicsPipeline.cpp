@@ -81,15 +81,14 @@ void GraphicsPipeline::MessageReceived(BMessage* message)
         sourceReady[slot_of(which)] = true;
         SyncWithSource();
         break;
-    case TC_SOURCE_CHANGED:
+    case TC_SOURCE_CHANGED: {
         if (message->FindPointer("plugin", &plugin) != B_OK ||
-            message->FindInt32("which", &which) != B_OK) {
+            message->FindInt32("which", &which) != B_OK)
             return;
-        } else {
-            std::lock_guard<std::mutex> guard(fSlotLock);
-            sources[slot_of(which)] = static_cast<tc_source_plugin*>(plugin);
-        }
+        std::lock_guard<std::mutex> guard(fSlotLock);
+        sources[slot_of(which)] = static_cast<tc_source_plugin*>(plugin);
         break;
+    }
     case TC_MIXER_CHANGED:
         if (message->FindPointer("plugin", &plugin) == B_OK) {
             std::lock_guard<std::mutex> guard(fSlotLock);
@@ -99,18 +98,17 @@ void GraphicsPipeline::MessageReceived(BMessage* message)
             SetTimerInterval(frameDuration);
         AdjustOutputSize();
         break;
-    case TC_FILTER_ADDED:
+    case TC_FILTER_ADDED: {
         if (message->FindPointer("plugin", &plugin) != B_OK ||
-            message->FindInt32("which", &which) != B_OK) {
+            message->FindInt32("which", &which) != B_OK)
             return;
-        } else {
-            std::lock_guard<std::mutex> guard(fSlotLock);
-            if (which < 0 || which > filters.CountItems())
-                filters.AddItem(plugin);
-            else
-                filters.AddItem(plugin, which);
-        }
+        std::lock_guard<std::mutex> guard(fSlotLock);
+        if (which < 0 || which > filters.CountItems())
+            filters.AddItem(plugin);
+        else
+            filters.AddItem(plugin, which);
         break;
+    }
     case TC_FILTER_MOVED: {
         int32 from;
         int32 to;
@@ -119,14 +117,13 @@ void GraphicsPipeline::MessageReceived(BMessage* message)
         MoveFilter(from, to);
         break;
     }
-    case TC_OUTPUT_CHANGED:
+    case TC_OUTPUT_CHANGED: {
         if (message->FindPointer("plugin", &plugin) != B_OK)
             return;
-        {
-            std::lock_guard<std::mutex> guard(fSlotLock);
-            output = static_cast<tc_output_plugin*>(plugin);
-        }
+        std::lock_guard<std::mutex> guard(fSlotLock);
+        output = static_cast<tc_output_plugin*>(plugin);
         break;
+    }
     case TC_SET_DEFAULT_OUTPUT: {
         void* window;
         if (message->FindPointer("window", &window) != B_OK)
