@@ -1,11 +1,14 @@
 // Nearest-neighbour scaling: BView::DrawBitmap into a bitmap and the bare
-// kernel, each against pixman scaling the same pixels in the same run.
+// kernel, each against pixman scaling the same pixels in the same run;
+// BM_Interleaved alternates ours and pixman in every iteration and reports
+// the ratio of their total times, which holds up on a busy machine.
 
 #include <Bitmap.h>
 #include <View.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -96,7 +99,51 @@ void BM_Pixman(benchmark::State& state)
     state.SetLabel(label(s));
 }
 
+// Both in turn in every iteration, so that a busy machine slows both alike.
+void BM_Interleaved(benchmark::State& state)
+{
+    const Size& s = kSizes[state.range(0)];
+    Scene ours(s);
+    Scene theirs(s);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, s.sw, s.sh,
+                                                   (uint32_t*)theirs.source.Bits(),
+                                                   theirs.source.BytesPerRow());
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, s.dw, s.dh,
+                                                   (uint32_t*)theirs.target.Bits(),
+                                                   theirs.target.BytesPerRow());
+    pixman_transform_t transform;
+    pixman_transform_init_scale(&transform, pixman_double_to_fixed((double)s.sw / s.dw),
+                                pixman_double_to_fixed((double)s.sh / s.dh));
+    pixman_image_set_transform(src, &transform);
+    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration oursTime{}, pixmanTime{};
+    ours.target.Lock();
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; k++) {
+            Clock::time_point t0 = Clock::now();
+            if (oursFirst == (k == 0)) {
+                ours.view->DrawBitmap(&ours.source, ours.source.Bounds(), ours.target.Bounds());
+                oursTime += Clock::now() - t0;
+            } else {
+                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, s.dw, s.dh);
+                pixmanTime += Clock::now() - t0;
+            }
+        }
+        oursFirst = !oursFirst;
+        benchmark::DoNotOptimize(ours.target.Bits());
+        benchmark::DoNotOptimize(theirs.target.Bits());
+    }
+    ours.target.Unlock();
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    state.counters["DrawBitmap/pixman"] = (double)oursTime.count() / (double)pixmanTime.count();
+    state.SetLabel(label(s));
+}
+
 BENCHMARK(BM_DrawBitmap)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Interleaved)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Kernel)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pixman)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
