@@ -16,6 +16,16 @@ movie_looper_private* Private(tc_source_plugin* self)
 
 constexpr bigtime_t kIdlePeriod = 100000;
 
+// Sleeps until `until`, but wakes every idle period to look at `quit`: a
+// clip whose frames last seconds must not keep exit waiting that long.
+void SleepUntil(bigtime_t until, const std::atomic<bool>& quit)
+{
+    while (!quit && until - system_time() > kIdlePeriod)
+        snooze(kIdlePeriod);
+    if (!quit)
+        snooze_until(until, B_SYSTEM_TIMEBASE);
+}
+
 } // namespace
 
 void* movie_looper_instantiate(void* argument)
@@ -78,7 +88,7 @@ void movie_looper_run(tc_source_plugin* self)
             continue;
         }
         if (data->stopped) {
-            snooze(reader->fFrameDuration);
+            SleepUntil(system_time() + reader->fFrameDuration, data->quit);
             continue;
         }
         int32 clip = reader->CurrentClip();
@@ -94,7 +104,9 @@ void movie_looper_run(tc_source_plugin* self)
                 data->pipeline->SendMessage(&rate, static_cast<BHandler*>(nullptr));
             announced = clip;
         }
-        snooze_until(due, B_SYSTEM_TIMEBASE);
+        SleepUntil(due, data->quit);
+        if (data->quit)
+            break;
         if (data->frame_lock.Lock()) {
             if (reader->fLock.Lock()) {
                 reader->GetNextFrame(data->frame);

@@ -313,6 +313,12 @@ TEST_F(MovieLooperViewTest, ChoosingARowLoadsTheClip)
     Sync();
     EXPECT_EQ(with_lock(window, [&] { return bar->Position(); }), 29);
 
+    // A direction that does not exist is ignored.
+    BMessage strange(MOVIE_LOOPER_SET_DIRECTION);
+    strange.AddInt32("dir", 7);
+    with_lock(window, [&] { view->MessageReceived(&strange); });
+    EXPECT_EQ(reader.ClipDirection(), BACKWARDS);
+
     // Clearing the selection changes nothing.
     with_lock(window, [&] { list->DeselectAll(); });
     Sync();
