@@ -57,8 +57,12 @@ void invert_filter_filter(tc_filter_plugin*, BBitmap* frame)
     if (frame == nullptr || frame->Bits() == nullptr)
         return;
     BRect bounds = frame->Bounds();
-    invert_frame(static_cast<uint32*>(frame->Bits()), frame->BytesPerRow(),
-                 bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1);
+    const int32 columns = bounds.IntegerWidth() + 1;
+    // Rows too short for a word per pixel: not a 32-bit frame, nothing to invert.
+    if (frame->BytesPerRow() < columns * 4)
+        return;
+    invert_frame(static_cast<uint32*>(frame->Bits()), frame->BytesPerRow(), columns,
+                 bounds.IntegerHeight() + 1);
 }
 
 void invert_filter_free(tc_filter_plugin* self)

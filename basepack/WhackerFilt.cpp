@@ -48,8 +48,12 @@ void WhackerFilt::Filter(BBitmap* bitmap)
     if (bitmap == nullptr || bitmap->Bits() == nullptr)
         return;
     BRect bounds = bitmap->Bounds();
-    FilterFrame(static_cast<uint32*>(bitmap->Bits()), bitmap->BytesPerRow(),
-                bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1);
+    const int32 columns = bounds.IntegerWidth() + 1;
+    // Rows too short for a word per pixel: not a 32-bit frame, nothing to scale.
+    if (bitmap->BytesPerRow() < columns * 4)
+        return;
+    FilterFrame(static_cast<uint32*>(bitmap->Bits()), bitmap->BytesPerRow(), columns,
+                bounds.IntegerHeight() + 1);
 }
 
 void WhackerFilt::FilterFrame(uint32* bits, int32 bytesPerRow, int32 width, int32 height)

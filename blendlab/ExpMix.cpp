@@ -9,11 +9,16 @@
 namespace
 {
 
+// A bitmap whose rows cannot hold a word per pixel (not a 32-bit colour
+// space) has no pixels to offer: it counts as absent.
 ExpMix::Frame frame_of(BBitmap* bitmap)
 {
     BRect bounds = bitmap->Bounds();
-    return {static_cast<uint32*>(bitmap->Bits()), bitmap->BytesPerRow(), bounds.IntegerWidth() + 1,
-            bounds.IntegerHeight() + 1};
+    ExpMix::Frame frame{static_cast<uint32*>(bitmap->Bits()), bitmap->BytesPerRow(),
+                        bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1};
+    if (frame.bytesPerRow < frame.width * 4)
+        frame.bits = nullptr;
+    return frame;
 }
 
 uint32* row_of(const ExpMix::Frame& frame, int32 row)

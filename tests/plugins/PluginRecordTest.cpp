@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "AddonImage.h"
@@ -280,6 +282,28 @@ TEST(FilterRecords, ChannelSlidersSetTheFactorsFromTheirPosition)
     const uint32 g = static_cast<uint32>(static_cast<int32>(255 * green->Position()));
     EXPECT_EQ(run(&fromGreen), rgb(0, g, 255));
     EXPECT_EQ(g, 127u);
+}
+
+// Frames are B_RGB32 by contract; an 8-bit frame has rows too short for a
+// word per pixel and must not be read as one.
+TEST(FilterRecords, FramesNotInThirtyTwoBitsAreLeftAlone)
+{
+    BBitmap eightBit(BRect(0, 0, 63, 47), B_CMAP8);
+    ASSERT_EQ(eightBit.InitCheck(), B_OK);
+    std::memset(eightBit.Bits(), 7, eightBit.BitsLength());
+    for (const char* name : {"Invert Filter", "Channel Whacker Filter"}) {
+        Filter filter(name);
+        ASSERT_NE(filter.record, nullptr);
+        filter.record->filter(filter.record, &eightBit);
+        const uint8* bytes = static_cast<const uint8*>(eightBit.Bits());
+        EXPECT_EQ(std::count(bytes, bytes + eightBit.BitsLength(), 7), eightBit.BitsLength());
+    }
+    for (const MixerKind& kind : kMixers) {
+        Mixer mixer(kind.file, kind.name);
+        auto out = bitmap(64, 48, 0x12345678);
+        mixer.record->mix(mixer.record, &eightBit, nullptr, out.get());
+        EXPECT_EQ(*pixel(out.get(), 47, 63), 0u) << kind.name;
+    }
 }
 
 struct ChildLayout {
