@@ -215,6 +215,21 @@ TEST_F(EngineFlowTest, LoadProduceReorderUnloadAndLoadAgain)
     EXPECT_EQ(RecordedLibraries(), 0);
 }
 
+TEST_F(EngineFlowTest, StopAndStartReachTheRunningSource)
+{
+    threads[0]->Stop(); // no instance yet: nothing happens
+    Load(TC_SOURCE_PLUGIN, kQuickPattern, 0);
+    ASSERT_TRUE(previews[0]->WaitForCount(TC_DRAW, 2));
+    threads[0]->Stop();
+    snooze(30000); // lets a frame already under way arrive
+    size_t stopped = count_of(previews[0]->Messages(), TC_DRAW);
+    snooze(100000);
+    EXPECT_EQ(count_of(previews[0]->Messages(), TC_DRAW), stopped);
+    threads[0]->Start();
+    EXPECT_TRUE(previews[0]->WaitForCount(TC_DRAW, stopped + 2));
+    Unload(TC_SOURCE_PLUGIN, 0);
+}
+
 TEST_F(EngineFlowTest, SourceThatNeverAnnouncesReadinessNeverReachesTheOutput)
 {
     Load(TC_MIXER_PLUGIN, 0, 0);
