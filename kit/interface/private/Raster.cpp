@@ -7,6 +7,12 @@
 #include "interface/private/Palette.h"
 #include "interface/private/PixelFormats.h"
 
+// The pixel loops are written to be vectorised; -O2's cheapest cost model
+// would leave most of them scalar.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+#endif
+
 namespace kit_private {
 
 namespace {
