@@ -147,6 +147,21 @@ BENCHMARK(BM_Interleaved)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Kernel)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pixman)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+// A label's cost, for scale: text is the other common drawing call.
+void BM_DrawString(benchmark::State& state)
+{
+    BBitmap target(BRect(0, 0, 199, 29), B_RGB32, true);
+    BView* view = new BView(target.Bounds(), "draw", B_FOLLOW_NONE, 0);
+    target.AddChild(view);
+    target.Lock();
+    for (auto _ : state) {
+        view->DrawString("Back & Forth", BPoint(5, 20));
+        benchmark::DoNotOptimize(target.Bits());
+    }
+    target.Unlock();
+}
+BENCHMARK(BM_DrawString)->Unit(benchmark::kMicrosecond);
+
 // Prints each case's time as a ratio to pixman's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
