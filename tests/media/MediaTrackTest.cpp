@@ -34,6 +34,14 @@ const clipmaker::ClipSpec kCodecs[] = {
     {"vp9_webm", "webm", {"-c:v", "libvpx-vp9", "-crf", "20", "-b:v", "0", "-g", "12", "-deadline",
                           "realtime", "-cpu-used", "8"}},
     {"ffv1_mkv", "mkv", {"-c:v", "ffv1", "-g", "12"}},
+    // Millisecond timestamps at 29.97 frames per second.
+    {"h264_mkv_ntsc", "mkv", kX264, kWidth, kHeight, kFrames, 30000, 1001},
+    // Leading B-frames that refer to the group before.
+    {"h264_open_gop", "mp4",
+     {"-c:v", "libx264", "-preset", "veryfast", "-g", "12", "-bf", "3", "-x264-params", "open-gop=1",
+      "-pix_fmt", "yuv420p"}},
+    // A picture size that is no multiple of the blocks codecs work in.
+    {"ffv1_odd_size", "avi", {"-c:v", "ffv1"}, 97, 75, kFrames},
 };
 
 } // namespace
@@ -93,7 +101,7 @@ entry_ref RefFor(const std::string& path)
 
 // Opens the first track and asks for B_RGB32 rows of bytesPerRow bytes.
 struct OpenClip {
-    OpenClip(const std::string& path, uint32 bytesPerRow)
+    OpenClip(const std::string& path, uint32 bytesPerRow, int width = kWidth, int height = kHeight)
         : ref(RefFor(path)), file(&ref)
     {
         if (file.InitCheck() != B_OK)
@@ -104,8 +112,8 @@ struct OpenClip {
         media_format format;
         std::memset(&format, 0, sizeof(format));
         format.u.raw_video.display.format = B_RGB32;
-        format.u.raw_video.display.line_width = kWidth;
-        format.u.raw_video.display.line_count = kHeight;
+        format.u.raw_video.display.line_width = width;
+        format.u.raw_video.display.line_count = height;
         format.u.raw_video.display.bytes_per_row = bytesPerRow;
         negotiated = track->DecodedFormat(&format);
     }
@@ -116,11 +124,12 @@ struct OpenClip {
 };
 
 ::testing::AssertionResult SameFrame(const std::vector<uint8_t>& buffer, uint32 bytesPerRow,
-                                     const std::vector<uint8_t>& expected, int64 frame)
+                                     const std::vector<uint8_t>& expected, int64 frame, int width = kWidth,
+                                     int height = kHeight)
 {
-    for (int y = 0; y < kHeight; y++) {
-        if (std::memcmp(buffer.data() + (size_t)y * bytesPerRow, expected.data() + (size_t)y * kWidth * 4,
-                        kWidth * 4) != 0)
+    for (int y = 0; y < height; y++) {
+        if (std::memcmp(buffer.data() + (size_t)y * bytesPerRow, expected.data() + (size_t)y * width * 4,
+                        width * 4) != 0)
             return ::testing::AssertionFailure() << "frame " << frame << " differs in row " << y;
     }
     return ::testing::AssertionSuccess();
@@ -137,21 +146,24 @@ protected:
     }
 
     const Clip* fClip = nullptr;
+    const int W = GetParam().width;
+    const int H = GetParam().height;
+    const double fPeriodUs = 1e6 * GetParam().rateDenominator / GetParam().rateNumerator;
 };
 
 TEST_P(MediaTrackTest, DescribesTheTrack)
 {
-    OpenClip clip(fClip->path, 0);
+    OpenClip clip(fClip->path, 0, W, H);
     ASSERT_EQ(clip.file.InitCheck(), B_OK);
     ASSERT_NE(clip.track, nullptr);
     EXPECT_EQ(clip.track->InitCheck(), B_OK);
     media_format format;
     ASSERT_EQ(clip.track->EncodedFormat(&format), B_OK);
     EXPECT_EQ(format.type, B_MEDIA_ENCODED_VIDEO);
-    EXPECT_EQ(format.u.encoded_video.output.display.line_width, (uint32)kWidth);
-    EXPECT_EQ(format.u.encoded_video.output.display.line_count, (uint32)kHeight);
+    EXPECT_EQ(format.u.encoded_video.output.display.line_width, (uint32)W);
+    EXPECT_EQ(format.u.encoded_video.output.display.line_count, (uint32)H);
     EXPECT_EQ(clip.track->CountFrames(), kFrames);
-    EXPECT_NEAR((double)clip.track->Duration(), kFrames * 40000.0, 1000.0);
+    EXPECT_NEAR((double)clip.track->Duration(), kFrames * fPeriodUs, 1000.0);
     EXPECT_EQ(clip.track->CurrentFrame(), 0);
 
     // The test a movie player makes before accepting a file.
@@ -160,28 +172,28 @@ TEST_P(MediaTrackTest, DescribesTheTrack)
     EXPECT_EQ(clip.track->DecodedFormat(&format), B_OK);
     EXPECT_EQ(format.type, B_MEDIA_RAW_VIDEO);
     EXPECT_EQ(format.u.raw_video.display.format, B_RGB32);
-    EXPECT_EQ(format.u.raw_video.display.bytes_per_row, (uint32)kWidth * 4);
+    EXPECT_EQ(format.u.raw_video.display.bytes_per_row, (uint32)W * 4);
 }
 
 TEST_P(MediaTrackTest, ForwardReadsMatchTheToolFrameByFrame)
 {
-    const uint32 stride = kWidth * 4 + 36;
-    OpenClip clip(fClip->path, stride);
+    const uint32 stride = W * 4 + 36;
+    OpenClip clip(fClip->path, stride, W, H);
     ASSERT_EQ(clip.negotiated, B_OK);
-    std::vector<uint8_t> buffer((size_t)stride * kHeight, 0xab);
+    std::vector<uint8_t> buffer((size_t)stride * H, 0xab);
     for (int64 i = 0; i < kFrames; i++) {
         int64 count = -1;
         media_header header;
         ASSERT_EQ(clip.track->ReadFrames(buffer.data(), &count, &header), B_OK) << "frame " << i;
         EXPECT_EQ(count, 1);
         EXPECT_EQ(header.u.raw_video.field_sequence, (uint32)i);
-        EXPECT_NEAR((double)header.start_time, i * 40000.0, 1000.0);
-        ASSERT_TRUE(SameFrame(buffer, stride, fClip->oracle[i], i));
-        EXPECT_EQ(clipmaker::ReadFrameNumber(buffer.data(), kWidth, kHeight, stride), i);
+        EXPECT_NEAR((double)header.start_time, i * fPeriodUs, 1000.0);
+        ASSERT_TRUE(SameFrame(buffer, stride, fClip->oracle[i], i, W, H));
+        EXPECT_EQ(clipmaker::ReadFrameNumber(buffer.data(), W, H, stride), i);
         EXPECT_EQ(clip.track->CurrentFrame(), i + 1);
     }
-    for (int y = 0; y < kHeight; y++)
-        for (uint32 x = kWidth * 4; x < stride; x++)
+    for (int y = 0; y < H; y++)
+        for (uint32 x = W * 4; x < stride; x++)
             ASSERT_EQ(buffer[(size_t)y * stride + x], 0xab) << "row padding written";
     int64 count = -1;
     EXPECT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_LAST_BUFFER_ERROR);
@@ -193,22 +205,22 @@ TEST_P(MediaTrackTest, SelectedFrameMatchesTheToolsSelectFilter)
     const int n = kFrames / 2 + 1;
     std::vector<uint8_t> expected;
     std::string error;
-    ASSERT_TRUE(clipmaker::DecodeOneWithTool(fClip->path, kWidth, kHeight, n, &expected, &error)) << error;
-    OpenClip clip(fClip->path, 0);
+    ASSERT_TRUE(clipmaker::DecodeOneWithTool(fClip->path, W, H, n, &expected, &error)) << error;
+    OpenClip clip(fClip->path, 0, W, H);
     ASSERT_EQ(clip.negotiated, B_OK);
     int64 frame = n;
     ASSERT_EQ(clip.track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
-    std::vector<uint8_t> buffer((size_t)kWidth * 4 * kHeight);
+    std::vector<uint8_t> buffer((size_t)W * 4 * H);
     int64 count;
     ASSERT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_OK);
-    EXPECT_TRUE(SameFrame(buffer, kWidth * 4, expected, n));
+    EXPECT_TRUE(SameFrame(buffer, W * 4, expected, n, W, H));
 }
 
 TEST_P(MediaTrackTest, SeeksLandOnTheExactFrame)
 {
-    OpenClip clip(fClip->path, 0);
+    OpenClip clip(fClip->path, 0, W, H);
     ASSERT_EQ(clip.negotiated, B_OK);
-    std::vector<uint8_t> buffer((size_t)kWidth * 4 * kHeight);
+    std::vector<uint8_t> buffer((size_t)W * 4 * H);
     // Forward and backward, across group boundaries, onto and beside key frames.
     const int64 targets[] = {37, 5, 59, 0, 12, 11, 24, 23, 58, 1, 36, 48, 47, 30};
     const int32 flags[] = {B_MEDIA_SEEK_CLOSEST_FORWARD, B_MEDIA_SEEK_CLOSEST_BACKWARD};
@@ -220,7 +232,7 @@ TEST_P(MediaTrackTest, SeeksLandOnTheExactFrame)
         EXPECT_EQ(clip.track->CurrentFrame(), target);
         int64 count;
         ASSERT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_OK);
-        ASSERT_TRUE(SameFrame(buffer, kWidth * 4, fClip->oracle[target], target));
+        ASSERT_TRUE(SameFrame(buffer, W * 4, fClip->oracle[target], target, W, H));
         EXPECT_EQ(clip.track->CurrentFrame(), target + 1);
     }
     // Past either end the position is clamped; at the end reads fail.
@@ -236,16 +248,16 @@ TEST_P(MediaTrackTest, SeeksLandOnTheExactFrame)
 
 TEST_P(MediaTrackTest, BackwardPlayDecodesEachFrameAboutOnce)
 {
-    OpenClip clip(fClip->path, 0);
+    OpenClip clip(fClip->path, 0, W, H);
     ASSERT_EQ(clip.negotiated, B_OK);
-    std::vector<uint8_t> buffer((size_t)kWidth * 4 * kHeight);
+    std::vector<uint8_t> buffer((size_t)W * 4 * H);
     // As a player going backwards: read a frame, seek to the one before.
     for (int64 target = kFrames - 1; target >= 0; target--) {
         int64 frame = target;
         ASSERT_EQ(clip.track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
         int64 count;
         ASSERT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_OK) << "frame " << target;
-        ASSERT_TRUE(SameFrame(buffer, kWidth * 4, fClip->oracle[target], target));
+        ASSERT_TRUE(SameFrame(buffer, W * 4, fClip->oracle[target], target, W, H));
     }
     kit_private::FrameStoreStats stats = kit_private::MediaTrackAccess::Stats(clip.track);
     // The first step decodes the last group up to its end; after that every frame once.
@@ -255,9 +267,9 @@ TEST_P(MediaTrackTest, BackwardPlayDecodesEachFrameAboutOnce)
 
 TEST_P(MediaTrackTest, BackAndForthTurnsWithoutLosingFrames)
 {
-    OpenClip clip(fClip->path, 0);
+    OpenClip clip(fClip->path, 0, W, H);
     ASSERT_EQ(clip.negotiated, B_OK);
-    std::vector<uint8_t> buffer((size_t)kWidth * 4 * kHeight);
+    std::vector<uint8_t> buffer((size_t)W * 4 * H);
     std::vector<int64> order;
     for (int64 i = 20; i < 50; i++)
         order.push_back(i);
@@ -275,7 +287,7 @@ TEST_P(MediaTrackTest, BackAndForthTurnsWithoutLosingFrames)
         }
         int64 count;
         ASSERT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_OK) << "frame " << target;
-        ASSERT_TRUE(SameFrame(buffer, kWidth * 4, fClip->oracle[target], target));
+        ASSERT_TRUE(SameFrame(buffer, W * 4, fClip->oracle[target], target, W, H));
         expectedPosition = target + 1;
     }
 }

@@ -23,8 +23,8 @@ protected:
     {
         directory = clipmaker::MakeTempDir("tc-looper-");
         std::string error, path;
-        clipmaker::ClipSpec first{"first", "mkv", {"-c:v", "ffv1"}, 64, 48, 10, 50};
-        clipmaker::ClipSpec second{"second", "mkv", {"-c:v", "ffv1"}, 32, 32, 10, 25};
+        clipmaker::ClipSpec first{"first", "mkv", {"-c:v", "ffv1"}, 64, 48, 10, 50, 1};
+        clipmaker::ClipSpec second{"second", "mkv", {"-c:v", "ffv1"}, 32, 32, 10, 25, 1};
         ASSERT_TRUE(clipmaker::MakeClip(directory, first, &path, &error)) << error;
         refs.emplace_back(directory.c_str(), "first.mkv");
         ASSERT_TRUE(clipmaker::MakeClip(directory, second, &path, &error)) << error;

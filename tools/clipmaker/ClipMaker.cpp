@@ -200,7 +200,7 @@ bool MakeClip(const std::string& directory, const ClipSpec& spec, std::string* p
     }
     std::vector<std::string> arguments = {"-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
                                           std::to_string(spec.width) + "x" + std::to_string(spec.height),
-                                          "-r", std::to_string(spec.rate), "-i", "pipe:0"};
+                                          "-r", std::to_string(spec.rateNumerator) + "/" + std::to_string(spec.rateDenominator), "-i", "pipe:0"};
     arguments.insert(arguments.end(), spec.encoder.begin(), spec.encoder.end());
     arguments.push_back(*path);
     std::string text;

@@ -17,7 +17,9 @@ struct ClipSpec {
     int width = 160;
     int height = 120;
     int frames = 60;
-    int rate = 25;
+    // Frames per second, rateNumerator / rateDenominator.
+    int rateNumerator = 25;
+    int rateDenominator = 1;
 };
 
 // A fresh directory under TMPDIR (or /tmp), removed by RemoveTree.
