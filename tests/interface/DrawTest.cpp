@@ -50,6 +50,23 @@ TEST(DrawTest, FillRectPatterns)
     }
 }
 
+TEST(DrawTest, OverAndErasePatternsLeaveTheOtherPixels)
+{
+    for (drawing_mode mode : {B_OP_OVER, B_OP_ERASE}) {
+        Canvas canvas(8, 2, B_RGB32, rgb(9, 9, 9));
+        canvas.view->SetHighColor(255, 0, 0);
+        canvas.view->SetLowColor(0, 0, 255);
+        canvas.view->SetDrawingMode(mode);
+        canvas.view->FillRect(canvas.view->Bounds(), B_MIXED_COLORS);
+        uint32 drawn = mode == B_OP_OVER ? rgb(255, 0, 0) : rgb(0, 0, 255);
+        for (int32 y = 0; y < 2; y++)
+            for (int32 x = 0; x < 8; x++)
+                EXPECT_EQ(canvas.Rgb(x, y), ((x + y) & 1) == 0 ? drawn : rgb(9, 9, 9)) << mode;
+        canvas.view->FillRect(canvas.view->Bounds(), B_SOLID_LOW);
+        EXPECT_EQ(canvas.Rgb(1, 0), rgb(9, 9, 9)) << mode;
+    }
+}
+
 TEST(DrawTest, FillIsClippedToTheViewAndItsParents)
 {
     Canvas canvas(20, 20);

@@ -1,4 +1,5 @@
 #include <Bitmap.h>
+#include <ScrollBar.h>
 #include <View.h>
 #include <gtest/gtest.h>
 
@@ -203,6 +204,33 @@ TEST(ViewTest, OriginMovesDrawing)
     canvas.view->FillRect(BRect(0, 0, 0, 0));
     EXPECT_EQ(canvas.Rgb(2, 3), 0xffffffu);
     EXPECT_EQ(canvas.view->Bounds(), BRect(-2, -3, 7, 6));
+}
+
+TEST(ViewTest, ScrollingMovesTheScrollBarsThatTargetTheView)
+{
+    BView parent(BRect(0, 0, 99, 99), "parent", B_FOLLOW_NONE, 0);
+    BView* target = new BView(BRect(0, 0, 80, 99), "target", B_FOLLOW_NONE, 0);
+    BScrollBar* bar = new BScrollBar(BRect(81, 0, 95, 99), "bar", target, 0, 100, B_VERTICAL);
+    parent.AddChild(target);
+    parent.AddChild(bar);
+    target->ScrollTo(0, 30);
+    EXPECT_EQ(bar->Value(), 30);
+    EXPECT_EQ(target->Bounds().top, 30);
+}
+
+TEST(ViewTest, HiddenViewsDrawNothing)
+{
+    Canvas canvas(4, 4);
+    BView* child = new BView(BRect(0, 0, 3, 3), "child", B_FOLLOW_NONE, 0);
+    canvas.view->AddChild(child);
+    canvas.view->Hide();
+    EXPECT_TRUE(child->IsHidden());
+    child->SetHighColor(255, 255, 255);
+    child->FillRect(child->Bounds());
+    EXPECT_EQ(canvas.Rgb(1, 1), 0u);
+    canvas.view->Show();
+    child->FillRect(child->Bounds());
+    EXPECT_EQ(canvas.Rgb(1, 1), 0xffffffu);
 }
 
 TEST(ViewTest, PushAndPopState)
