@@ -236,6 +236,19 @@ TEST_F(Fixture, KeysGoToTheActiveWindow)
     EXPECT_EQ(modifiers, 0x2);
 }
 
+TEST_F(Fixture, ModifierChangesAreToldOnce)
+{
+    stack.ModifiersChanged(0x1, 1, &out);
+    stack.ModifiersChanged(0x1, 2, &out);
+    ASSERT_EQ(Whats(), (std::vector<uint32>{B_MODIFIERS_CHANGED}));
+    int32 now = 0, old = -1;
+    EXPECT_EQ(out[0].message.FindInt32("modifiers", &now), B_OK);
+    EXPECT_EQ(out[0].message.FindInt32("be:old_modifiers", &old), B_OK);
+    EXPECT_EQ(now, 0x1);
+    EXPECT_EQ(old, 0);
+    EXPECT_EQ(stack.Modifiers(), 0x1u);
+}
+
 TEST_F(Fixture, PresentedPixelsAreClippedToTheWindow)
 {
     std::vector<uint32> image(100 * 100, 0x00ff0000);

@@ -218,6 +218,35 @@ TEST(X11TwoWindows, FilesDroppedFromTheDesktop)
     EXPECT_EQ(app.Finish(), 0);
 }
 
+TEST(X11TwoWindows, KeysReachTheFocusViewWithTheirModifiers)
+{
+    ASSERT_NE(gX, nullptr) << "no X display; run under scripts/with-xvfb";
+    Child app;
+    ASSERT_TRUE(app.Start({gProgram, "--display=sdl"}));
+    ASSERT_EQ(app.ReadLine(20000), "ready");
+    EXPECT_TRUE(wait_for_pixel(gX, 400, 95, 0x00ff00, 5000));
+    ASSERT_EQ(run({"xdotool", "mousemove", "400", "95", "click", "1"}), 0);
+    pause_ms(300);
+
+    struct Case {
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"a", "key 61"},
+        {"shift+a", "key 41 shift"},
+        {"ctrl+q", "key 71 command control"},
+        {"Escape", "key 1b"},
+        {"Left", "key 1c"},
+        {"Return", "key 0a"},
+        {"shift+2", "key 40 shift"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run({"xdotool", "key", c.key}), 0);
+        EXPECT_EQ(app.ReadLine(3000), c.expected) << c.key;
+    }
+    EXPECT_EQ(app.Finish(), 0);
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -2,11 +2,13 @@
 // turns the right one blue. Prints "ready" once both are on screen and
 // "dropped <code> at <x>,<y>" (view coordinates) for each drop, and
 // "dropped refs <path> at <x>,<y>" for each file dropped from the desktop on
-// the right window. Quits when its
+// the right window; "key <hex bytes> <modifiers>" for each key typed into the
+// right window. Quits when its
 // standard input closes. A driver for tests of the real display.
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "Application.h"
 #include "Bitmap.h"
 #include "Entry.h"
+#include "InterfaceDefs.h"
 #include "Message.h"
 #include "View.h"
 #include "Window.h"
@@ -62,9 +65,27 @@ private:
 class TargetView : public BView
 {
 public:
-    explicit TargetView(BRect frame) : BView(frame, "target", B_FOLLOW_ALL, B_WILL_DRAW)
+    explicit TargetView(BRect frame)
+        : BView(frame, "target", B_FOLLOW_ALL, B_WILL_DRAW | B_NAVIGABLE)
     {
         SetViewColor(0, 255, 0);
+    }
+
+    void MouseDown(BPoint) override { MakeFocus(true); }
+
+    void KeyDown(const char* bytes, int32 numBytes) override
+    {
+        int32 mods = 0;
+        Window()->CurrentMessage()->FindInt32("modifiers", &mods);
+        std::string hex;
+        for (int32 i = 0; i < numBytes; i++) {
+            char b[4];
+            snprintf(b, sizeof(b), "%02x", (unsigned char)bytes[i]);
+            hex += b;
+        }
+        printf("key %s%s%s%s\n", hex.c_str(), (mods & B_SHIFT_KEY) ? " shift" : "",
+               (mods & B_COMMAND_KEY) ? " command" : "", (mods & B_CONTROL_KEY) ? " control" : "");
+        fflush(stdout);
     }
 
     void MessageReceived(BMessage* message) override

@@ -194,7 +194,7 @@ void HeadlessDisplay::KeyDown(const char* bytes, uint32 modifiers, int32 key)
     std::vector<Delivery> out;
     {
         std::lock_guard<std::mutex> lock(fLock);
-        fStack->SetModifiers(modifiers);
+        fStack->ModifiersChanged(modifiers, system_time(), &out);
         std::string text = bytes ? bytes : "";
         fStack->Key(true, key, text, text.empty() ? 0 : (uint8)text[0], false, system_time(), &out);
     }
@@ -206,11 +206,11 @@ void HeadlessDisplay::KeyUp(const char* bytes, uint32 modifiers, int32 key)
     std::vector<Delivery> out;
     {
         std::lock_guard<std::mutex> lock(fLock);
-        fStack->SetModifiers(modifiers);
+        fStack->ModifiersChanged(modifiers, system_time(), &out);
         std::string text = bytes ? bytes : "";
         fStack->Key(false, key, text, text.empty() ? 0 : (uint8)text[0], false, system_time(),
                     &out);
-        fStack->SetModifiers(0);
+        fStack->ModifiersChanged(0, system_time(), &out);
     }
     Flush(out);
 }

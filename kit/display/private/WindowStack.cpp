@@ -369,6 +369,22 @@ void WindowStack::Key(bool down, int32 key, const std::string& bytes, int32 rawC
     Post(*w, std::move(m), out);
 }
 
+void WindowStack::ModifiersChanged(uint32 modifiers, bigtime_t when, std::vector<Delivery>* out)
+{
+    if (modifiers == fModifiers)
+        return;
+    uint32 old = fModifiers;
+    fModifiers = modifiers;
+    DisplayWindow* w = Find(fActive);
+    if (!w)
+        return;
+    BMessage m(B_MODIFIERS_CHANGED);
+    m.AddInt64("when", when);
+    m.AddInt32("modifiers", (int32)modifiers);
+    m.AddInt32("be:old_modifiers", (int32)old);
+    Post(*w, std::move(m), out);
+}
+
 void WindowStack::CloseRequested(display_window_id id, std::vector<Delivery>* out)
 {
     DisplayWindow* w = Find(id);

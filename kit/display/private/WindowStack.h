@@ -87,6 +87,8 @@ public:
     void Key(bool down, int32 key, const std::string& bytes, int32 rawChar, bool repeat,
              bigtime_t when, std::vector<Delivery>* out);
     void SetModifiers(uint32 modifiers) { fModifiers = modifiers; }
+    // Tells the active window with B_MODIFIERS_CHANGED when they differ.
+    void ModifiersChanged(uint32 modifiers, bigtime_t when, std::vector<Delivery>* out);
     uint32 Modifiers() const { return fModifiers; }
     void CloseRequested(display_window_id id, std::vector<Delivery>* out);
 

@@ -391,9 +391,11 @@ void SdlDisplay::HandleEvent(const SDL_Event& event, std::vector<Delivery>& out)
     case SDL_KEYUP: {
         std::string bytes = bytes_for_key(event.key.keysym.sym, event.key.keysym.mod);
         std::lock_guard<std::mutex> lock(fLock);
-        fStack.SetModifiers(modifiers_from_sdl(event.key.keysym.mod));
-        fStack.Key(event.type == SDL_KEYDOWN, (int32)event.key.keysym.scancode, bytes,
-                   bytes.empty() ? 0 : (uint8)bytes[0], event.key.repeat != 0, now, &out);
+        fStack.ModifiersChanged(modifiers_from_sdl(event.key.keysym.mod), now, &out);
+        // A key that types nothing (Shift alone, say) only changes the modifiers.
+        if (!bytes.empty())
+            fStack.Key(event.type == SDL_KEYDOWN, (int32)event.key.keysym.scancode, bytes,
+                       (uint8)bytes[0], event.key.repeat != 0, now, &out);
         break;
     }
     case SDL_WINDOWEVENT:
