@@ -290,24 +290,24 @@ void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space 
     int32 outBpp = bytes_per_pixel(s.space);
     if (!s.bits || !data || length <= 0 || offset < 0 || inBpp == 0 || outBpp == 0)
         return;
+    // Data in the bitmap's own layout is copied as it is, padding included.
+    if ((space == s.space && space != B_RGB32) ||
+        (space == B_RGBA32 && s.space == B_RGB32)) {
+        if ((size_t)offset < s.length)
+            std::memcpy(s.bits + offset, data, std::min<size_t>(length, s.length - offset));
+        return;
+    }
     int64 first = (int64)(offset / s.bytesPerRow) * s.width + (offset % s.bytesPerRow) / outBpp;
     int64 total = (int64)s.width * s.height;
     int64 count = std::min<int64>(length / inBpp, total - first);
     const uint8* in = (const uint8*)data;
-    // B_RGB32 data is packed, so only the other spaces copy unchanged.
-    bool same = (space == s.space && space != B_RGB32) ||
-                (space == B_RGBA32 && s.space == B_RGB32);
     for (int64 k = 0; k < count;) {
         int64 pixel = first + k;
         int32 y = (int32)(pixel / s.width), x = (int32)(pixel % s.width);
         int32 run = (int32)std::min<int64>(s.width - x, count - k);
         uint8* out = s.bits + (size_t)y * s.bytesPerRow + (size_t)x * outBpp;
-        if (same) {
-            std::memcpy(out, in + k * inBpp, (size_t)run * outBpp);
-        } else {
-            for (int32 i = 0; i < run; i++)
-                write_pixel(out + (size_t)i * outBpp, s.space, read_pixel(in + (k + i) * inBpp, space));
-        }
+        for (int32 i = 0; i < run; i++)
+            write_pixel(out + (size_t)i * outBpp, s.space, read_pixel(in + (k + i) * inBpp, space));
         k += run;
     }
 }

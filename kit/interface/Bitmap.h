@@ -55,12 +55,13 @@ public:
     color_space ColorSpace() const;
     uint32 Flags() const;
 
-    // Copies length bytes of pixels in colour space `space` into the bitmap,
-    // converting as needed, pixel after pixel from the one at byte offset
-    // `offset` (row padding is skipped, in the data as in the bitmap). As data,
-    // B_RGB32 means packed 3-byte pixels in the order red, green, blue;
-    // B_RGBA32 means the bitmap word layout with alpha. B_CMAP8 index 255
-    // becomes B_TRANSPARENT_32_BIT and that colour becomes index 255.
+    // Copies length bytes of pixels in colour space `space` into the bitmap.
+    // Data in the bitmap's own layout (its colour space, or B_RGBA32 into
+    // B_RGB32) is copied unchanged to byte `offset`, row padding included.
+    // Other data is converted pixel after pixel from the pixel at byte offset
+    // `offset`, the data's pixels packed and the bitmap's row padding skipped.
+    // As data, B_RGB32 means packed 3-byte pixels red, green, blue. B_CMAP8
+    // index 255 becomes B_TRANSPARENT_32_BIT and that colour becomes index 255.
     void SetBits(const void* data, int32 length, int32 offset, color_space space);
 
     // Overlay bitmaps keep their pixels only between LockBits and UnlockBits.

@@ -169,6 +169,23 @@ TEST(BitmapTest, SetBitsPacksRgbIntoPaddedRows)
     EXPECT_EQ(last[9] & 0xffffff, rgb(4, 0x40, 0x80));
 }
 
+TEST(BitmapTest, SetBitsInTheOwnLayoutCopiesRowsWithPadding)
+{
+    BBitmap a(BRect(0, 0, 4, 1), B_CMAP8);
+    ASSERT_EQ(a.BytesPerRow(), 8);
+    uint8 data[16];
+    for (int i = 0; i < 16; i++)
+        data[i] = (uint8)(i + 1);
+    a.SetBits(data, 16, 0, B_CMAP8);
+    EXPECT_EQ(std::memcmp(a.Bits(), data, 16), 0);
+    BBitmap b(BRect(0, 0, 4, 1), B_CMAP8);
+    b.SetBits(a.Bits(), a.BitsLength(), 0, a.ColorSpace());
+    EXPECT_EQ(std::memcmp(b.Bits(), a.Bits(), 16), 0);
+    // Beyond the end nothing is written.
+    b.SetBits(data, 16, 12, B_CMAP8);
+    EXPECT_EQ(((const uint8*)b.Bits())[15], 4);
+}
+
 TEST(BitmapTest, CopyHasTheSamePixels)
 {
     BBitmap source(BRect(0, 0, 31, 31), B_CMAP8);
