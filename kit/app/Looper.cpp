@@ -1,7 +1,5 @@
 #include "Looper.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <map>
 
@@ -214,12 +212,14 @@ bool LooperState::IsLoopThread() const
     return running && loopThread == std::this_thread::get_id();
 }
 
+void LooperState::RegisterThread(thread_id id)
+{
+    std::lock_guard<std::mutex> guard(registry().mutex);
+    registry().byThread[id] = looper;
+}
+
 void LooperState::Loop()
 {
-    {
-        std::lock_guard<std::mutex> guard(registry().mutex);
-        registry().byThread[threadId] = looper;
-    }
     for (;;) {
         std::unique_ptr<BMessage> message;
         {
@@ -371,15 +371,20 @@ thread_id BLooper::Run()
             return s->threadId;
         s->running = true;
         s->thread = std::thread([s] {
+            // Named and prioritised like a spawned thread, so find_thread finds it.
+            thread_id id = kit_private::current_thread_id();
+            if (!s->name.empty())
+                rename_thread(id, s->name.c_str());
+            if (s->priority != B_NORMAL_PRIORITY)
+                set_thread_priority(id, s->priority);
+            s->RegisterThread(id);
             {
                 std::lock_guard<std::mutex> guard(s->startMutex);
                 s->loopThread = std::this_thread::get_id();
-                s->threadId = kit_private::current_thread_id();
+                s->threadId = id;
                 s->threadStarted = true;
             }
             s->started.notify_all();
-            if (!s->name.empty())
-                pthread_setname_np(pthread_self(), s->name.substr(0, 15).c_str());
             s->Loop();
         });
         s->started.wait(lock, [&s] { return s->threadStarted; });
@@ -402,6 +407,7 @@ void BLooper::RunOnCurrentThread()
         s->threadId = kit_private::current_thread_id();
         s->threadStarted = true;
     }
+    s->RegisterThread(s->threadId);
     s->ReleaseConstructorLock();
     s->Loop();
 }

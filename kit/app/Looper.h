@@ -17,8 +17,9 @@ struct LooperState;
 
 // A new looper is locked by the thread that constructs it, so that thread can
 // set it up; Run (or RunOnCurrentThread) releases that lock. Messages posted
-// before Run wait in the queue. The priority is recorded only: Linux gives
-// ordinary processes no real-time priorities.
+// before Run wait in the queue. Run names the thread after the looper and
+// sets its priority as spawn_thread does (best effort: Linux lets ordinary
+// processes lower priorities only).
 class BLooper : public BHandler {
 public:
     explicit BLooper(const char* name = nullptr, int32 priority = B_NORMAL_PRIORITY,

@@ -389,6 +389,18 @@ TEST(LooperTest, QuitRequestedDecides)
     EXPECT_EQ(BLooper::LooperForThread(thread), nullptr);
 }
 
+TEST(LooperTest, ThreadCarriesTheLooperName)
+{
+    auto* looper = new BLooper("Plugin Manager");
+    EXPECT_EQ(looper->Thread(), -1);
+    thread_id thread = looper->Run();
+    EXPECT_EQ(looper->Thread(), thread);
+    EXPECT_EQ(find_thread("Plugin Manager"), thread);
+    EXPECT_EQ(BLooper::LooperForThread(thread), looper);
+    EXPECT_EQ(looper->Run(), thread);
+    quit(looper);
+}
+
 TEST(LooperTest, NeverRunLooperQuitIsDeleted)
 {
     std::atomic<bool> deleted{false};

@@ -77,6 +77,8 @@ struct LooperState {
     void ReleaseConstructorLock();
     bool IsLoopThread() const;
 
+    // LooperForThread answers for `id` from now until the loop ends.
+    void RegisterThread(thread_id id);
     // Runs the loop on the calling thread until the looper quits.
     void Loop();
     void DispatchOne(std::unique_ptr<BMessage> message);
