@@ -15,17 +15,6 @@ uint32 scaled_byte(int32 value, float factor)
     return static_cast<uint32>(static_cast<int32>(product)) & 0xff;
 }
 
-// Built for AVX2 as well as the baseline, picked once at load: AVX2 can
-// gather the table entries of several pixels at once.
-__attribute__((target_clones("avx2", "default"))) void
-whack_row(uint32* row, int32 count, const uint32* red, const uint32* green, const uint32* blue)
-{
-    for (int32 j = 0; j < count; j++) {
-        const uint32 pixel = row[j];
-        row[j] = red[(pixel >> 16) & 0xff] | green[(pixel >> 8) & 0xff] | blue[pixel & 0xff];
-    }
-}
-
 } // namespace
 
 WhackerFilt::WhackerFilt() : redScale(1.0f), greenScale(1.0f), blueScale(1.0f) {}
@@ -66,6 +55,9 @@ void WhackerFilt::FilterFrame(uint32* bits, int32 bytesPerRow, int32 width, int3
             BuildTables(r, g, b);
         uint32* row = reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(bits) +
                                                 static_cast<intptr_t>(i) * bytesPerRow);
-        whack_row(row, width, fRed, fGreen, fBlue);
+        for (int32 j = 0; j < width; j++) {
+            const uint32 pixel = row[j];
+            row[j] = fRed[(pixel >> 16) & 0xff] | fGreen[(pixel >> 8) & 0xff] | fBlue[pixel & 0xff];
+        }
     }
 }
