@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Bitmap.h"
+#include "interface/private/Palette.h"
 
 namespace kit_private
 {
@@ -30,20 +31,15 @@ argb_image drag_image_argb(const BBitmap* image, drawing_mode mode)
     int32 bpr = image->BytesPerRow();
 
     if (space == B_CMAP8) {
-        // The bitmap converts through the kit's own palette.
-        BBitmap rgb(b, B_RGB32);
-        if (!rgb.IsValid())
-            return argb_image();
+        const uint32* palette = palette_words();
         for (int32 y = 0; y < out.height; y++) {
             const uint8* row = bits + (size_t)y * bpr;
-            rgb.SetBits(row, out.width, y * rgb.BytesPerRow(), B_CMAP8);
-            const uint32* words =
-                (const uint32*)((const uint8*)rgb.Bits() + (size_t)y * rgb.BytesPerRow());
+            uint32* dst = &out.pixels[(size_t)y * out.width];
             for (int32 x = 0; x < out.width; x++) {
                 uint32 alpha = row[x] == B_TRANSPARENT_MAGIC_CMAP8 ? 0 : 0xff;
                 if (mode == B_OP_BLEND && alpha)
                     alpha = 0x80;
-                out.pixels[(size_t)y * out.width + x] = (alpha << 24) | (words[x] & 0xffffff);
+                dst[x] = (alpha << 24) | (palette[row[x]] & 0xffffff);
             }
         }
         return out;
