@@ -6,11 +6,14 @@
 #include <Bitmap.h>
 #include <Button.h>
 #include <InterfaceDefs.h>
+#include <MessageRunner.h>
 #include <TCMessages.h>
 
 #include "MainWindow.h"
 
 namespace {
+
+constexpr uint32 kLoadTimedOut = 'ldto';
 
 BBitmap* copy_bitmap(const BBitmap* source, bool acceptsViews)
 {
@@ -38,7 +41,8 @@ DropView::DropView(BRect frame, const char* name, BBitmap* icon, uint32 dropCode
       loadPending(false),
       tracking(false),
       draggingOut(false),
-      highlightColor{255, 0, 0, 255}
+      highlightColor{255, 0, 0, 255},
+      loadTimer(nullptr)
 {
     SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
     MakeDarkIcon(icon);
@@ -46,6 +50,7 @@ DropView::DropView(BRect frame, const char* name, BBitmap* icon, uint32 dropCode
 
 DropView::~DropView()
 {
+    delete loadTimer;
     delete icon;
     delete darkIcon;
 }
@@ -82,8 +87,11 @@ void DropView::SetUIButton(BButton* button)
 void DropView::ToggleOccupant(bool occupant)
 {
     occupied = occupant;
-    if (occupant)
+    if (occupant) {
         loadPending = false;
+        delete loadTimer;
+        loadTimer = nullptr;
+    }
     if (uiButton != nullptr)
         uiButton->SetEnabled(occupant);
     Invalidate();
@@ -165,6 +173,12 @@ void DropView::MouseUp(BPoint)
 
 void DropView::MessageReceived(BMessage* message)
 {
+    if (message->what == kLoadTimedOut) {
+        delete loadTimer;
+        loadTimer = nullptr;
+        loadPending = false;
+        return;
+    }
     if (message->what != dropCode) {
         BView::MessageReceived(message);
         return;
@@ -174,4 +188,7 @@ void DropView::MessageReceived(BMessage* message)
     message->AddInt32("which", which);
     static_cast<MainWindow*>(Window())->PluginDropped(message);
     loadPending = true;
+    BMessage timedOut(kLoadTimedOut);
+    delete loadTimer;
+    loadTimer = new BMessageRunner(BMessenger(this), &timedOut, kLoadPendingTimeoutUs, 1);
 }

@@ -6,6 +6,7 @@
 
 class BBitmap;
 class BButton;
+class BMessageRunner;
 
 class DropView : public BView {
 public:
@@ -37,6 +38,11 @@ public:
     bool tracking;
     bool draggingOut;
     rgb_color highlightColor;
+    // A failed load sends no notice: after this long a pending slot takes
+    // drops again.
+    BMessageRunner* loadTimer;
 };
+
+constexpr bigtime_t kLoadPendingTimeoutUs = 2000000;
 
 constexpr float DRAG_THRESHOLD = 5.0f;

@@ -37,8 +37,9 @@ int32 slot_of(int32 which) { return which != 0 ? 1 : 0; }
 
 } // namespace
 
-TCApp::TCApp(const char* signature)
-    : BApplication(signature),
+TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
+    : BApplication(signature, launchFlags, error),
+      sourceThreads{nullptr, nullptr},
       sourceWindows{nullptr, nullptr},
       outputWindow(nullptr),
       mainWindow(nullptr),
@@ -48,6 +49,8 @@ TCApp::TCApp(const char* signature)
       windowCount(0),
       quitting(false)
 {
+    if (InitCheck() != B_OK)
+        return;
     int32 thid1 = -1;
     int32 thid2 = -1;
     sourceThreads[0] = new SourceThread("Source0", &thid1);
@@ -63,6 +66,8 @@ TCApp::TCApp(const char* signature)
 
 TCApp::~TCApp()
 {
+    if (pipeline == nullptr)
+        return;
     delete sourceThreads[0];
     delete sourceThreads[1];
     snooze(5000);

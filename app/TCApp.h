@@ -17,7 +17,9 @@ extern const char* const kAppSignature;
 
 class TCApp : public BApplication {
 public:
-    explicit TCApp(const char* signature);
+    // The program runs single-launch; tests run several side by side. With an
+    // error in *error (another copy running, no display) nothing is started.
+    TCApp(const char* signature, uint32 launchFlags, status_t* error);
     ~TCApp() override;
 
     void ReadyToRun() override;

@@ -1,0 +1,58 @@
+#pragma once
+// Runs the whole program in the test process on a headless screen, and
+// drives it as a person would: pointer, buttons and keys at screen points.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+
+#include <HeadlessDisplay.h>
+#include <Window.h>
+
+#include "TCApp.h"
+
+class BListView;
+class BView;
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void Sync();
+    // Runs `work` with the window locked.
+    void WithLock(BWindow* window, const std::function<void()>& work);
+    // Polls until `condition` holds (read under no lock); false after the timeout.
+    bool WaitUntil(const std::function<bool()>& condition, bigtime_t timeoutUs = 5000000);
+
+    BRect ScreenFrame(BView* view);
+    BPoint Centre(BView* view);
+    // The centre of a list row whose text is `text`, in screen coordinates.
+    BPoint RowCentre(BListView* list, const char* text);
+    BView* FindView(BWindow* window, const char* name);
+
+    void Click(BPoint where);
+    // A first click on an inactive window only activates it, as on the
+    // desktop: this clicks an empty part of the patch bay.
+    void ActivatePatchBay();
+    void Drag(BPoint from, BPoint to, int32 steps = 12);
+    // Drags a catalogue row onto a point of the patch bay.
+    void DragFromCatalogue(const char* rowText, BPoint to);
+
+    uint32 Pixel(BPoint where) { return screen->PixelAt(int32(where.x), int32(where.y)) & 0xFFFFFF; }
+    // The on-screen point of picture pixel (x, y) of a video window.
+    BPoint PicturePoint(BWindow* window, int32 x, int32 y);
+
+    TCApp* app = nullptr;
+    kit_private::HeadlessDisplay* screen = nullptr;
+    std::thread appThread;
+    // Set once Run has returned; the application object lives on until
+    // TearDown releases it, so tests can look at how it ended.
+    std::atomic<bool> finished{false};
+    std::promise<void> release;
+};
+
