@@ -68,7 +68,8 @@ void ChannelWhackerUI::MessageReceived(BMessage* message)
 void ChannelWhackerUI::AttachedToWindow()
 {
     BView::AttachedToWindow();
-    Window()->SetFlags(Window()->Flags() | B_ASYNCHRONOUS_CONTROLS);
+    if (BWindow* window = Window())
+        window->SetFlags(window->Flags() | B_ASYNCHRONOUS_CONTROLS);
     fRed->SetTarget(this);
     fGreen->SetTarget(this);
     fBlue->SetTarget(this);
