@@ -133,3 +133,26 @@ TEST(ThreadTest, IdsAreNeverReused)
         ASSERT_EQ(wait_for_thread(thread, nullptr), B_OK);
     }
 }
+
+TEST(ThreadTest, WaitsForAThreadItDidNotSpawn)
+{
+    std::atomic<thread_id> id{0};
+    std::atomic<bool> release{false};
+    std::thread foreign([&] {
+        id = find_thread(nullptr);
+        while (!release)
+            snooze(500);
+    });
+    while (id == 0)
+        snooze(100);
+    std::thread releaser([&] {
+        snooze(20000);
+        release = true;
+    });
+    status_t exitValue = -1;
+    EXPECT_EQ(wait_for_thread(id, &exitValue), B_OK);
+    EXPECT_EQ(exitValue, B_OK);
+    foreign.join();
+    releaser.join();
+    EXPECT_EQ(kill_thread(id), B_BAD_THREAD_ID);
+}
