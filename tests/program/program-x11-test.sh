@@ -2,10 +2,12 @@
 # The program on a real X display through SDL, driven with xdotool as a
 # person would: the colour bars where the frame windows' frames say, a mixer
 # dragged from the catalogue onto its slot, Ctrl+Q, and a clean exit.
-#   program-x11-test.sh TAPIOCACIRCUS XSHOT
+#   program-x11-test.sh TAPIOCACIRCUS XSHOT [PICTURE]
+# With PICTURE, the screen with the loaded mixer is kept there as a PNG.
 set -u
 program=$1
 xshot=$2
+picture=${3:-}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 "$program" --display=sdl >"$log" 2>&1 &
@@ -62,6 +64,11 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ "$(colour $slot_x $slot_y)" != "$empty_icon" ] || fail "the mixer slot did not take the Alpha Mixer"
+if [ -n "$picture" ]; then
+    xdotool mousemove 855 575
+    sleep 0.3
+    "$xshot" --png "$picture" || fail "no picture"
+fi
 
 # Ctrl+Q in the patch bay: every window closes and the program ends by itself.
 xdotool mousemove 215 465 click 1
