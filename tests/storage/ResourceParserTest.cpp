@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -117,4 +118,39 @@ TEST(ResourceParserTest, NoResourcesMakeAnEmptyTable)
     EXPECT_TRUE(resources.empty());
     EXPECT_EQ(rescomp::generate_source(resources).find("register_resource_table"),
               std::string::npos);
+}
+
+TEST(ResourceParserTest, DamagedFilesNeverCrashTheParser)
+{
+    const std::string valid = "string 1 \"a\\\"b\\x41\"\nicon 2\n" +
+                              icon_rows(32, "00" + std::string(62, '.')) +
+                              "end\ndata 'ABCD' 3\n0102\nend\n";
+    const char alphabet[] = "0aF.\"\\x \n#'-9end";
+    std::mt19937 random(1234);
+    for (int round = 0; round < 3000; round++) {
+        std::string text = valid;
+        int edits = 1 + int(random() % 4);
+        for (int e = 0; e < edits; e++) {
+            size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0:
+                text[at] = alphabet[random() % (sizeof(alphabet) - 1)];
+                break;
+            case 1:
+                text.erase(at, 1 + random() % 8);
+                break;
+            default:
+                text.insert(at, 1, alphabet[random() % (sizeof(alphabet) - 1)]);
+                break;
+            }
+            if (text.empty())
+                text = "x";
+        }
+        std::vector<rescomp::Resource> resources;
+        rescomp::ParseError error;
+        if (!rescomp::parse_resources(text, "damaged.tcres", &resources, &error)) {
+            EXPECT_GT(error.line, 0);
+            EXPECT_FALSE(error.message.empty());
+        }
+    }
 }
