@@ -359,4 +359,22 @@ TEST(MessageTest, DropMarksBelongToTheContent)
     EXPECT_FALSE(copy.IsReply());
 }
 
+TEST(MessageTest, PrintToStreamShowsEveryField)
+{
+    BMessage inner('in  ');
+    inner.AddInt64("framerate", 40000);
+    BMessage m('ldpi');
+    m.AddString("name", "BasePack");
+    m.AddInt32("which", 1);
+    m.AddMessage("nested", &inner);
+    testing::internal::CaptureStdout();
+    m.PrintToStream();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("'ldpi'"), std::string::npos) << out;
+    EXPECT_NE(out.find("name[0] = string(\"BasePack\""), std::string::npos) << out;
+    EXPECT_NE(out.find("which[0] = int32(1"), std::string::npos) << out;
+    EXPECT_NE(out.find("'in  '"), std::string::npos) << out;
+    EXPECT_NE(out.find("framerate[0] = int64(40000)"), std::string::npos) << out;
+}
+
 } // namespace
