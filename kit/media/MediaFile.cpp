@@ -20,7 +20,7 @@ BMediaFile::BMediaFile(const entry_ref* ref)
     fStatus = source->Open(path);
     if (fStatus == B_OK) {
         fSource = std::move(source);
-        fTracks.assign(fSource->streams.size(), nullptr);
+        fTracks.assign(fSource->Streams().size(), nullptr);
     }
 }
 

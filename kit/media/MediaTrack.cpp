@@ -109,7 +109,7 @@ using kit_private::MediaTrackState;
 BMediaTrack::BMediaTrack(std::shared_ptr<kit_private::MovieSource> source, int32 stream)
     : fState(std::make_unique<MediaTrackState>())
 {
-    fState->stream = source->streams[stream].get();
+    fState->stream = source->Streams()[stream].get();
     fState->source = std::move(source);
     fState->frame = av_frame_alloc();
     fState->budgetBytes = kit_private::FrameStore::DefaultBudgetBytes();

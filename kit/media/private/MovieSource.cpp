@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <list>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +61,46 @@ int64_t Seek(void* opaque, int64_t offset, int whence)
 int64_t PacketTimestamp(const AVPacket* packet)
 {
     return packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+}
+
+// The scans of the files opened last, by file identity.
+struct ScanKey {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    int64_t modifiedNs;
+    bool operator==(const ScanKey&) const = default;
+};
+
+constexpr size_t kRememberedScans = 8;
+
+std::mutex sScansLock;
+std::list<std::pair<ScanKey, std::shared_ptr<const MovieSource::StreamTable>>> sScans;
+
+ScanKey KeyOf(const struct stat& info)
+{
+    return {info.st_dev, info.st_ino, info.st_size,
+            (int64_t)info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+std::shared_ptr<const MovieSource::StreamTable> RememberedScan(const ScanKey& key)
+{
+    std::lock_guard<std::mutex> guard(sScansLock);
+    for (auto it = sScans.begin(); it != sScans.end(); ++it) {
+        if (it->first == key) {
+            sScans.splice(sScans.begin(), sScans, it);
+            return it->second;
+        }
+    }
+    return nullptr;
+}
+
+void RememberScan(const ScanKey& key, std::shared_ptr<const MovieSource::StreamTable> table)
+{
+    std::lock_guard<std::mutex> guard(sScansLock);
+    sScans.emplace_front(key, std::move(table));
+    if (sScans.size() > kRememberedScans)
+        sScans.pop_back();
 }
 
 } // namespace
@@ -184,14 +225,26 @@ status_t MovieSource::Open(const std::string& path)
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == EACCES ? B_PERMISSION_DENIED : B_FILE_ERROR;
+    // The identity of what was opened, not of what the path names by now.
+    if (fstat(fd, &info) != 0)
+        return B_FILE_ERROR;
+    ScanKey key = KeyOf(info);
+    fStreams = RememberedScan(key);
+    if (fStreams)
+        return B_OK;
 
     AVFormatContext* context = nullptr;
     status_t status = OpenDemuxer(&context, true);
     if (status != B_OK)
         return status;
-    status = Scan(context);
+    auto streams = std::make_shared<StreamTable>();
+    status = Scan(context, streams.get());
     CloseDemuxer(&context);
-    return status;
+    if (status != B_OK)
+        return status;
+    fStreams = streams;
+    RememberScan(key, fStreams);
+    return B_OK;
 }
 
 status_t MovieSource::OpenDemuxer(AVFormatContext** result, bool findInfo) const
@@ -242,8 +295,9 @@ void MovieSource::CloseDemuxer(AVFormatContext** context)
     }
 }
 
-status_t MovieSource::Scan(AVFormatContext* context)
+status_t MovieSource::Scan(AVFormatContext* context, StreamTable* table)
 {
+    StreamTable& streams = *table;
     std::vector<std::vector<int64_t>> keyPts(context->nb_streams);
     std::vector<int64_t> lastTimestamp(context->nb_streams, AV_NOPTS_VALUE);
     std::vector<bool> reordered(context->nb_streams, false);

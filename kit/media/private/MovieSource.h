@@ -73,10 +73,15 @@ struct MovieSource {
     static void CloseDemuxer(AVFormatContext** context);
 
     int fd = -1;
-    std::vector<std::unique_ptr<StreamInfo>> streams;
+    typedef std::vector<std::unique_ptr<StreamInfo>> StreamTable;
+    const StreamTable& Streams() const { return *fStreams; }
 
 private:
-    status_t Scan(AVFormatContext* context);
+    status_t Scan(AVFormatContext* context, StreamTable* streams);
+
+    // Shared with every other open of the same unchanged file: the scan
+    // reads the whole file, and a movie player opens a file several times.
+    std::shared_ptr<const StreamTable> fStreams;
 };
 
 } // namespace kit_private
