@@ -17,9 +17,9 @@ public:
     BMediaFile& operator=(const BMediaFile&) = delete;
 
     // B_OK, or why the file cannot be read: B_ENTRY_NOT_FOUND,
-    // B_IS_A_DIRECTORY, B_PERMISSION_DENIED, B_MEDIA_NO_HANDLER (not a movie
-    // file), B_MEDIA_BAD_FORMAT (a picture size beyond 16384 lines or pixels
-    // per line, or more than 8192 × 8192 pixels), B_BAD_VALUE (null ref).
+    // B_IS_A_DIRECTORY, B_PERMISSION_DENIED, B_FILE_ERROR, B_MEDIA_NO_HANDLER
+    // (not a movie file), B_BAD_VALUE (null ref). The file stays open, so it
+    // can be read to the end even after it was renamed or removed.
     status_t InitCheck() const;
 
     int32 CountTracks() const;

@@ -24,6 +24,9 @@ struct MovieSource;
 
 class BMediaTrack {
 public:
+    // B_OK, B_MEDIA_NO_HANDLER when no decoder knows the codec, or
+    // B_MEDIA_BAD_FORMAT for a picture beyond 16384 pixels a side or
+    // 8192 × 8192 pixels in all, which is refused rather than allocated.
     status_t InitCheck() const;
 
     // The stored format: B_MEDIA_ENCODED_VIDEO (with the picture size in
