@@ -111,6 +111,12 @@ public:
     virtual status_t SetFullScreen(display_window_id id, bool fullScreen) = 0;
     // Whether bitmaps can be scaled in hardware (B_BITMAP_WILL_OVERLAY).
     virtual bool OverlaysAvailable() const = 0;
+    // Shows `bitmap` (B_RGB32 or B_RGB16) scaled from `source` into `dest`
+    // (window coordinates) wherever the window's own pixels are `keyWord`.
+    // The display reads the bitmap whenever it composes the screen, so its
+    // owner keeps it alive until the overlay is removed (a null bitmap).
+    virtual void SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source,
+                                  BRect dest, uint32 keyWord) = 0;
 };
 
 // The display the application started, or null.

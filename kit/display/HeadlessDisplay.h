@@ -6,6 +6,7 @@
 // Sync() then waits until every running window has handled what it was sent
 // and presented what it drew.
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,6 +62,8 @@ public:
     std::vector<display_mode_info> DisplayModes() const override;
     status_t SetFullScreen(display_window_id id, bool fullScreen) override;
     bool OverlaysAvailable() const override;
+    void SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source, BRect dest,
+                          uint32 keyWord) override;
 
     // Input, as a person would give it.
     void MovePointer(BPoint screen);
@@ -100,11 +103,22 @@ public:
     static constexpr uint32 kDesktopColor = 0x00336699;
 
 private:
+    struct Overlay {
+        const BBitmap* bitmap;
+        BRect source;
+        BRect dest;
+        uint32 keyWord;
+    };
+
     void Flush(std::vector<struct Delivery>& out);
+    // The window's pixels with its overlay shown through the key colour.
+    void ApplyOverlay(display_window_id id, std::vector<uint32>& pixels, int32 width,
+                      int32 height) const;
 
     mutable std::mutex fLock;
     headless_options fOptions;
     std::unique_ptr<WindowStack> fStack;
+    std::map<display_window_id, Overlay> fOverlays;
     bool fCursorVisible = true;
 };
 

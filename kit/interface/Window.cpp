@@ -49,6 +49,12 @@ uint32 current_modifiers()
     return d ? d->Modifiers() : 0;
 }
 
+bool overlays_available(color_space space)
+{
+    kit_private::Display* d = display();
+    return d && d->OverlaysAvailable() && (space == B_RGB32 || space == B_RGB16);
+}
+
 // The display and the window list are what the application object reaches
 // through its hooks.
 const bool sHooksInstalled = [] {
@@ -59,6 +65,7 @@ const bool sHooksInstalled = [] {
     hooks.countWindows = count_windows;
     hooks.windowAt = window_at;
     kit_private::set_modifiers_hook(current_modifiers);
+    kit_private::set_can_overlay_hook(overlays_available);
     return true;
 }();
 
@@ -220,6 +227,8 @@ void WindowState::ViewRemoved(BView* view)
         pointerTarget = nullptr;
     if (pressed == view)
         pressed = nullptr;
+    if (overlayView == view)
+        ClearViewOverlay(view);
 }
 
 bool WindowState::StillHere(BView* view) const
@@ -282,12 +291,28 @@ void WindowState::StartDrag(BView*, const BMessage& message, BBitmap* image, dra
     d->StartDrag(id, message, image, offset, mode);
 }
 
-status_t WindowState::SetViewOverlay(BView*, const BBitmap*, BRect, BRect, rgb_color*, uint32)
+status_t WindowState::SetViewOverlay(BView* view, const BBitmap* overlay, BRect srcRect,
+                                     BRect hostDestRect, rgb_color* colorKey, uint32)
 {
-    return B_UNSUPPORTED;
+    Display* d = display();
+    if (!d || !id || !d->OverlaysAvailable())
+        return B_UNSUPPORTED;
+    *colorKey = kOverlayKey;
+    overlayView = view;
+    uint32 key =
+        ((uint32)kOverlayKey.red << 16) | ((uint32)kOverlayKey.green << 8) | kOverlayKey.blue;
+    d->SetWindowOverlay(id, overlay, srcRect, hostDestRect, key);
+    return B_OK;
 }
 
-void WindowState::ClearViewOverlay(BView*) {}
+void WindowState::ClearViewOverlay(BView* view)
+{
+    if (view != overlayView)
+        return;
+    overlayView = nullptr;
+    if (Display* d = display(); d && id)
+        d->SetWindowOverlay(id, nullptr, BRect(), BRect(), 0);
+}
 
 void WindowState::SetFrame(BRect newFrame, bool tellDisplay)
 {

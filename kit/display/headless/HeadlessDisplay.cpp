@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Bitmap.h"
 #include "Message.h"
 #include "OS.h"
 #include "display/private/DragImage.h"
@@ -40,6 +41,7 @@ void HeadlessDisplay::DestroyWindow(display_window_id id)
     {
         std::lock_guard<std::mutex> lock(fLock);
         fStack->Remove(id, &out);
+        fOverlays.erase(id);
     }
     Flush(out);
 }
@@ -138,6 +140,58 @@ status_t HeadlessDisplay::SetFullScreen(display_window_id id, bool fullScreen)
 bool HeadlessDisplay::OverlaysAvailable() const
 {
     return fOptions.overlays;
+}
+
+void HeadlessDisplay::SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source,
+                                       BRect dest, uint32 keyWord)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    if (bitmap && fOptions.overlays)
+        fOverlays[id] = {bitmap, source, dest, keyWord & 0xffffff};
+    else
+        fOverlays.erase(id);
+}
+
+void HeadlessDisplay::ApplyOverlay(display_window_id id, std::vector<uint32>& pixels, int32 width,
+                                   int32 height) const
+{
+    auto it = fOverlays.find(id);
+    if (it == fOverlays.end())
+        return;
+    const Overlay& o = it->second;
+    const BBitmap* b = o.bitmap;
+    color_space space = b->ColorSpace();
+    BRect src = o.source & b->Bounds();
+    if (!b->Bits() || (space != B_RGB32 && space != B_RGB16) || !src.IsValid())
+        return;
+    int32 destLeft = (int32)std::floor(o.dest.left), destTop = (int32)std::floor(o.dest.top);
+    int32 dw = (int32)std::floor(o.dest.right) - destLeft + 1;
+    int32 dh = (int32)std::floor(o.dest.bottom) - destTop + 1;
+    int32 srcLeft = (int32)std::floor(src.left), srcTop = (int32)std::floor(src.top);
+    int32 sw = (int32)std::floor(src.right) - srcLeft + 1;
+    int32 sh = (int32)std::floor(src.bottom) - srcTop + 1;
+    if (dw <= 0 || dh <= 0)
+        return;
+    const uint8* bits = (const uint8*)b->Bits();
+    int32 bpr = b->BytesPerRow();
+    for (int32 y = std::max(0, destTop); y < std::min(height, destTop + dh); y++) {
+        // The same nearest-neighbour rule as DrawBitmap.
+        int32 sy = srcTop + (int32)((int64)(2 * (y - destTop) + 1) * sh / (2 * dh));
+        const uint8* row = bits + (size_t)sy * bpr;
+        for (int32 x = std::max(0, destLeft); x < std::min(width, destLeft + dw); x++) {
+            uint32& p = pixels[(size_t)y * width + x];
+            if ((p & 0xffffff) != o.keyWord)
+                continue;
+            int32 sx = srcLeft + (int32)((int64)(2 * (x - destLeft) + 1) * sw / (2 * dw));
+            if (space == B_RGB32) {
+                p = ((const uint32*)row)[sx] & 0xffffff;
+            } else {
+                uint32 v = ((const uint16*)row)[sx];
+                uint32 r = (v >> 11) & 0x1f, g = (v >> 5) & 0x3f, bl = v & 0x1f;
+                p = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (bl << 3 | bl >> 2);
+            }
+        }
+    }
 }
 
 void HeadlessDisplay::MovePointer(BPoint screen)
@@ -328,11 +382,18 @@ std::vector<uint32> HeadlessDisplay::Screenshot(int32* width, int32* height) con
         Placement p = fStack->PlacementOf(*w);
         if (w->fullScreen)
             std::fill(screen.begin(), screen.end(), 0);
+        std::vector<uint32> overlaid;
+        const std::vector<uint32>* pixels = &w->pixels;
+        if (fOverlays.count(w->id)) {
+            overlaid = w->pixels;
+            ApplyOverlay(w->id, overlaid, w->width, w->height);
+            pixels = &overlaid;
+        }
         for (int32 y = 0; y < w->height * p.scale; y++) {
             int32 sy = p.top + y;
             if (sy < 0 || sy >= sh)
                 continue;
-            const uint32* row = &w->pixels[(size_t)(y / p.scale) * w->width];
+            const uint32* row = &(*pixels)[(size_t)(y / p.scale) * w->width];
             uint32* dst = &screen[(size_t)sy * sw];
             for (int32 x = std::max(0, -p.left); x < w->width * p.scale && p.left + x < sw; x++)
                 dst[p.left + x] = row[x / p.scale];

@@ -153,7 +153,9 @@ public:
                    drawing_mode mode) override;
     std::vector<display_mode_info> DisplayModes() const override;
     status_t SetFullScreen(display_window_id id, bool fullScreen) override;
+    // Window surfaces have no hardware scaler.
     bool OverlaysAvailable() const override { return false; }
+    void SetWindowOverlay(display_window_id, const BBitmap*, BRect, BRect, uint32) override {}
 
 private:
     struct Native {

@@ -16,6 +16,10 @@ class BMenuBar;
 namespace kit_private
 {
 
+// The colour an overlay shows through; a view with an overlay takes it as
+// its view colour.
+inline constexpr rgb_color kOverlayKey = {1, 0, 1, 255};
+
 // Posted to itself by a window with invalid parts; handled by drawing them.
 enum : uint32 { kWindowUpdate = '_UPD' };
 
@@ -89,6 +93,7 @@ struct WindowState : public ViewHost {
     BView* underPointer = nullptr;
     BView* pointerTarget = nullptr;
     BView* pressed = nullptr;
+    BView* overlayView = nullptr;
 
     std::vector<uint32> buffer;
     int32 bufferWidth = 0;
