@@ -1,8 +1,46 @@
 #include "VideoScreen.h"
 
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <AppDefs.h>
 #include <Bitmap.h>
 #include <Message.h>
+
+namespace {
+
+// One word copy per display pixel from the precomputed source columns. The
+// display is written with streaming stores where the processor has them: it
+// is not read back, and bypassing the cache halves the memory traffic.
+void stretch_rows(const uint32* source, int32 sourceRowWords, const int32* columns,
+                  const int32* rows, int32 width, int32 height, uint32* display,
+                  int32 displayRowWords)
+{
+    for (int32 y = 0; y < height; y++) {
+        const uint32* sourceRow = source + rows[y] * sourceRowWords;
+        uint32* displayRow = display + y * displayRowWords;
+        int32 x = 0;
+#if defined(__SSE2__)
+        for (; x < width && (reinterpret_cast<uintptr_t>(displayRow + x) & 15) != 0; x++)
+            displayRow[x] = sourceRow[columns[x]];
+        for (; x + 4 <= width; x += 4) {
+            const __m128i words =
+                _mm_set_epi32(int(sourceRow[columns[x + 3]]), int(sourceRow[columns[x + 2]]),
+                              int(sourceRow[columns[x + 1]]), int(sourceRow[columns[x]]));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(displayRow + x), words);
+        }
+#endif
+        for (; x < width; x++)
+            displayRow[x] = sourceRow[columns[x]];
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+} // namespace
 
 VideoScreen::VideoScreen(uint32 space, status_t* error)
     : BWindowScreen("FullScreen Output", space, error, false),
@@ -109,17 +147,9 @@ void VideoScreen::Draw(BBitmap* frame)
         ComputeSourceIndices();
         fIndicesStale = false;
     }
-    const uint32* source = static_cast<const uint32*>(frame->Bits());
-    const int32 sourceRowWords = frame->BytesPerRow() / 4;
-    const int32* columns = fSourceColumns.data();
-    const int32 width = screenWidth;
-    const int32 height = screenHeight;
-    for (int32 y = 0; y < height; y++) {
-        const uint32* sourceRow = source + fSourceRows[y] * sourceRowWords;
-        uint32* displayRow = frameBuffer + y * rowWords;
-        for (int32 x = 0; x < width; x++)
-            displayRow[x] = sourceRow[columns[x]];
-    }
+    stretch_rows(static_cast<const uint32*>(frame->Bits()), frame->BytesPerRow() / 4,
+                 fSourceColumns.data(), fSourceRows.data(), screenWidth, screenHeight, frameBuffer,
+                 rowWords);
     accessLock.Release();
 }
 
