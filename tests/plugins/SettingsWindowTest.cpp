@@ -2,7 +2,9 @@
 // pointer and the keyboard as a person would; their effect is read back
 // through the instance's own processing slot.
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "AddonImage.h"
 #include "HeadlessDisplay.h"
@@ -61,14 +63,14 @@ protected:
         Sync();
     }
 
-    // A settings window of the view's preferred size, shown.
-    void Host(BView* settings)
+    // A settings window of the view's preferred size (and room below it), shown.
+    void Host(BView* settings, float roomBelow = 0)
     {
         view = settings;
         float width = 0, height = 0;
         view->GetPreferredSize(&width, &height);
-        window = new BWindow(BRect(40, 40, 40 + width, 40 + height), "settings", B_TITLED_WINDOW,
-                             B_NOT_RESIZABLE);
+        window = new BWindow(BRect(40, 40, 40 + width, 40 + height + roomBelow), "settings",
+                             B_TITLED_WINDOW, B_NOT_RESIZABLE);
         window->AddChild(view);
         window->Show();
         Sync();
@@ -158,6 +160,52 @@ TEST_F(SettingsWindowTest, AlphaMixerRadioAndSlider)
     EXPECT_EQ(mixed(), rgb(0, 254, 0));
 
     Close();
+    mixer->free(mixer);
+    delete mixer;
+}
+
+// The pipeline thread reads the settings while the window thread changes
+// them, with no lock between the two (run under the thread sanitizer too).
+TEST_F(SettingsWindowTest, SettingsChangeWhileThePipelineMixesAndFilters)
+{
+    AddonImage addon(addon_path("BasePack"));
+    auto* mixer = static_cast<tc_mixer_plugin*>(addon.Find("Alpha Mixer")->instantiate(nullptr));
+    auto* filter =
+        static_cast<tc_filter_plugin*>(addon.Find("Channel Whacker Filter")->instantiate(nullptr));
+    BView* whackerView = filter->getUI(filter);
+    Host(mixer->getUI(mixer), 160);
+    locked(window, [&] {
+        whackerView->MoveTo(0, 80);
+        window->AddChild(whackerView);
+        return 0;
+    });
+    Sync();
+
+    std::atomic<bool> running{true};
+    std::thread pipeline([&] {
+        auto a = solid(rgb(255, 0, 0)), b = solid(rgb(0, 255, 0)), out = solid(0);
+        while (running.load()) {
+            mixer->mix(mixer, a.get(), b.get(), out.get());
+            filter->filter(filter, out.get());
+        }
+    });
+    DragThumb(dynamic_cast<BSlider*>(view->FindView("alpha")), true);
+    Click(Centre(view->FindView("radio2")));
+    DragThumb(dynamic_cast<BSlider*>(whackerView->FindView("blue")), false);
+    running = false;
+    pipeline.join();
+
+    // Alpha 255 over the second source, then blue removed.
+    auto a = solid(rgb(255, 0, 255)), b = solid(rgb(0, 255, 255)), out = solid(0);
+    mixer->mix(mixer, a.get(), b.get(), out.get());
+    EXPECT_EQ(*pixel(out.get(), 0, 0), rgb(254, 0, 255));
+    filter->filter(filter, out.get());
+    EXPECT_EQ(*pixel(out.get(), 0, 0), rgb(254, 0, 0));
+
+    locked(window, [&] { return whackerView->RemoveSelf(); });
+    Close();
+    filter->free(filter);
+    delete filter;
     mixer->free(mixer);
     delete mixer;
 }
