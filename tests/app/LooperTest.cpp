@@ -367,6 +367,37 @@ TEST(LooperTest, QuitFromAnotherThreadReleasesWaitingSenders)
     EXPECT_FALSE(target.IsValid());
 }
 
+TEST(LooperTest, QuitWhileSendersCrowdTheQueueReleasesThemAll)
+{
+    auto* looper = new RecordingLooper(4);
+    looper->onMessage = [](BMessage*) { snooze(200); };
+    looper->Run();
+    BMessenger target(looper);
+    std::atomic<int32> finished{0};
+    std::vector<std::thread> senders;
+    for (int32 t = 0; t < 8; t++) {
+        senders.emplace_back([&, t] {
+            for (int32 i = 0; i < 200; i++) {
+                BMessage m = numbered(i), reply;
+                status_t status = t % 2 == 0 ? target.SendMessage(&m) : target.SendMessage(&m, &reply);
+                if (status == B_BAD_PORT_ID)
+                    break;
+                EXPECT_EQ(status, B_OK);
+                if (t % 2 == 1) {
+                    EXPECT_EQ(reply.what, B_NO_REPLY);
+                }
+            }
+            finished++;
+        });
+    }
+    snooze(20000);
+    quit(looper);
+    for (auto& s : senders)
+        s.join();
+    EXPECT_EQ(finished.load(), 8);
+    EXPECT_FALSE(target.IsValid());
+}
+
 TEST(LooperTest, QuitRequestedDecides)
 {
     std::atomic<bool> deleted{false};
