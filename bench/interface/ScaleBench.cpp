@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -162,6 +163,36 @@ void BM_DrawString(benchmark::State& state)
 }
 BENCHMARK(BM_DrawString)->Unit(benchmark::kMicrosecond);
 
+// The drawing-mode kernels over one 320 x 240 output frame, against memcpy
+// of the same frame.
+void BM_FrameMode(benchmark::State& state)
+{
+    drawing_mode mode = (drawing_mode)state.range(0);
+    BBitmap target(BRect(0, 0, 319, 239), B_RGB32, true);
+    BView* view = new BView(target.Bounds(), "draw", B_FOLLOW_NONE, 0);
+    target.AddChild(view);
+    target.Lock();
+    view->SetDrawingMode(mode);
+    view->SetHighColor(192, 192, 192, 128);
+    for (auto _ : state) {
+        view->FillRect(target.Bounds());
+        benchmark::DoNotOptimize(target.Bits());
+    }
+    target.Unlock();
+    state.SetLabel(mode == B_OP_COPY ? "copy" : mode == B_OP_BLEND ? "blend" : "alpha");
+}
+BENCHMARK(BM_FrameMode)->Arg(B_OP_COPY)->Arg(B_OP_BLEND)->Arg(B_OP_ALPHA)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameMemcpy(benchmark::State& state)
+{
+    std::vector<uint32> a(320 * 240, 1), b(320 * 240);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size() * 4);
+        benchmark::DoNotOptimize(b.data());
+    }
+}
+BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
+
 // Prints each case's time as a ratio to pixman's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -183,6 +214,11 @@ public:
             std::printf("%-22s DrawBitmap/pixman %.2f  kernel/pixman %.2f\n", label(kSizes[i]).c_str(),
                         fTimes["BM_DrawBitmap" + n] / pixman, fTimes["BM_Kernel" + n] / pixman);
         }
+        double copy = fTimes["BM_FrameMemcpy"];
+        if (copy > 0)
+            for (int mode : {B_OP_COPY, B_OP_BLEND, B_OP_ALPHA})
+                std::printf("FillRect 320x240 mode %d / memcpy %.2f\n", mode,
+                            fTimes["BM_FrameMode/" + std::to_string(mode)] / copy);
     }
 
 private:
