@@ -132,13 +132,20 @@ TEST_F(ApplicationTest, BadSignatureAndSecondApplicationFail)
     EXPECT_EQ(be_app, &first);
 }
 
+// Single-launch signatures are per process, so parallel test runs never meet.
+std::string test_signature()
+{
+    return "application/x-vnd.kit-single-" + std::to_string(getpid());
+}
+
 TEST_F(ApplicationTest, AppInfoNamesTheExecutable)
 {
-    BApplication app("application/x-vnd.kit-test", B_SINGLE_LAUNCH, nullptr);
+    std::string signature = test_signature();
+    BApplication app(signature.c_str(), B_SINGLE_LAUNCH, nullptr);
     ASSERT_EQ(app.InitCheck(), B_OK);
     app_info info;
     ASSERT_EQ(app.GetAppInfo(&info), B_OK);
-    EXPECT_STREQ(info.signature, "application/x-vnd.kit-test");
+    EXPECT_STREQ(info.signature, signature.c_str());
     EXPECT_EQ(info.flags, static_cast<uint32>(B_SINGLE_LAUNCH));
     EXPECT_EQ(info.team, getpid());
     char path[4096] = {};
@@ -195,11 +202,6 @@ TEST_F(ApplicationTest, DisplayHooksFollowTheApplication)
         EXPECT_EQ(app.Run(), B_ERROR);
     }
     EXPECT_EQ(FakeDisplay::stops, 0);
-}
-
-std::string test_signature()
-{
-    return "application/x-vnd.kit-single-" + std::to_string(getpid());
 }
 
 // Runs this test binary's SingleLaunchChild with `signature`; true when the
