@@ -59,7 +59,6 @@ public:
     DisplayWindow* Find(display_window_id id);
 
     void SetScreen(BRect screen) { fScreen = screen; }
-    BRect Screen() const { return fScreen; }
     void SetVisible(display_window_id id, bool visible, std::vector<Delivery>* out);
     // A window larger than the screen cannot cover it (B_BAD_VALUE).
     status_t SetFullScreen(display_window_id id, bool fullScreen);
