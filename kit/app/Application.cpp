@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -169,16 +170,27 @@ status_t BApplication::AcquireLaunchLock()
         path += isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ? c : '_';
     path += ".lock";
 
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return B_PERMISSION_DENIED;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int reason = errno;
+    // The file is removed at exit; a lock taken on a file that was removed
+    // meanwhile guards nothing, so it is taken again on the new file.
+    for (;;) {
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return B_PERMISSION_DENIED;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int reason = errno;
+            close(fd);
+            return reason == EWOULDBLOCK ? B_ALREADY_RUNNING : B_ERROR;
+        }
+        struct stat held;
+        struct stat named;
+        if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            fLaunchLockFd = fd;
+            fLaunchLockPath = path;
+            return B_OK;
+        }
         close(fd);
-        return reason == EWOULDBLOCK ? B_ALREADY_RUNNING : B_ERROR;
     }
-    fLaunchLockFd = fd;
-    return B_OK;
 }
 
 BApplication::~BApplication()
@@ -199,8 +211,10 @@ BApplication::~BApplication()
             app_hooks().stopDisplay();
         be_app = nullptr;
     }
-    if (fLaunchLockFd >= 0)
+    if (fLaunchLockFd >= 0) {
+        unlink(fLaunchLockPath.c_str());
         close(fLaunchLockFd);
+    }
 }
 
 status_t BApplication::InitCheck() const

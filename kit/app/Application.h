@@ -68,6 +68,7 @@ private:
     uint32 fFlags;
     status_t fInitStatus;
     int fLaunchLockFd;
+    std::string fLaunchLockPath;
     bool fCursorHidden;
     bool fReadyToRunDone;
     bool fDisplayStarted;
