@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <Message.h>
+#include <MessageRunner.h>
 #include <TCMessages.h>
 
 #include "AddOnDirectory.h"
@@ -85,6 +86,48 @@ public:
 private:
     bigtime_t fScheduleBase = 0;
     int64 fTicksSinceBase = 0;
+};
+
+// A looper that only notes when each tick of its own runner arrives: what
+// the kit's timer and message delivery alone cost, without the engine.
+class TickProbe : public BLooper {
+public:
+    TickProbe() : BLooper("tick probe", B_DISPLAY_PRIORITY) {}
+
+    void Start(bigtime_t periodUs)
+    {
+        fPeriodUs = periodUs;
+        fBase = system_time();
+        BMessage tick('tick');
+        fRunner = new BMessageRunner(BMessenger(this), &tick, periodUs, -1);
+    }
+
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what != 'tick') {
+            BLooper::MessageReceived(message);
+            return;
+        }
+        fTicks++;
+        double late = (double)(system_time() - (fBase + fTicks * fPeriodUs));
+        std::lock_guard<std::mutex> guard(lock);
+        lateness.push_back(late);
+    }
+
+    void Stop()
+    {
+        delete fRunner;
+        fRunner = nullptr;
+    }
+
+    std::mutex lock;
+    std::vector<double> lateness;
+
+private:
+    BMessageRunner* fRunner = nullptr;
+    bigtime_t fPeriodUs = 0;
+    bigtime_t fBase = 0;
+    int64 fTicks = 0;
 };
 
 class Sink : public BLooper {
@@ -182,8 +225,11 @@ int main(int argc, char** argv)
     load(manager, "pattern", TC_SOURCE_PLUGIN, 1, 1, previews1);
     snooze(500000);
 
+    auto* probe = new TickProbe();
+    probe->Run();
     std::vector<double> emptyLateness;
     pipeline->measuring.store(true);
+    probe->Start(33000);
     std::thread empty([&] {
         bigtime_t periodUs = 33000;
         bigtime_t next = system_time() + periodUs;
@@ -196,6 +242,14 @@ int main(int argc, char** argv)
     });
     empty.join();
     pipeline->measuring.store(false);
+    probe->Stop();
+    std::vector<double> probeLateness;
+    {
+        std::lock_guard<std::mutex> guard(probe->lock);
+        probeLateness = probe->lateness;
+    }
+    if (probe->Lock())
+        probe->Quit();
 
     std::vector<double> lateness;
     std::vector<double> work;
@@ -241,6 +295,8 @@ int main(int argc, char** argv)
     size_t emptyLate = 0;
     for (double late : emptyLateness)
         emptyLate += late > (double)GraphicsPipeline::kLateToleranceUs ? 1 : 0;
+    printf("  bare runner     median %7.0f us  p99 %7.0f us  (%zu; kit timer to an empty looper)\n",
+           percentile(probeLateness, 0.5), percentile(probeLateness, 0.99), probeLateness.size());
     printf("  p99 ratio       %.2f\n", emptyP99 > 0 ? p99 / emptyP99 : 0.0);
     printf("  empty sleeps later than %lld us: %zu (%.3f %%)\n",
            (long long)GraphicsPipeline::kLateToleranceUs, emptyLate,
