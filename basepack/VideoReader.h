@@ -73,13 +73,13 @@ public:
     int32 CurrentClip() const;
     void GetClipDimensions(float* width, float* height) const;
 
-    // The members below are read directly: fNextFrameTime and fFrameDuration
-    // by the source thread, fFrameCount and fDuration by the settings view,
-    // without the lock. They change only under fLock, and those read across
-    // threads are atomic.
+    // The members below are read directly: fNextFrameTime, fFrameDuration
+    // and the clip number by the source thread, fFrameCount and fDuration by
+    // the settings view, without the lock. They change only under fLock, and
+    // those read across threads are atomic.
     BList fClips;
     mutable BLocker fLock;
-    int32 fCurrentClip;
+    std::atomic<int32> fCurrentClip;
     std::atomic<int64> fFrameDuration;
     std::atomic<int64> fNextFrameTime;
     std::atomic<int64> fDuration;
