@@ -245,6 +245,9 @@ void WindowStack::Post(const DisplayWindow& w, BMessage message, std::vector<Del
 
 void WindowStack::PointerMoved(BPoint screen, bigtime_t when, std::vector<Delivery>* out)
 {
+    // Servers repeat a position (entering a window, say); that is no move.
+    if (screen == fPointer && WindowAt(screen) == Find(fHover))
+        return;
     fPointer = screen;
     DisplayWindow* under = WindowAt(screen);
     display_window_id underId = under ? under->id : 0;

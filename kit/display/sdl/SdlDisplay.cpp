@@ -358,6 +358,11 @@ void SdlDisplay::HandleEvent(const SDL_Event& event, std::vector<Delivery>& out)
     case SDL_MOUSEMOTION: {
         BPoint p = ScreenPoint(event.motion.windowID, event.motion.x, event.motion.y);
         std::lock_guard<std::mutex> lock(fLock);
+        // Leaving a window, SDL reports the pointer clamped to the window's
+        // edge; the leave event that follows tells where it really is.
+        SDL_Window* window = SDL_GetWindowFromID(event.motion.windowID);
+        if (!fStack.Captured() && window && SDL_GetMouseFocus() != window)
+            break;
         fStack.PointerMoved(p, now, &out);
         break;
     }
