@@ -11,12 +11,14 @@
 #include <Message.h>
 #include <Messenger.h>
 
-namespace {
+namespace
+{
 
 constexpr int kBatch = 1000;
 
 // Counts messages and answers the ones that wait.
-class CountingLooper : public BLooper {
+class CountingLooper : public BLooper
+{
 public:
     CountingLooper() : BLooper("bench", B_NORMAL_PRIORITY, 200) {}
     void MessageReceived(BMessage* message) override
@@ -30,7 +32,8 @@ public:
 
 // The same hand-over without the kit: a bounded deque, a mutex and two
 // condition variables, one consumer thread.
-class PlainQueue {
+class PlainQueue
+{
 public:
     PlainQueue() : fConsumer([this] { Consume(); }) {}
     ~PlainQueue()

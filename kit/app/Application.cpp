@@ -1,10 +1,12 @@
 #include "Application.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +24,11 @@
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 struct Arguments {
     bool overridden = false;
@@ -105,7 +109,8 @@ void set_app_arguments(int argc, const char* const* argv)
 using kit_private::app_hooks;
 using kit_private::LooperState;
 
-namespace {
+namespace
+{
 
 constexpr bigtime_t kExitLockTimeoutUs = 1000000;
 
@@ -113,7 +118,8 @@ constexpr bigtime_t kExitLockTimeoutUs = 1000000;
 
 app_info::app_info() : thread(-1), team(-1), port(-1), flags(0), signature{} {}
 
-BApplication::BApplication(const char* signature) : BApplication(signature, B_MULTIPLE_LAUNCH, nullptr)
+BApplication::BApplication(const char* signature)
+    : BApplication(signature, B_MULTIPLE_LAUNCH, nullptr)
 {
 }
 

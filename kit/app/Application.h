@@ -25,7 +25,8 @@ class BWindow;
 // The application looper runs on the thread that calls Run (the main thread).
 // Constructing it starts the display; ReadyToRun follows once Run starts, after
 // ArgvReceived when the program got arguments.
-class BApplication : public BLooper {
+class BApplication : public BLooper
+{
 public:
     explicit BApplication(const char* signature);
     BApplication(const char* signature, status_t* error);

@@ -7,7 +7,8 @@
 #include "Message.h"
 #include "MessageFilter.h"
 
-namespace {
+namespace
+{
 
 std::atomic<int32> sNextToken{1};
 

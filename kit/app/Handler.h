@@ -11,11 +11,13 @@ class BLooper;
 class BMessage;
 class BMessageFilter;
 
-namespace kit_private {
+namespace kit_private
+{
 struct LooperState;
 }
 
-class BHandler {
+class BHandler
+{
 public:
     explicit BHandler(const char* name = nullptr);
     virtual ~BHandler();

@@ -7,7 +7,8 @@
 class BHandler;
 class BLooper;
 
-class BInvoker {
+class BInvoker
+{
 public:
     BInvoker();
     BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper = nullptr);

@@ -9,9 +9,11 @@
 #include "app/private/LooperPrivate.h"
 #include "app/private/MessagePrivate.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 struct LooperRegistry {
     std::mutex mutex;
@@ -34,7 +36,7 @@ bool run_filters(std::vector<BMessageFilter*> filters, BMessage* message, BHandl
         if (!filter->Matches(message))
             continue;
         filter_result result = filter->Hook() != nullptr ? filter->Hook()(message, target, filter)
-                                                          : filter->Filter(message, target);
+                                                         : filter->Filter(message, target);
         if (result == B_SKIP_MESSAGE || *target == nullptr || (*target)->Looper() != looper)
             return false;
     }
@@ -491,8 +493,8 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* re
         token = handler->Token();
     }
     auto copy = std::make_unique<BMessage>(*message);
-    MessageDelivery::Prepare(*copy, replyTo != nullptr ? BMessenger(replyTo) : BMessenger(), nullptr,
-                             false);
+    MessageDelivery::Prepare(*copy, replyTo != nullptr ? BMessenger(replyTo) : BMessenger(),
+                             nullptr, false);
     return fState->Enqueue(std::move(copy), token, 0);
 }
 

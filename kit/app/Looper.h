@@ -11,7 +11,8 @@ class BMessageFilter;
 
 #define B_LOOPER_PORT_DEFAULT_CAPACITY 200
 
-namespace kit_private {
+namespace kit_private
+{
 struct LooperState;
 }
 
@@ -20,7 +21,8 @@ struct LooperState;
 // before Run wait in the queue. Run names the thread after the looper and
 // sets its priority as spawn_thread does (best effort: Linux lets ordinary
 // processes lower priorities only).
-class BLooper : public BHandler {
+class BLooper : public BHandler
+{
 public:
     explicit BLooper(const char* name = nullptr, int32 priority = B_NORMAL_PRIORITY,
                      int32 portCapacity = B_LOOPER_PORT_DEFAULT_CAPACITY);

@@ -2,7 +2,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 #include "AppDefs.h"
 #include "Application.h"
@@ -19,7 +18,8 @@ using kit_private::MessageDelivery;
 using kit_private::MessageFields;
 using kit_private::NestedMessage;
 
-namespace kit_private {
+namespace kit_private
+{
 
 Field* MessageFields::Find(const char* name)
 {
@@ -568,9 +568,13 @@ status_t BMessage::SendReply(BMessage* reply, BMessenger replyTo, bigtime_t time
     return status;
 }
 
-namespace {
+namespace
+{
 
-template <typename T> bool holds(const FieldValue& value) { return std::holds_alternative<T>(value); }
+template <typename T> bool holds(const FieldValue& value)
+{
+    return std::holds_alternative<T>(value);
+}
 
 std::string four_cc(uint32 code)
 {

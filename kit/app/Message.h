@@ -15,12 +15,14 @@ class BHandler;
 class BMessenger;
 class BString;
 
-namespace kit_private {
+namespace kit_private
+{
 struct MessageFields;
 struct MessageDelivery;
 } // namespace kit_private
 
-class BMessage {
+class BMessage
+{
 public:
     BMessage();
     explicit BMessage(uint32 what);
@@ -107,8 +109,7 @@ public:
     const BMessage* Previous() const;
     BMessenger ReturnAddress() const;
     status_t SendReply(uint32 command, BHandler* replyTo = nullptr);
-    status_t SendReply(BMessage* reply, BHandler* replyTo = nullptr,
-                       bigtime_t timeout = INT64_MAX);
+    status_t SendReply(BMessage* reply, BHandler* replyTo = nullptr, bigtime_t timeout = INT64_MAX);
     status_t SendReply(BMessage* reply, BMessenger replyTo, bigtime_t timeout = INT64_MAX);
 
     void PrintToStream() const;

@@ -18,7 +18,8 @@ enum message_source { B_ANY_SOURCE, B_REMOTE_SOURCE, B_LOCAL_SOURCE };
 
 typedef filter_result (*filter_hook)(BMessage* message, BHandler** target, BMessageFilter* filter);
 
-class BMessageFilter {
+class BMessageFilter
+{
 public:
     BMessageFilter(uint32 what, filter_hook func = nullptr);
     BMessageFilter(message_delivery delivery, message_source source, filter_hook func = nullptr);

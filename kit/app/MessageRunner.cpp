@@ -11,7 +11,8 @@
 #include "app/private/LooperPrivate.h"
 #include "app/private/MessagePrivate.h"
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -27,7 +28,8 @@ struct RunnerEntry {
 // One thread serves every runner, sleeping until the earliest deadline on the
 // monotonic clock. It posts under its mutex, so once a runner is removed no
 // message of it can still arrive.
-class RunnerTimer {
+class RunnerTimer
+{
 public:
     static RunnerTimer& Get()
     {
@@ -163,9 +165,9 @@ BMessageRunner::BMessageRunner(BMessenger target, const BMessage* message, bigti
         fStatus = B_BAD_PORT_ID;
     if (fStatus != B_OK)
         return;
-    fToken = RunnerTimer::Get().Add(RunnerEntry{
-        target, *message, replyTo, interval, count,
-        Clock::now() + std::chrono::microseconds(interval)});
+    fToken =
+        RunnerTimer::Get().Add(RunnerEntry{target, *message, replyTo, interval, count,
+                                           Clock::now() + std::chrono::microseconds(interval)});
 }
 
 BMessageRunner::~BMessageRunner()

@@ -8,7 +8,8 @@
 // blocks the timer: a tick that finds the target's queue full is dropped (and
 // not counted), and ticks missed while the timer was late are skipped. The
 // runner stops when its count is used up or its target quits.
-class BMessageRunner {
+class BMessageRunner
+{
 public:
     // count -1 posts for ever. InitCheck gives B_BAD_VALUE for a null
     // message, an interval <= 0 or a count of 0 or below -1, and

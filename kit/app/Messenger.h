@@ -10,14 +10,17 @@ class BHandler;
 class BLooper;
 class BMessage;
 
-namespace kit_private {
+namespace kit_private
+{
 struct LooperState;
 }
 
-class BMessenger {
+class BMessenger
+{
 public:
     BMessenger();
-    BMessenger(const BHandler* handler, const BLooper* looper = nullptr, status_t* result = nullptr);
+    BMessenger(const BHandler* handler, const BLooper* looper = nullptr,
+               status_t* result = nullptr);
     BMessenger(const BMessenger& other);
     BMessenger& operator=(const BMessenger& other);
     ~BMessenger();

@@ -12,7 +12,8 @@ enum : uint32 {
     B_LAUNCH_MASK = 0x3,
 };
 
-class BRoster {
+class BRoster
+{
 public:
     // Starts the preferred program for a MIME type with an argument vector
     // (never through a shell) and does not wait for it. "text/x-email", or any

@@ -18,10 +18,12 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 // Every test runs against a fake display, whatever the window code installs.
-class ApplicationTest : public ::testing::Test {
+class ApplicationTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -36,7 +38,8 @@ private:
     kit_private::application_hooks fSaved;
 };
 
-class CycleApp : public BApplication {
+class CycleApp : public BApplication
+{
 public:
     explicit CycleApp(const char* signature = "application/x-vnd.kit-test")
         : BApplication(signature)
@@ -90,14 +93,14 @@ TEST_F(ApplicationTest, RunQuitCycleAndStartOrder)
 
     thread_id thread = app.Run();
     EXPECT_EQ(thread, find_thread(nullptr));
-    EXPECT_EQ(app.events, (std::vector<std::string>{"argv", "ready", "pre", "about", "quit?",
-                                                    "quit?"}));
-    EXPECT_EQ(app.args,
-              (std::vector<std::string>{"tapioca", "--display=headless", "clip.mp4"}));
+    EXPECT_EQ(app.events,
+              (std::vector<std::string>{"argv", "ready", "pre", "about", "quit?", "quit?"}));
+    EXPECT_EQ(app.args, (std::vector<std::string>{"tapioca", "--display=headless", "clip.mp4"}));
     EXPECT_FALSE(be_app_messenger.IsValid());
 }
 
-class IdleApp : public BApplication {
+class IdleApp : public BApplication
+{
 public:
     IdleApp() : BApplication("application/x-vnd.kit-test") {}
     void ReadyToRun() override { ready = true; }

@@ -17,10 +17,12 @@
 
 #include "app/private/DisplayDelivery.h"
 
-namespace {
+namespace
+{
 
 // A one-shot gate that a handler can wait on while a test fills its queue.
-class Gate {
+class Gate
+{
 public:
     void Open()
     {
@@ -43,7 +45,8 @@ private:
 };
 
 // Records the "i" field of every message it handles; runs `onMessage` first.
-class RecordingLooper : public BLooper {
+class RecordingLooper : public BLooper
+{
 public:
     explicit RecordingLooper(int32 capacity = B_LOOPER_PORT_DEFAULT_CAPACITY,
                              std::atomic<bool>* deleted = nullptr)
@@ -379,7 +382,8 @@ TEST(LooperTest, QuitWhileSendersCrowdTheQueueReleasesThemAll)
         senders.emplace_back([&, t] {
             for (int32 i = 0; i < 200; i++) {
                 BMessage m = numbered(i), reply;
-                status_t status = t % 2 == 0 ? target.SendMessage(&m) : target.SendMessage(&m, &reply);
+                status_t status =
+                    t % 2 == 0 ? target.SendMessage(&m) : target.SendMessage(&m, &reply);
                 if (status == B_BAD_PORT_ID)
                     break;
                 EXPECT_EQ(status, B_OK);
@@ -445,7 +449,8 @@ TEST(LooperTest, NeverRunLooperQuitIsDeleted)
     EXPECT_FALSE(target.IsValid());
 }
 
-class NamedHandler : public BHandler {
+class NamedHandler : public BHandler
+{
 public:
     explicit NamedHandler(const char* name) : BHandler(name) {}
     void MessageReceived(BMessage* message) override
@@ -507,7 +512,8 @@ TEST(LooperTest, HandlersAndPreferredHandler)
 }
 
 // Skips remote messages of one code and sends 'rtgt' to another handler.
-class InputFilter : public BMessageFilter {
+class InputFilter : public BMessageFilter
+{
 public:
     InputFilter(BHandler* other) : BMessageFilter(B_ANY_DELIVERY, B_ANY_SOURCE), fOther(other) {}
     filter_result Filter(BMessage* message, BHandler** target) override
@@ -526,13 +532,13 @@ TEST(LooperTest, CommonFiltersRunFirstAndTellRemoteFromLocal)
     auto* looper = new RecordingLooper();
     NamedHandler other("other");
     looper->AddHandler(&other);
-    looper->AddCommonFilter(new BMessageFilter(
-        B_ANY_DELIVERY, B_REMOTE_SOURCE, 'key ',
-        [](BMessage*, BHandler**, BMessageFilter*) { return B_SKIP_MESSAGE; }));
+    looper->AddCommonFilter(
+        new BMessageFilter(B_ANY_DELIVERY, B_REMOTE_SOURCE, 'key ',
+                           [](BMessage*, BHandler**, BMessageFilter*) { return B_SKIP_MESSAGE; }));
     looper->AddCommonFilter(new InputFilter(&other));
-    looper->AddCommonFilter(new BMessageFilter(
-        B_DROPPED_DELIVERY, B_ANY_SOURCE,
-        [](BMessage*, BHandler**, BMessageFilter*) { return B_SKIP_MESSAGE; }));
+    looper->AddCommonFilter(
+        new BMessageFilter(B_DROPPED_DELIVERY, B_ANY_SOURCE,
+                           [](BMessage*, BHandler**, BMessageFilter*) { return B_SKIP_MESSAGE; }));
     looper->Run();
     BMessenger target(looper);
 
@@ -558,13 +564,13 @@ TEST(LooperTest, CommonFiltersRunFirstAndTellRemoteFromLocal)
     looper->Quit();
 }
 
-class HandlerFilterTarget : public NamedHandler {
+class HandlerFilterTarget : public NamedHandler
+{
 public:
     HandlerFilterTarget() : NamedHandler("filtered")
     {
-        AddFilter(new BMessageFilter('skip', [](BMessage*, BHandler**, BMessageFilter*) {
-            return B_SKIP_MESSAGE;
-        }));
+        AddFilter(new BMessageFilter(
+            'skip', [](BMessage*, BHandler**, BMessageFilter*) { return B_SKIP_MESSAGE; }));
     }
 };
 

@@ -12,7 +12,8 @@
 
 #include "app/private/DisplayDelivery.h"
 
-namespace {
+namespace
+{
 
 // One row of the field table: how to add, find and replace one type, and two
 // distinct values of it.
@@ -167,7 +168,9 @@ struct MessageCase : FieldCase<uint32, B_MESSAGE_TYPE> {
     }
 };
 
-template <typename Case> class MessageFieldTest : public ::testing::Test {};
+template <typename Case> class MessageFieldTest : public ::testing::Test
+{
+};
 
 using FieldCases = ::testing::Types<Int32Case, Int64Case, BoolCase, FloatCase, StringCase,
                                     PointerCase, RectCase, PointCase, RefCase, MessageCase>;

@@ -12,11 +12,13 @@
 #include <OS.h>
 #include <Roster.h>
 
-namespace {
+namespace
+{
 
 // A recorder program in a fresh directory: it writes each argument it gets
 // on a line of "<itself>.out".
-class RosterTest : public ::testing::Test {
+class RosterTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

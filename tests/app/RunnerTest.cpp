@@ -12,10 +12,12 @@
 #include <Messenger.h>
 #include <OS.h>
 
-namespace {
+namespace
+{
 
 // Notes when each message arrives; `holdUs` makes the first one slow.
-class TickLooper : public BLooper {
+class TickLooper : public BLooper
+{
 public:
     explicit TickLooper(int32 capacity = B_LOOPER_PORT_DEFAULT_CAPACITY, bigtime_t holdUs = 0)
         : BLooper("ticks", B_NORMAL_PRIORITY, capacity), fHoldUs(holdUs)
@@ -189,7 +191,8 @@ TEST(MessageRunnerTest, DeletedRunnerAndQuitTargetStop)
     EXPECT_EQ(orphan.GetInfo(nullptr, nullptr), B_BAD_VALUE);
 }
 
-class Target : public BHandler {
+class Target : public BHandler
+{
 public:
     Target() : BHandler("target") {}
     void MessageReceived(BMessage* message) override { received.push_back(*message); }

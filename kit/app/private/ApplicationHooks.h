@@ -9,7 +9,8 @@
 
 class BWindow;
 
-namespace kit_private {
+namespace kit_private
+{
 
 struct application_hooks {
     // Opens the display for the program's arguments; on failure `error` gets

@@ -4,7 +4,8 @@
 #include "Message.h"
 #include "Messenger.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 // Marks a message as dropped by a drag: WasDropped() turns true and
 // DropPoint() returns `dropPoint` (screen coordinates) and `offset`.

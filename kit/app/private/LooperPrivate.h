@@ -17,7 +17,8 @@
 #include "Messenger.h"
 #include "OS.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 // Waits on `cv` until `ready` holds or `timeout` microseconds pass
 // (B_INFINITE_TIMEOUT and other huge values never pass). Returns `ready()`.

@@ -11,11 +11,14 @@
 #include "Message.h"
 #include "Messenger.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 // A message inside a message, copied deeply with its parent.
 struct NestedMessage {
-    explicit NestedMessage(const BMessage& message) : message(std::make_unique<BMessage>(message)) {}
+    explicit NestedMessage(const BMessage& message) : message(std::make_unique<BMessage>(message))
+    {
+    }
     NestedMessage(const NestedMessage& other) : NestedMessage(*other.message) {}
     NestedMessage& operator=(const NestedMessage& other)
     {

@@ -10,7 +10,8 @@
 #include "Message.h"
 #include "Messenger.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 // Handler tokens are positive; these two are the targets a messenger may
 // name besides a handler.
