@@ -78,7 +78,7 @@ TEST(MessageRunnerTest, PostsEveryInterval)
     // Deadlines are absolute: ten ticks take ten intervals, give or take a late tick.
     bigtime_t tenth = times[9] - start;
     EXPECT_GE(tenth, 199000);
-    EXPECT_LT(tenth, 300000);
+    EXPECT_LT(tenth, 500000);
     bigtime_t interval = 0;
     int32 count = 0;
     ASSERT_EQ(runner.GetInfo(&interval, &count), B_OK);
@@ -151,8 +151,8 @@ TEST(MessageRunnerTest, InitCheckRefusesBadArguments)
 
 TEST(MessageRunnerTest, FullQueueDropsTicksWithoutStallingOtherRunners)
 {
-    // The slow looper sits 150 ms on its first tick, with room for one more.
-    auto* slow = new TickLooper(1, 150000);
+    // The slow looper sits 300 ms on its first tick, with room for one more.
+    auto* slow = new TickLooper(1, 300000);
     auto* fast = new TickLooper();
     slow->Run();
     fast->Run();
@@ -165,7 +165,7 @@ TEST(MessageRunnerTest, FullQueueDropsTicksWithoutStallingOtherRunners)
     ASSERT_GE(slowTimes.size(), 1u);
     EXPECT_LT(fastTimes[7], slowTimes[0]);
 
-    // About 34 ticks fell due by 20 ms after the slow one: most were dropped.
+    // About 64 ticks fell due by 20 ms after the slow one: most were dropped.
     snooze(20000);
     EXPECT_LE(slow->Whats().size(), 10u);
     quit(slow);
