@@ -309,7 +309,11 @@ TEST(FilterRecords, FramesNotInThirtyTwoBitsAreLeftAlone)
 struct ChildLayout {
     const char* name;
     BRect frame;
+    uint32 flags;
 };
+
+constexpr uint32 kText = B_WILL_DRAW, kRadio = B_WILL_DRAW | B_NAVIGABLE,
+                 kSlider = B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS;
 
 void expect_layout(BView* ui, float width, float height,
                    std::initializer_list<ChildLayout> children)
@@ -331,6 +335,9 @@ void expect_layout(BView* ui, float width, float height,
         EXPECT_FLOAT_EQ(f.top, child.frame.top) << child.name;
         EXPECT_FLOAT_EQ(f.right, child.frame.right) << child.name;
         EXPECT_FLOAT_EQ(f.bottom, child.frame.bottom) << child.name;
+        EXPECT_EQ(view->ResizingMode(), static_cast<uint32>(B_FOLLOW_LEFT | B_FOLLOW_TOP))
+            << child.name;
+        EXPECT_EQ(view->Flags(), child.flags) << child.name;
     }
 }
 
@@ -350,10 +357,10 @@ TEST(SettingsViews, AlphaMixer)
     EXPECT_EQ(mixer.ui(), ui);
     const float third = 199.0f / 3;
     expect_layout(ui, 199, 69,
-                  {{"string", BRect(5, 5, third, 20)},
-                   {"radio1", BRect(5, 25, third, 40)},
-                   {"radio2", BRect(5, 45, third, 60)},
-                   {"alpha", BRect(third + 10, 10, 194, 59)}});
+                  {{"string", BRect(5, 5, third, 20), kText},
+                   {"radio1", BRect(5, 25, third, 40), kRadio},
+                   {"radio2", BRect(5, 45, third, 60), kRadio},
+                   {"alpha", BRect(third + 10, 10, 194, 59), kSlider}});
     EXPECT_STREQ(dynamic_cast<BStringView*>(ui->FindView("string"))->Text(), "Background:");
     auto* radio1 = dynamic_cast<BRadioButton*>(ui->FindView("radio1"));
     auto* radio2 = dynamic_cast<BRadioButton*>(ui->FindView("radio2"));
@@ -391,10 +398,10 @@ TEST(SettingsViews, ExperimentalMixer)
     ASSERT_NE(mixer.record, nullptr);
     BView* ui = mixer.ui();
     expect_layout(ui, 249, 69,
-                  {{"string", BRect(5, 5, 124.5f, 20)},
-                   {"radio1", BRect(5, 25, 124.5f, 40)},
-                   {"radio2", BRect(5, 45, 124.5f, 60)},
-                   {"menu", BRect(144.5f, 25, 239, 50)}});
+                  {{"string", BRect(5, 5, 124.5f, 20), kText},
+                   {"radio1", BRect(5, 25, 124.5f, 40), kRadio},
+                   {"radio2", BRect(5, 45, 124.5f, 60), kRadio},
+                   {"menu", BRect(144.5f, 25, 239, 50), kRadio}});
     EXPECT_EQ(dynamic_cast<BRadioButton*>(ui->FindView("radio1"))->Value(), 1);
     auto* field = dynamic_cast<BMenuField*>(ui->FindView("menu"));
     ASSERT_NE(field, nullptr);
@@ -416,10 +423,10 @@ TEST(SettingsViews, ChannelWhacker)
     ASSERT_NE(whacker.record, nullptr);
     BView* ui = whacker.record->getUI(whacker.record);
     expect_layout(ui, 199, 149,
-                  {{"str", BRect(5, 5, 99.5f, 20)},
-                   {"red", BRect(5, 25, 194, 55)},
-                   {"green", BRect(5, 60, 194, 90)},
-                   {"blue", BRect(5, 95, 194, 125)}});
+                  {{"str", BRect(5, 5, 99.5f, 20), kText},
+                   {"red", BRect(5, 25, 194, 55), kSlider},
+                   {"green", BRect(5, 60, 194, 90), kSlider},
+                   {"blue", BRect(5, 95, 194, 125), kSlider}});
     EXPECT_STREQ(dynamic_cast<BStringView*>(ui->FindView("str"))->Text(), "Channels:");
     const char* names[] = {"red", "green", "blue"};
     const char* labels[] = {"Red", "Green", "Blue"};
@@ -440,7 +447,7 @@ TEST(SettingsViews, InvertFilterHasNoSettings)
     Filter invert("Invert Filter");
     ASSERT_NE(invert.record, nullptr);
     BView* ui = invert.record->getUI(invert.record);
-    expect_layout(ui, 75, 50, {{"str", BRect(22.5f, 20, 52.5f, 30)}});
+    expect_layout(ui, 75, 50, {{"str", BRect(22.5f, 20, 52.5f, 30), kText}});
     EXPECT_STREQ(dynamic_cast<BStringView*>(ui->FindView("str"))->Text(), "No UI");
 }
 
