@@ -64,6 +64,8 @@ public:
     BMessage* CurrentMessage() const;
     BMessage* DetachCurrentMessage();
 
+    // Handlers and filters change with the looper locked. A handler added
+    // without a next handler gets the looper as its next one.
     void AddHandler(BHandler* handler);
     bool RemoveHandler(BHandler* handler);
     int32 CountHandlers() const;
