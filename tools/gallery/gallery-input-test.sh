@@ -37,10 +37,15 @@ click() {
 }
 # The colour of the screen at x y, as RRGGBB.
 colour() { "$xshot" "$1" "$2" | awk '{print $3}'; }
+# Waits up to five seconds for the screen at x y to show the colour.
 expect_colour() {
     local got
-    got=$(colour "$1" "$2")
-    [ "$got" = "$3" ] || fail "pixel $1 $2 is $got, not $3 ($4)"
+    for _ in $(seq 50); do
+        got=$(colour "$1" "$2")
+        [ "$got" = "$3" ] && return 0
+        sleep 0.1
+    done
+    fail "pixel $1 $2 is $got, not $3 ($4)"
 }
 
 wait_for "^at panel "
