@@ -18,7 +18,8 @@
 
 #include "interface/private/Raster.h"
 
-namespace {
+namespace
+{
 
 struct Size {
     int32 sw, sh, dw, dh;
@@ -80,12 +81,10 @@ void BM_Pixman(benchmark::State& state)
 {
     const Size& s = kSizes[state.range(0)];
     Scene scene(s);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, s.sw, s.sh,
-                                                   (uint32_t*)scene.source.Bits(),
-                                                   scene.source.BytesPerRow());
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, s.dw, s.dh,
-                                                   (uint32_t*)scene.target.Bits(),
-                                                   scene.target.BytesPerRow());
+    pixman_image_t* src = pixman_image_create_bits(
+        PIXMAN_x8r8g8b8, s.sw, s.sh, (uint32_t*)scene.source.Bits(), scene.source.BytesPerRow());
+    pixman_image_t* dst = pixman_image_create_bits(
+        PIXMAN_x8r8g8b8, s.dw, s.dh, (uint32_t*)scene.target.Bits(), scene.target.BytesPerRow());
     pixman_transform_t transform;
     pixman_transform_init_scale(&transform, pixman_double_to_fixed((double)s.sw / s.dw),
                                 pixman_double_to_fixed((double)s.sh / s.dh));
@@ -106,12 +105,10 @@ void BM_Interleaved(benchmark::State& state)
     const Size& s = kSizes[state.range(0)];
     Scene ours(s);
     Scene theirs(s);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, s.sw, s.sh,
-                                                   (uint32_t*)theirs.source.Bits(),
-                                                   theirs.source.BytesPerRow());
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, s.dw, s.dh,
-                                                   (uint32_t*)theirs.target.Bits(),
-                                                   theirs.target.BytesPerRow());
+    pixman_image_t* src = pixman_image_create_bits(
+        PIXMAN_x8r8g8b8, s.sw, s.sh, (uint32_t*)theirs.source.Bits(), theirs.source.BytesPerRow());
+    pixman_image_t* dst = pixman_image_create_bits(
+        PIXMAN_x8r8g8b8, s.dw, s.dh, (uint32_t*)theirs.target.Bits(), theirs.target.BytesPerRow());
     pixman_transform_t transform;
     pixman_transform_init_scale(&transform, pixman_double_to_fixed((double)s.sw / s.dw),
                                 pixman_double_to_fixed((double)s.sh / s.dh));
@@ -128,7 +125,8 @@ void BM_Interleaved(benchmark::State& state)
                 ours.view->DrawBitmap(&ours.source, ours.source.Bounds(), ours.target.Bounds());
                 oursTime += Clock::now() - t0;
             } else {
-                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, s.dw, s.dh);
+                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, s.dw,
+                                         s.dh);
                 pixmanTime += Clock::now() - t0;
             }
         }
@@ -181,7 +179,11 @@ void BM_FrameMode(benchmark::State& state)
     target.Unlock();
     state.SetLabel(mode == B_OP_COPY ? "copy" : mode == B_OP_BLEND ? "blend" : "alpha");
 }
-BENCHMARK(BM_FrameMode)->Arg(B_OP_COPY)->Arg(B_OP_BLEND)->Arg(B_OP_ALPHA)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameMode)
+    ->Arg(B_OP_COPY)
+    ->Arg(B_OP_BLEND)
+    ->Arg(B_OP_ALPHA)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FrameMemcpy(benchmark::State& state)
 {
@@ -194,7 +196,8 @@ void BM_FrameMemcpy(benchmark::State& state)
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 // Prints each case's time as a ratio to pixman's.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchmark::ConsoleReporter
+{
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -211,8 +214,9 @@ public:
             double pixman = fTimes["BM_Pixman" + n];
             if (pixman <= 0)
                 continue;
-            std::printf("%-22s DrawBitmap/pixman %.2f  kernel/pixman %.2f\n", label(kSizes[i]).c_str(),
-                        fTimes["BM_DrawBitmap" + n] / pixman, fTimes["BM_Kernel" + n] / pixman);
+            std::printf("%-22s DrawBitmap/pixman %.2f  kernel/pixman %.2f\n",
+                        label(kSizes[i]).c_str(), fTimes["BM_DrawBitmap" + n] / pixman,
+                        fTimes["BM_Kernel" + n] / pixman);
         }
         double copy = fTimes["BM_FrameMemcpy"];
         if (copy > 0)

@@ -16,7 +16,8 @@
 #include "interface/private/PixelFormats.h"
 #include "interface/private/ViewHost.h"
 
-namespace {
+namespace
+{
 
 constexpr int32 kMaxSide = 32768;
 constexpr uint64 kMaxBytes = 1ull << 30;
@@ -64,7 +65,9 @@ void write_pixel(uint8* p, color_space space, uint32 w)
         p[0] = kit_private::palette_index_for_word(w);
         break;
     case B_GRAY8:
-        p[0] = (uint8)((((w >> 16) & 0xff) * 77 + ((w >> 8) & 0xff) * 150 + (w & 0xff) * 29 + 128) >> 8);
+        p[0] =
+            (uint8)((((w >> 16) & 0xff) * 77 + ((w >> 8) & 0xff) * 150 + (w & 0xff) * 29 + 128) >>
+                    8);
         break;
     case B_RGB16:
     case B_RGB15:
@@ -86,7 +89,8 @@ int32 data_bytes_per_pixel(color_space space)
 
 } // namespace
 
-namespace kit_private {
+namespace kit_private
+{
 
 // The bitmap's pixels and the host of the views that draw into them.
 struct BitmapState : public ViewHost {
@@ -113,8 +117,8 @@ struct BitmapState : public ViewHost {
         flags = f;
         space = s;
         int32 bpp = bytes_per_pixel(s);
-        if (bpp == 0 || !std::isfinite(r.left) || !std::isfinite(r.top) || !std::isfinite(r.right) ||
-            !std::isfinite(r.bottom) || !r.IsValid())
+        if (bpp == 0 || !std::isfinite(r.left) || !std::isfinite(r.top) ||
+            !std::isfinite(r.right) || !std::isfinite(r.bottom) || !r.IsValid())
             return B_BAD_VALUE;
         double w = std::floor(r.right) - std::floor(r.left) + 1;
         double h = std::floor(r.bottom) - std::floor(r.top) + 1;
@@ -190,7 +194,8 @@ struct BitmapState : public ViewHost {
         if (buttons)
             *buttons = 0;
     }
-    void StartDrag(BView*, const BMessage&, BBitmap* image, drawing_mode, BPoint, BHandler*) override
+    void StartDrag(BView*, const BMessage&, BBitmap* image, drawing_mode, BPoint,
+                   BHandler*) override
     {
         delete image;
     }
@@ -226,7 +231,8 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
     }
     uint32 flags = (acceptsViews ? B_BITMAP_ACCEPTS_VIEWS : 0) |
                    (needsContiguous ? B_BITMAP_IS_CONTIGUOUS : 0);
-    fState->init = fState->Init(source->Bounds(), flags, source->ColorSpace(), source->BytesPerRow());
+    fState->init =
+        fState->Init(source->Bounds(), flags, source->ColorSpace(), source->BytesPerRow());
     if (fState->init == B_OK)
         std::memcpy(fState->bits, source->fState->bits, fState->length);
 }
@@ -291,8 +297,7 @@ void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space 
     if (!s.bits || !data || length <= 0 || offset < 0 || inBpp == 0 || outBpp == 0)
         return;
     // Data in the bitmap's own layout is copied as it is, padding included.
-    if ((space == s.space && space != B_RGB32) ||
-        (space == B_RGBA32 && s.space == B_RGB32)) {
+    if ((space == s.space && space != B_RGB32) || (space == B_RGBA32 && s.space == B_RGB32)) {
         if ((size_t)offset < s.length)
             std::memcpy(s.bits + offset, data, std::min<size_t>(length, s.length - offset));
         return;
@@ -319,9 +324,7 @@ status_t BBitmap::LockBits(uint32* state)
     return fState->init;
 }
 
-void BBitmap::UnlockBits()
-{
-}
+void BBitmap::UnlockBits() {}
 
 void BBitmap::AddChild(BView* view)
 {

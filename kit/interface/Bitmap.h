@@ -23,18 +23,21 @@ enum {
 
 enum { B_ANY_BYTES_PER_ROW = -1 };
 
-namespace kit_private {
+namespace kit_private
+{
 struct BitmapState;
 }
 
-class BBitmap {
+class BBitmap
+{
 public:
     BBitmap(BRect bounds, uint32 flags, color_space space, int32 bytesPerRow = B_ANY_BYTES_PER_ROW,
             screen_id screen = B_MAIN_SCREEN_ID);
     BBitmap(BRect bounds, color_space space, bool acceptsViews = false,
             bool needsContiguous = false);
     // A copy of `source`'s pixels, bounds and colour space.
-    explicit BBitmap(const BBitmap* source, bool acceptsViews = false, bool needsContiguous = false);
+    explicit BBitmap(const BBitmap* source, bool acceptsViews = false,
+                     bool needsContiguous = false);
     virtual ~BBitmap();
 
     BBitmap(const BBitmap&) = delete;

@@ -5,7 +5,8 @@
 #include "Errors.h"
 #include "interface/private/Raster.h"
 
-namespace {
+namespace
+{
 
 constexpr float kDefaultSize = 12.0f;
 constexpr float kMinSize = 1.0f;

@@ -32,7 +32,8 @@ enum {
     B_FONT_ALL = 0x00ff,
 };
 
-class BFont {
+class BFont
+{
 public:
     // The plain font: DejaVu Sans, 12 pixels.
     BFont();

@@ -5,7 +5,8 @@
 
 #include "interface/private/ViewHost.h"
 
-namespace {
+namespace
+{
 
 std::atomic<kit_private::modifiers_hook> sModifiersHook{nullptr};
 std::atomic<kit_private::can_overlay_hook> sCanOverlayHook{nullptr};
@@ -76,7 +77,8 @@ uint32 modifiers()
     return hook ? hook() : 0;
 }
 
-namespace kit_private {
+namespace kit_private
+{
 
 void set_modifiers_hook(modifiers_hook hook)
 {

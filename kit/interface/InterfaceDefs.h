@@ -106,7 +106,11 @@ enum border_style { B_PLAIN_BORDER, B_FANCY_BORDER, B_NO_BORDER };
 enum alignment { B_ALIGN_LEFT, B_ALIGN_RIGHT, B_ALIGN_CENTER };
 
 enum join_mode { B_ROUND_JOIN, B_MITER_JOIN, B_BEVEL_JOIN, B_BUTT_JOIN, B_SQUARE_JOIN };
-enum cap_mode { B_ROUND_CAP = B_ROUND_JOIN, B_BUTT_CAP = B_BUTT_JOIN, B_SQUARE_CAP = B_SQUARE_JOIN };
+enum cap_mode {
+    B_ROUND_CAP = B_ROUND_JOIN,
+    B_BUTT_CAP = B_BUTT_JOIN,
+    B_SQUARE_CAP = B_SQUARE_JOIN
+};
 
 // The B_CMAP8 palette: indexes 0-215 are a 6 x 6 x 6 cube (red slowest, levels
 // 0, 51, 102, 153, 204, 255), 216-254 greys between the cube's greys, and 255
@@ -123,7 +127,8 @@ const color_map* system_colors();
 uint8 index_for_color(rgb_color color);
 rgb_color color_for_index(uint8 index);
 
-namespace kit_private {
+namespace kit_private
+{
 // The display installs the function that reports the modifier keys.
 typedef uint32 (*modifiers_hook)();
 void set_modifiers_hook(modifiers_hook hook);

@@ -4,7 +4,8 @@
 #include "InterfaceDefs.h"
 #include "interface/private/Palette.h"
 
-namespace {
+namespace
+{
 
 constexpr int kCubeLevels = 6;
 constexpr int kCubeStep = 51;
@@ -100,7 +101,8 @@ rgb_color color_for_index(uint8 index)
     return palette().map.color_list[index];
 }
 
-namespace kit_private {
+namespace kit_private
+{
 
 const uint32* palette_words()
 {

@@ -8,12 +8,14 @@
 
 class BView;
 
-namespace kit_private {
+namespace kit_private
+{
 struct PictureData;
 struct ViewState;
-}
+} // namespace kit_private
 
-class BPicture {
+class BPicture
+{
 public:
     BPicture();
     BPicture(const BPicture& picture);

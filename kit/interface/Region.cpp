@@ -12,8 +12,8 @@ BRegion::BRegion(BRect rect)
 
 BRegion::Box BRegion::BoxFor(BRect rect)
 {
-    return {(int32)std::floor(rect.left), (int32)std::floor(rect.top), (int32)std::floor(rect.right),
-            (int32)std::floor(rect.bottom)};
+    return {(int32)std::floor(rect.left), (int32)std::floor(rect.top),
+            (int32)std::floor(rect.right), (int32)std::floor(rect.bottom)};
 }
 
 void BRegion::Set(BRect rect)

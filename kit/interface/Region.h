@@ -7,7 +7,8 @@
 
 #include "Rect.h"
 
-class BRegion {
+class BRegion
+{
 public:
     BRegion();
     BRegion(const BRegion& region) = default;

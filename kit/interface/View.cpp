@@ -14,11 +14,12 @@
 #include "interface/private/ViewState.h"
 
 using kit_private::DrawingState;
-using kit_private::irect_for;
 using kit_private::IRect;
+using kit_private::irect_for;
 using kit_private::ViewState;
 
-namespace {
+namespace
+{
 
 bool irect_contains(BRect rect, BPoint p)
 {
@@ -517,7 +518,8 @@ void BView::SetBlendingMode(source_alpha srcAlpha, alpha_function alphaFunc)
     fState->draw.srcAlpha = srcAlpha;
     fState->draw.alphaFunc = alphaFunc;
     if (fState->Recording())
-        fState->Record([srcAlpha, alphaFunc](BView* v, BPoint) { v->SetBlendingMode(srcAlpha, alphaFunc); });
+        fState->Record(
+            [srcAlpha, alphaFunc](BView* v, BPoint) { v->SetBlendingMode(srcAlpha, alphaFunc); });
 }
 
 void BView::GetBlendingMode(source_alpha* srcAlpha, alpha_function* alphaFunc) const
@@ -567,7 +569,8 @@ void BView::SetLineMode(cap_mode lineCap, join_mode lineJoin, float)
     fState->draw.cap = lineCap;
     fState->draw.join = lineJoin;
     if (fState->Recording())
-        fState->Record([lineCap, lineJoin](BView* v, BPoint) { v->SetLineMode(lineCap, lineJoin); });
+        fState->Record(
+            [lineCap, lineJoin](BView* v, BPoint) { v->SetLineMode(lineCap, lineJoin); });
 }
 
 cap_mode BView::LineCapMode() const
@@ -653,7 +656,6 @@ void BView::PopState()
     fState->draw = fState->stack.back();
     fState->stack.pop_back();
 }
-
 
 status_t BView::SetViewOverlay(const BBitmap* overlay, BRect srcRect, BRect destRect,
                                rgb_color* colorKey, uint32, uint32 options)

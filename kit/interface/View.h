@@ -30,7 +30,8 @@ class BRegion;
 class BScrollView;
 class BWindow;
 
-namespace kit_private {
+namespace kit_private
+{
 class ViewHost;
 struct DrawTarget;
 struct ViewState;
@@ -99,7 +100,8 @@ enum {
     B_OVERLAY_TRANSFER_CHANNEL = 0x00080000,
 };
 
-class BView : public BHandler {
+class BView : public BHandler
+{
 public:
     BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
     ~BView() override;
@@ -228,7 +230,8 @@ public:
     void StrokeRoundRect(BRect rect, float xRadius, float yRadius, const pattern& p = B_SOLID_HIGH);
     void FillRoundRect(BRect rect, float xRadius, float yRadius, const pattern& p = B_SOLID_HIGH);
     void StrokeEllipse(BRect rect, const pattern& p = B_SOLID_HIGH);
-    void StrokeEllipse(BPoint center, float xRadius, float yRadius, const pattern& p = B_SOLID_HIGH);
+    void StrokeEllipse(BPoint center, float xRadius, float yRadius,
+                       const pattern& p = B_SOLID_HIGH);
     void FillEllipse(BRect rect, const pattern& p = B_SOLID_HIGH);
     void FillEllipse(BPoint center, float xRadius, float yRadius, const pattern& p = B_SOLID_HIGH);
     void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, const pattern& p = B_SOLID_HIGH);

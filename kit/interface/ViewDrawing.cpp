@@ -14,12 +14,13 @@
 #include "interface/private/ViewState.h"
 
 using kit_private::DrawTarget;
-using kit_private::irect_for;
 using kit_private::IRect;
+using kit_private::irect_for;
 using kit_private::Mask;
 using kit_private::ViewState;
 
-namespace {
+namespace
+{
 
 int32 pen_pixels(float size)
 {
@@ -151,7 +152,8 @@ void BView::FillRegion(BRegion* region, const pattern& p)
     s.FillAreas(areas, p);
 }
 
-namespace {
+namespace
+{
 
 kit_private::Shape box_shape(const BView* view, kit_private::shape_kind kind, BRect rect, bool fill,
                              float penSize)
@@ -170,12 +172,15 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, const patt
 {
     ViewState& s = *fState;
     if (s.Recording()) {
-        s.Record([=](BView* v, BPoint o) { v->StrokeRoundRect(rect.OffsetByCopy(o), xRadius, yRadius, p); });
+        s.Record([=](BView* v, BPoint o) {
+            v->StrokeRoundRect(rect.OffsetByCopy(o), xRadius, yRadius, p);
+        });
         return;
     }
     if (!rect.IsValid())
         return;
-    kit_private::Shape shape = box_shape(this, kit_private::SHAPE_ROUND_RECT, rect, false, s.draw.penSize);
+    kit_private::Shape shape =
+        box_shape(this, kit_private::SHAPE_ROUND_RECT, rect, false, s.draw.penSize);
     shape.xRadius = xRadius;
     shape.yRadius = yRadius;
     s.PaintShape(shape, p);
@@ -185,12 +190,15 @@ void BView::FillRoundRect(BRect rect, float xRadius, float yRadius, const patter
 {
     ViewState& s = *fState;
     if (s.Recording()) {
-        s.Record([=](BView* v, BPoint o) { v->FillRoundRect(rect.OffsetByCopy(o), xRadius, yRadius, p); });
+        s.Record([=](BView* v, BPoint o) {
+            v->FillRoundRect(rect.OffsetByCopy(o), xRadius, yRadius, p);
+        });
         return;
     }
     if (!rect.IsValid())
         return;
-    kit_private::Shape shape = box_shape(this, kit_private::SHAPE_ROUND_RECT, rect, true, s.draw.penSize);
+    kit_private::Shape shape =
+        box_shape(this, kit_private::SHAPE_ROUND_RECT, rect, true, s.draw.penSize);
     shape.xRadius = xRadius;
     shape.yRadius = yRadius;
     s.PaintShape(shape, p);
@@ -209,7 +217,8 @@ void BView::StrokeEllipse(BRect rect, const pattern& p)
 
 void BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, const pattern& p)
 {
-    StrokeEllipse(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius), p);
+    StrokeEllipse(
+        BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius), p);
 }
 
 void BView::FillEllipse(BRect rect, const pattern& p)
@@ -225,14 +234,17 @@ void BView::FillEllipse(BRect rect, const pattern& p)
 
 void BView::FillEllipse(BPoint center, float xRadius, float yRadius, const pattern& p)
 {
-    FillEllipse(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius), p);
+    FillEllipse(
+        BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius), p);
 }
 
 void BView::StrokeArc(BRect rect, float startAngle, float arcAngle, const pattern& p)
 {
     ViewState& s = *fState;
     if (s.Recording()) {
-        s.Record([=](BView* v, BPoint o) { v->StrokeArc(rect.OffsetByCopy(o), startAngle, arcAngle, p); });
+        s.Record([=](BView* v, BPoint o) {
+            v->StrokeArc(rect.OffsetByCopy(o), startAngle, arcAngle, p);
+        });
         return;
     }
     if (!rect.IsValid())
@@ -247,7 +259,8 @@ void BView::FillArc(BRect rect, float startAngle, float arcAngle, const pattern&
 {
     ViewState& s = *fState;
     if (s.Recording()) {
-        s.Record([=](BView* v, BPoint o) { v->FillArc(rect.OffsetByCopy(o), startAngle, arcAngle, p); });
+        s.Record(
+            [=](BView* v, BPoint o) { v->FillArc(rect.OffsetByCopy(o), startAngle, arcAngle, p); });
         return;
     }
     if (!rect.IsValid())

@@ -10,7 +10,8 @@
 #include "Canvas.h"
 #include "interface/private/ViewHost.h"
 
-namespace {
+namespace
+{
 
 struct InitCase {
     const char* name;
@@ -31,9 +32,11 @@ TEST(BitmapTest, InitCheckTable)
         {"zero width", BRect(0, 0, -1, 10), B_RGB16, B_ANY_BYTES_PER_ROW, 0, B_BAD_VALUE},
         {"not a number", BRect(0, 0, NAN, 10), B_RGB32, B_ANY_BYTES_PER_ROW, 0, B_BAD_VALUE},
         {"too wide", BRect(0, 0, 40000, 0), B_RGB32, B_ANY_BYTES_PER_ROW, 0, B_NO_MEMORY},
-        {"over a gigabyte", BRect(0, 0, 32767, 16383), B_RGB32, B_ANY_BYTES_PER_ROW, 0, B_NO_MEMORY},
+        {"over a gigabyte", BRect(0, 0, 32767, 16383), B_RGB32, B_ANY_BYTES_PER_ROW, 0,
+         B_NO_MEMORY},
         {"huge float", BRect(0, 0, 1e30f, 1e30f), B_RGB32, B_ANY_BYTES_PER_ROW, 0, B_NO_MEMORY},
-        {"unknown space", BRect(0, 0, 9, 9), (color_space)0x0003, B_ANY_BYTES_PER_ROW, 0, B_BAD_VALUE},
+        {"unknown space", BRect(0, 0, 9, 9), (color_space)0x0003, B_ANY_BYTES_PER_ROW, 0,
+         B_BAD_VALUE},
         {"no space", BRect(0, 0, 9, 9), B_NO_COLOR_SPACE, B_ANY_BYTES_PER_ROW, 0, B_BAD_VALUE},
         {"row too short", BRect(0, 0, 9, 9), B_RGB32, 36, 0, B_BAD_VALUE},
         {"row misaligned", BRect(0, 0, 9, 9), B_RGB32, 42, 0, B_BAD_VALUE},
@@ -59,9 +62,12 @@ TEST(BitmapTest, RowsAreAlignedOrAsAsked)
         int32 bytesPerRow;
         int32 expected;
     } cases[] = {
-        {B_RGB32, 320, B_ANY_BYTES_PER_ROW, 1280}, {B_CMAP8, 33, B_ANY_BYTES_PER_ROW, 36},
-        {B_RGB16, 5, B_ANY_BYTES_PER_ROW, 12},     {B_RGB15, 2, B_ANY_BYTES_PER_ROW, 4},
-        {B_RGB32, 10, 64, 64},                     {B_RGB16, 10, 22, 22},
+        {B_RGB32, 320, B_ANY_BYTES_PER_ROW, 1280},
+        {B_CMAP8, 33, B_ANY_BYTES_PER_ROW, 36},
+        {B_RGB16, 5, B_ANY_BYTES_PER_ROW, 12},
+        {B_RGB15, 2, B_ANY_BYTES_PER_ROW, 4},
+        {B_RGB32, 10, 64, 64},
+        {B_RGB16, 10, 22, 22},
     };
     for (const Case& c : cases) {
         BBitmap bitmap(BRect(0, 0, c.width - 1, 2), 0, c.space, c.bytesPerRow);
@@ -205,7 +211,10 @@ TEST(BitmapTest, CopyHasTheSamePixels)
 struct CountingView : public BView {
     int* attached;
     int* detached;
-    CountingView(int* a, int* d) : BView(BRect(2, 2, 5, 5), "counting", B_FOLLOW_NONE, B_WILL_DRAW), attached(a), detached(d) {}
+    CountingView(int* a, int* d)
+        : BView(BRect(2, 2, 5, 5), "counting", B_FOLLOW_NONE, B_WILL_DRAW), attached(a), detached(d)
+    {
+    }
     void AttachedToWindow() override { ++*attached; }
     void DetachedFromWindow() override { ++*detached; }
     void Draw(BRect) override { FillRect(Bounds()); }

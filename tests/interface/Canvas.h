@@ -43,8 +43,7 @@ inline uint32 rgb(uint8 r, uint8 g, uint8 b)
 // Writes `actual` and `expected` (B_RGB32 words, width x height each) side by
 // side as <name>.ppm in the working directory, for looking at a failure.
 inline void write_side_by_side(const std::string& name, const uint32* actual,
-                               const uint32* expected, int32 width, int32 height,
-                               int32 strideWords)
+                               const uint32* expected, int32 width, int32 height, int32 strideWords)
 {
     FILE* f = std::fopen((name + ".ppm").c_str(), "wb");
     if (!f)

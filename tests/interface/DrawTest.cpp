@@ -13,7 +13,8 @@
 #include "Canvas.h"
 #include "interface/private/Raster.h"
 
-namespace {
+namespace
+{
 
 // Pixels of a canvas that satisfy `inside` must be `on`, the others `off`.
 template <class F>
@@ -44,7 +45,8 @@ TEST(DrawTest, FillRectPatterns)
             for (int32 x = 0; x < 12; x++) {
                 bool inside = x >= 2 && x <= 9 && y >= 3 && y <= 7;
                 uint32 expected = !inside ? 0 : c.high(x, y) ? rgb(255, 0, 0) : rgb(0, 0, 255);
-                ASSERT_EQ(canvas.Word(x, y) & 0xffffff, expected) << c.name << " at " << x << "," << y;
+                ASSERT_EQ(canvas.Word(x, y) & 0xffffff, expected)
+                    << c.name << " at " << x << "," << y;
             }
         EXPECT_EQ(canvas.Word(2, 3) >> 24, 0xffu) << c.name;
     }
@@ -90,7 +92,8 @@ TEST(DrawTest, ConstrainedClippingRegion)
     canvas.view->ConstrainClippingRegion(&region);
     canvas.view->SetHighColor(255, 255, 255);
     canvas.view->FillRect(canvas.view->Bounds());
-    expect_pixels(canvas, 10, 10, [](int32 x, int32) { return x <= 2 || x >= 7; }, rgb(255, 255, 255), 0);
+    expect_pixels(
+        canvas, 10, 10, [](int32 x, int32) { return x <= 2 || x >= 7; }, rgb(255, 255, 255), 0);
     canvas.view->ConstrainClippingRegion(nullptr);
     canvas.view->FillRect(canvas.view->Bounds());
     EXPECT_EQ(canvas.Rgb(5, 5), rgb(255, 255, 255));
@@ -116,7 +119,8 @@ TEST(DrawTest, StrokeLinesWithPenSizes)
         for (int32 y = 0; y < 16; y++)
             for (int32 x = 0; x < 16; x++) {
                 bool inside = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
-                ASSERT_EQ(canvas.Word(x, y), inside ? 0xff000000u : 0u) << c.pen << " at " << x << "," << y;
+                ASSERT_EQ(canvas.Word(x, y), inside ? 0xff000000u : 0u)
+                    << c.pen << " at " << x << "," << y;
             }
         EXPECT_EQ(canvas.view->PenLocation(), c.to);
     }
@@ -129,7 +133,8 @@ TEST(DrawTest, DiagonalLineIncludesBothEnds)
     canvas.view->StrokeLine(BPoint(8, 8));
     for (int i = 0; i < 10; i++)
         for (int j = 0; j < 10; j++)
-            EXPECT_EQ(canvas.Rgb(i, j), (i == j && i >= 1 && i <= 8) ? 0u : 0xffffffu) << i << "," << j;
+            EXPECT_EQ(canvas.Rgb(i, j), (i == j && i >= 1 && i <= 8) ? 0u : 0xffffffu)
+                << i << "," << j;
 }
 
 TEST(DrawTest, StrokeRectEdgesAreInclusive)
@@ -156,8 +161,10 @@ TEST(DrawTest, BlendStrokeTouchesEveryPixelOnce)
     canvas.view->StrokeRect(BRect(3, 3, 8, 8));
     for (int32 y = 0; y < 12; y++)
         for (int32 x = 0; x < 12; x++) {
-            bool band = x >= 2 && x <= 9 && y >= 2 && y <= 9 && !(x >= 5 && x <= 6 && y >= 5 && y <= 6);
-            ASSERT_EQ(canvas.Rgb(x, y), band ? rgb(150, 150, 150) : rgb(100, 100, 100)) << x << "," << y;
+            bool band =
+                x >= 2 && x <= 9 && y >= 2 && y <= 9 && !(x >= 5 && x <= 6 && y >= 5 && y <= 6);
+            ASSERT_EQ(canvas.Rgb(x, y), band ? rgb(150, 150, 150) : rgb(100, 100, 100))
+                << x << "," << y;
         }
 }
 
@@ -171,7 +178,8 @@ TEST(DrawTest, FillModesOnSolidColours)
     } cases[] = {
         {"copy", B_OP_COPY, make_color(10, 20, 30), rgb(10, 20, 30)},
         {"over", B_OP_OVER, make_color(10, 20, 30), rgb(10, 20, 30)},
-        {"blend", B_OP_BLEND, make_color(192, 192, 192), rgb((0 + 192) / 2, (216 + 192) / 2, (255 + 192) / 2)},
+        {"blend", B_OP_BLEND, make_color(192, 192, 192),
+         rgb((0 + 192) / 2, (216 + 192) / 2, (255 + 192) / 2)},
         {"add", B_OP_ADD, make_color(100, 100, 100), rgb(100, 255, 255)},
         {"subtract", B_OP_SUBTRACT, make_color(100, 100, 100), rgb(0, 116, 155)},
         {"min", B_OP_MIN, make_color(100, 100, 100), rgb(0, 100, 100)},
@@ -206,7 +214,8 @@ TEST(DrawTest, BlendIntoAPaletteBitmap)
     const uint8* out = (const uint8*)icon.Bits();
     EXPECT_EQ(out[0], index_for_color(make_color(96, 96, 96)));
     EXPECT_EQ(out[1], index_for_color(make_color(223, 223, 223)));
-    EXPECT_EQ(out[2], index_for_color(make_color((0x77 + 192) / 2, (0x74 + 192) / 2, (0x77 + 192) / 2)));
+    EXPECT_EQ(out[2],
+              index_for_color(make_color((0x77 + 192) / 2, (0x74 + 192) / 2, (0x77 + 192) / 2)));
     EXPECT_NE(out[2], 255);
     EXPECT_EQ(out[3], index_for_color(make_color(147, 121, 198)));
 }
@@ -393,10 +402,8 @@ TEST(DrawTest, SixteenBitBitmapsBothWays)
         uint16 pixel;
         uint32 word;
     } cases[] = {
-        {B_RGB16, 0xf800, rgb(255, 0, 0)},
-        {B_RGB16, 0x07e0, rgb(0, 255, 0)},
-        {B_RGB16, 0x8410, rgb(132, 130, 132)},
-        {B_RGB15, 0x7c00, rgb(255, 0, 0)},
+        {B_RGB16, 0xf800, rgb(255, 0, 0)},     {B_RGB16, 0x07e0, rgb(0, 255, 0)},
+        {B_RGB16, 0x8410, rgb(132, 130, 132)}, {B_RGB15, 0x7c00, rgb(255, 0, 0)},
         {B_RGB15, 0x4210, rgb(132, 132, 132)},
     };
     for (const Case& c : cases) {
@@ -491,7 +498,8 @@ TEST(DrawTest, PictureReplayEqualsDirectDrawing)
             ASSERT_EQ(recorded.Word(x, y), 0x808080u);
     BPicture copy(picture);
     recorded.view->DrawPicture(&copy, BPoint(0, 0));
-    bool same = std::memcmp(recorded.bitmap.Bits(), direct.bitmap.Bits(), direct.bitmap.BitsLength()) == 0;
+    bool same =
+        std::memcmp(recorded.bitmap.Bits(), direct.bitmap.Bits(), direct.bitmap.BitsLength()) == 0;
     if (!same)
         write_side_by_side("picture_replay", recorded.Row(0), direct.Row(0), 20, 12,
                            direct.bitmap.BytesPerRow() / 4);
@@ -512,8 +520,9 @@ TEST(DrawTest, PictureKeepsItsBitmapAndMovesWithTheOffset)
         canvas.view->EndPicture();
     }
     canvas.view->DrawPicture(&picture, BPoint(3, 4));
-    expect_pixels(canvas, 8, 8, [](int32 x, int32 y) { return x >= 3 && x <= 4 && y >= 4 && y <= 5; },
-                  rgb(0, 255, 0), 0);
+    expect_pixels(
+        canvas, 8, 8, [](int32 x, int32 y) { return x >= 3 && x <= 4 && y >= 4 && y <= 5; },
+        rgb(0, 255, 0), 0);
 }
 
 TEST(DrawTest, ShapesStayInsideTheirRectangles)
@@ -526,8 +535,10 @@ TEST(DrawTest, ShapesStayInsideTheirRectangles)
         {"stroke ellipse", [](BView* v) { v->StrokeEllipse(BRect(2, 3, 12, 9)); }},
         {"fill round rect", [](BView* v) { v->FillRoundRect(BRect(2, 3, 12, 9), 3, 3); }},
         {"stroke round rect", [](BView* v) { v->StrokeRoundRect(BRect(2, 3, 12, 9), 3, 3); }},
-        {"fill triangle", [](BView* v) { v->FillTriangle(BPoint(2, 9), BPoint(12, 9), BPoint(7, 3)); }},
-        {"stroke triangle", [](BView* v) { v->StrokeTriangle(BPoint(2, 9), BPoint(12, 9), BPoint(7, 3)); }},
+        {"fill triangle",
+         [](BView* v) { v->FillTriangle(BPoint(2, 9), BPoint(12, 9), BPoint(7, 3)); }},
+        {"stroke triangle",
+         [](BView* v) { v->StrokeTriangle(BPoint(2, 9), BPoint(12, 9), BPoint(7, 3)); }},
         {"fill arc", [](BView* v) { v->FillArc(BRect(2, 3, 12, 9), 0, 180); }},
     };
     for (const Case& c : cases) {

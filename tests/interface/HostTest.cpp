@@ -10,7 +10,8 @@
 
 #include "interface/private/ViewHost.h"
 
-namespace {
+namespace
+{
 
 struct RecordingHost : public kit_private::ViewHost {
     std::vector<uint32> pixels = std::vector<uint32>(40 * 30, 0);
@@ -165,7 +166,8 @@ TEST_F(HostFixture, InputGoesThroughTheHost)
 TEST_F(HostFixture, DragsAreHandedToTheHost)
 {
     BMessage message('cvdd');
-    child->DragMessage(&message, new BBitmap(BRect(0, 0, 31, 31), B_CMAP8), B_OP_OVER, BPoint(15, 15));
+    child->DragMessage(&message, new BBitmap(BRect(0, 0, 31, 31), B_CMAP8), B_OP_OVER,
+                       BPoint(15, 15));
     EXPECT_EQ(host.drags, 1);
     EXPECT_EQ(host.dragWhat, (uint32)'cvdd');
     EXPECT_EQ(host.dragMode, B_OP_OVER);

@@ -4,7 +4,8 @@
 #include <set>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // The pixels of a region, for comparing regions by what they cover.
 std::set<std::pair<int, int>> pixels(const BRegion& region)

@@ -8,7 +8,8 @@
 
 #include "Canvas.h"
 
-namespace {
+namespace
+{
 
 TEST(ViewTest, ResizingModesFollowTheParent)
 {
@@ -41,14 +42,18 @@ TEST(ViewTest, ResizingModesFollowTheParent)
 struct FrameView : public BView {
     std::vector<std::string>* log;
     FrameView(BRect frame, const char* name, uint32 mode, std::vector<std::string>* l)
-        : BView(frame, name, mode, B_FRAME_EVENTS), log(l) {}
+        : BView(frame, name, mode, B_FRAME_EVENTS), log(l)
+    {
+    }
     void FrameResized(float w, float h) override
     {
-        log->push_back(std::string(Name()) + " resized " + std::to_string((int)w) + "x" + std::to_string((int)h));
+        log->push_back(std::string(Name()) + " resized " + std::to_string((int)w) + "x" +
+                       std::to_string((int)h));
     }
     void FrameMoved(BPoint p) override
     {
-        log->push_back(std::string(Name()) + " moved " + std::to_string((int)p.x) + "," + std::to_string((int)p.y));
+        log->push_back(std::string(Name()) + " moved " + std::to_string((int)p.x) + "," +
+                       std::to_string((int)p.y));
     }
     void AttachedToWindow() override { log->push_back(std::string(Name()) + " attached"); }
     void AllAttached() override { log->push_back(std::string(Name()) + " all attached"); }
@@ -63,7 +68,7 @@ TEST(ViewTest, AttachOrderAndFrameEvents)
     top->AddChild(new FrameView(BRect(5, 5, 9, 9), "a", B_FOLLOW_RIGHT | B_FOLLOW_TOP, &log));
     top->AddChild(new FrameView(BRect(5, 5, 9, 9), "b", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, &log));
     bitmap.AddChild(top);
-    std::vector<std::string> attach = {"top attached", "a attached", "b attached",
+    std::vector<std::string> attach = {"top attached",   "a attached",     "b attached",
                                        "a all attached", "b all attached", "top all attached"};
     EXPECT_EQ(log, attach);
     log.clear();
@@ -155,7 +160,9 @@ struct PaintView : public BView {
     rgb_color color;
     int draws = 0;
     PaintView(BRect frame, const char* name, uint32 flags, rgb_color c)
-        : BView(frame, name, B_FOLLOW_NONE, flags), color(c) {}
+        : BView(frame, name, B_FOLLOW_NONE, flags), color(c)
+    {
+    }
     void Draw(BRect update) override
     {
         draws++;
@@ -170,7 +177,8 @@ TEST(ViewTest, DrawTreeErasesDrawsAndClipsToTheUpdate)
 {
     Canvas canvas(20, 10, B_RGB32, 0x010101);
     canvas.view->SetViewColor(0, 0, 255);
-    PaintView* drawn = new PaintView(BRect(2, 2, 7, 7), "drawn", B_WILL_DRAW, make_color(255, 0, 0));
+    PaintView* drawn =
+        new PaintView(BRect(2, 2, 7, 7), "drawn", B_WILL_DRAW, make_color(255, 0, 0));
     PaintView* plain = new PaintView(BRect(10, 2, 15, 7), "plain", 0, make_color(0, 255, 0));
     plain->SetViewColor(255, 255, 0);
     PaintView* see = new PaintView(BRect(16, 0, 19, 9), "see-through", 0, make_color(0, 255, 0));

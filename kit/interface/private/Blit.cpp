@@ -7,9 +7,11 @@
 #include "interface/private/PixelFormats.h"
 #include "interface/private/Raster.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 // Source pixels of a row, gathered through a column table into words.
 void gather_row(const SourceImage& source, const uint8* row, const int32* cols, int32 n,
@@ -68,7 +70,8 @@ int32 scaled_index(int32 i, int32 srcFirst, int32 srcCount, int32 dstCount)
     return srcFirst + (int32)(((int64)(2 * (int64)i + 1) * srcCount) / (2 * (int64)dstCount));
 }
 
-namespace {
+namespace
+{
 
 void build_table(std::vector<int32>* table, int32 first, int32 count, int32 srcFirst,
                  int32 srcCount, int32 dstCount)

@@ -3,7 +3,8 @@
 
 #include "SupportDefs.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 // B_RGB32 words of the palette; index 255 is the transparent word 0x00777477,
 // the others have 0xFF in the fourth byte.

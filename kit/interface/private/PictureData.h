@@ -9,7 +9,8 @@
 
 class BView;
 
-namespace kit_private {
+namespace kit_private
+{
 
 typedef std::function<void(BView* view, BPoint offset)> picture_op;
 

@@ -4,7 +4,8 @@
 
 #include "SupportDefs.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 constexpr uint32 kAlphaMask = 0xff000000u;
 

@@ -13,9 +13,11 @@
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
 #endif
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 constexpr int32 kChunk = 256;
 
@@ -183,8 +185,8 @@ void compute(drawing_mode mode, alpha_function alphaFunc, uint32* out, const uin
 
 IRect irect_for(BRect rect)
 {
-    return {(int32)std::floor(rect.left), (int32)std::floor(rect.top), (int32)std::floor(rect.right),
-            (int32)std::floor(rect.bottom)};
+    return {(int32)std::floor(rect.left), (int32)std::floor(rect.top),
+            (int32)std::floor(rect.right), (int32)std::floor(rect.bottom)};
 }
 
 IRect intersect(IRect a, IRect b)
@@ -264,7 +266,8 @@ void TargetRows::End()
         for (int32 i = 0; i < fCount; i++) {
             uint32 w = in[i];
             row[fLeft + i] = (uint8)((((w >> 16) & 0xff) * 77 + ((w >> 8) & 0xff) * 150 +
-                                      (w & 0xff) * 29 + 128) >> 8);
+                                      (w & 0xff) * 29 + 128) >>
+                                     8);
         }
         break;
     case B_RGB16:
@@ -314,23 +317,39 @@ void combine_row_reference(drawing_mode mode, alpha_function alphaFunc, uint32* 
         int a = sc[3];
         for (int c = 0; c < 3; c++) {
             switch (mode) {
-            case B_OP_BLEND: rc[c] = (dc[c] + sc[c]) / 2; break;
-            case B_OP_ADD: rc[c] = std::min(255, dc[c] + sc[c]); break;
-            case B_OP_SUBTRACT: rc[c] = std::max(0, dc[c] - sc[c]); break;
-            case B_OP_MIN: rc[c] = std::min(dc[c], sc[c]); break;
-            case B_OP_MAX: rc[c] = std::max(dc[c], sc[c]); break;
-            case B_OP_INVERT: rc[c] = 255 - dc[c]; break;
+            case B_OP_BLEND:
+                rc[c] = (dc[c] + sc[c]) / 2;
+                break;
+            case B_OP_ADD:
+                rc[c] = std::min(255, dc[c] + sc[c]);
+                break;
+            case B_OP_SUBTRACT:
+                rc[c] = std::max(0, dc[c] - sc[c]);
+                break;
+            case B_OP_MIN:
+                rc[c] = std::min(dc[c], sc[c]);
+                break;
+            case B_OP_MAX:
+                rc[c] = std::max(dc[c], sc[c]);
+                break;
+            case B_OP_INVERT:
+                rc[c] = 255 - dc[c];
+                break;
             case B_OP_ALPHA:
                 if (alphaFunc == B_ALPHA_COMPOSITE) {
                     int ra = a + (int)std::lround(dc[3] * (255 - a) / 255.0);
-                    rc[c] = ra == 0 ? 0
-                                    : (int)std::lround((sc[c] * a * 255.0 + dc[c] * dc[3] * (255.0 - a)) /
-                                                       (ra * 255.0));
+                    rc[c] =
+                        ra == 0
+                            ? 0
+                            : (int)std::lround((sc[c] * a * 255.0 + dc[c] * dc[3] * (255.0 - a)) /
+                                               (ra * 255.0));
                 } else {
                     rc[c] = (int)std::lround((sc[c] * a + dc[c] * (255 - a)) / 255.0);
                 }
                 break;
-            default: rc[c] = sc[c]; break;
+            default:
+                rc[c] = sc[c];
+                break;
             }
         }
         rc[3] = 255;
@@ -367,8 +386,8 @@ void paint_area(const DrawTarget& target, const std::vector<IRect>& clip, IRect 
     drawing_mode mode = paint.mode;
     bool alpha = mode == B_OP_ALPHA;
     uint8 highAlpha = alpha ? paint.high.alpha : 255;
-    uint8 lowAlpha = alpha ? (paint.srcAlpha == B_CONSTANT_ALPHA ? paint.high.alpha : paint.low.alpha)
-                           : 255;
+    uint8 lowAlpha =
+        alpha ? (paint.srcAlpha == B_CONSTANT_ALPHA ? paint.high.alpha : paint.low.alpha) : 255;
     uint32 high = word_for(paint.high, highAlpha);
     uint32 low = word_for(paint.low, lowAlpha);
 

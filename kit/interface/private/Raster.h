@@ -10,7 +10,8 @@
 #include "InterfaceDefs.h"
 #include "interface/private/ViewHost.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 struct IRect {
     int32 left, top, right, bottom;
@@ -44,7 +45,8 @@ struct Mask {
 
 // Rows of a target as 32-bit words, converted to and from the target's colour
 // space when it has fewer bytes per pixel.
-class TargetRows {
+class TargetRows
+{
 public:
     explicit TargetRows(const DrawTarget& target);
     uint32* Begin(int32 y, int32 left, int32 count);
@@ -113,10 +115,10 @@ struct Shape {
     float penSize = 1;
     cap_mode cap = B_BUTT_CAP;
     join_mode join = B_MITER_JOIN;
-    IRect box = {0, 0, -1, -1};  // ellipse, round rect, arc: the pixels of the rectangle
+    IRect box = {0, 0, -1, -1}; // ellipse, round rect, arc: the pixels of the rectangle
     float xRadius = 0, yRadius = 0;
     float startAngle = 0, arcAngle = 0;
-    std::vector<BPoint> points;  // polygon corners or line ends: pixel coordinates
+    std::vector<BPoint> points; // polygon corners or line ends: pixel coordinates
 };
 // Renders `shape` into `mask` over `limit` (the clip's bounding box); false
 // when nothing is covered.

@@ -12,9 +12,11 @@
 
 #include "interface/private/Raster.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 const char* family_for(const TextStyle& style)
 {
@@ -131,18 +133,24 @@ void round_rect_path(cairo_t* cr, double l, double t, double r, double b, double
 cairo_line_cap_t cairo_cap(cap_mode cap)
 {
     switch (cap) {
-    case B_ROUND_CAP: return CAIRO_LINE_CAP_ROUND;
-    case B_SQUARE_CAP: return CAIRO_LINE_CAP_SQUARE;
-    default: return CAIRO_LINE_CAP_BUTT;
+    case B_ROUND_CAP:
+        return CAIRO_LINE_CAP_ROUND;
+    case B_SQUARE_CAP:
+        return CAIRO_LINE_CAP_SQUARE;
+    default:
+        return CAIRO_LINE_CAP_BUTT;
     }
 }
 
 cairo_line_join_t cairo_join(join_mode join)
 {
     switch (join) {
-    case B_ROUND_JOIN: return CAIRO_LINE_JOIN_ROUND;
-    case B_BEVEL_JOIN: return CAIRO_LINE_JOIN_BEVEL;
-    default: return CAIRO_LINE_JOIN_MITER;
+    case B_ROUND_JOIN:
+        return CAIRO_LINE_JOIN_ROUND;
+    case B_BEVEL_JOIN:
+        return CAIRO_LINE_JOIN_BEVEL;
+    default:
+        return CAIRO_LINE_JOIN_MITER;
     }
 }
 
@@ -315,7 +323,8 @@ void text_height(const TextStyle& style, float* ascent, float* descent, float* l
     Measurer& m = measurer();
     std::lock_guard<std::mutex> guard(m.lock);
     for (const Measurer::Height& h : m.heights)
-        if (h.style.size == style.size && h.style.bold == style.bold && h.style.fixed == style.fixed) {
+        if (h.style.size == style.size && h.style.bold == style.bold &&
+            h.style.fixed == style.fixed) {
             *ascent = h.ascent;
             *descent = h.descent;
             *leading = h.leading;

@@ -11,7 +11,8 @@ class BHandler;
 class BMessage;
 class BView;
 
-namespace kit_private {
+namespace kit_private
+{
 
 // Pixels a view tree draws into.
 struct DrawTarget {
@@ -22,7 +23,8 @@ struct DrawTarget {
     color_space space = B_NO_COLOR_SPACE;
 };
 
-class ViewHost {
+class ViewHost
+{
 public:
     virtual ~ViewHost() = default;
 

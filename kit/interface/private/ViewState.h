@@ -14,7 +14,8 @@
 #include "interface/private/Raster.h"
 #include "interface/private/ViewHost.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 struct DrawingState {
     rgb_color high = {0, 0, 0, 255};
