@@ -77,7 +77,4 @@ struct media_format {
         media_encoded_audio_format encoded_audio;
         char _reserved[128];
     } u;
-
-    bool IsVideo() const { return type == B_MEDIA_RAW_VIDEO || type == B_MEDIA_ENCODED_VIDEO; }
-    bool IsAudio() const { return type == B_MEDIA_RAW_AUDIO || type == B_MEDIA_ENCODED_AUDIO; }
 };

@@ -244,6 +244,15 @@ TEST_P(MediaTrackTest, SeeksLandOnTheExactFrame)
     frame = -3;
     ASSERT_EQ(clip.track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_FORWARD), B_OK);
     EXPECT_EQ(frame, 0);
+
+    // By time: the frame showing at that moment.
+    bigtime_t time = (bigtime_t)(17.5 * fPeriodUs);
+    ASSERT_EQ(clip.track->SeekToTime(&time, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
+    EXPECT_EQ(clip.track->CurrentFrame(), 17);
+    EXPECT_NEAR((double)time, 17 * fPeriodUs, 1000.0);
+    EXPECT_NEAR((double)clip.track->CurrentTime(), 17 * fPeriodUs, 1000.0);
+    ASSERT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_OK);
+    EXPECT_TRUE(SameFrame(buffer, W * 4, fClip->oracle[17], 17, W, H));
 }
 
 TEST_P(MediaTrackTest, BackwardPlayDecodesEachFrameAboutOnce)

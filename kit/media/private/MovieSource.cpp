@@ -157,7 +157,8 @@ int64 StreamInfo::FrameAtTimeUs(bigtime_t time) const
 {
     if (pts.empty())
         return 0;
-    int64_t ts = pts[0] + av_rescale_q(time, AVRational{1, 1000000}, timeBase);
+    // Down: the frame that shows at that moment, not the next one.
+    int64_t ts = pts[0] + av_rescale_q_rnd(time, AVRational{1, 1000000}, timeBase, AV_ROUND_DOWN);
     auto it = std::upper_bound(pts.begin(), pts.end(), ts);
     return it == pts.begin() ? 0 : (it - pts.begin()) - 1;
 }
