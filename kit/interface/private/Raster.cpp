@@ -98,15 +98,23 @@ void k_select(uint32* out, const uint32* d, int32 n, uint32 high, uint32 low)
     }
 }
 
+// Red and blue share one word, green rides alone: each 16-bit lane holds a
+// channel product (at most 255 * 255), so the rounding division by 255 runs
+// on both lanes at once without carries between them.
+inline uint32 div255_lanes(uint32 x)
+{
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
 void k_alpha_overlay(uint32* out, const uint32* d, const uint32* s, int32 n)
 {
     for (int32 i = 0; i < n; i++) {
         uint32 a = s[i] >> 24, na = 255 - a;
         uint32 dv = d[i], sv = s[i];
-        uint32 b = div255((sv & 0xff) * a + (dv & 0xff) * na);
-        uint32 g = div255(((sv >> 8) & 0xff) * a + ((dv >> 8) & 0xff) * na);
-        uint32 r = div255(((sv >> 16) & 0xff) * a + ((dv >> 16) & 0xff) * na);
-        out[i] = kAlphaMask | r << 16 | g << 8 | b;
+        uint32 rb = div255_lanes((sv & 0x00ff00ffu) * a + (dv & 0x00ff00ffu) * na);
+        uint32 g = div255_lanes(((sv >> 8) & 0xffu) * a + ((dv >> 8) & 0xffu) * na);
+        out[i] = kAlphaMask | rb | g << 8;
     }
 }
 
