@@ -185,12 +185,12 @@ void MainWindow::MainView::AttachedToWindow()
         BMessage* message = new BMessage(command);
         message->AddInt32("which", which);
         BPictureButton* button = new BPictureButton(
-            BRect(0, 0, 9, 9).OffsetToCopy(where), name, new BPicture(*faded),
-            new BPicture(*plain), message, B_TWO_STATE_BUTTON, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-            B_WILL_DRAW | B_NAVIGABLE);
+            BRect(0, 0, 9, 9).OffsetToCopy(where), name, faded, plain, message,
+            B_TWO_STATE_BUTTON, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
         box->AddChild(button);
-        button->SetDisabledOn(new BPicture(*faded));
-        button->SetDisabledOff(new BPicture(*faded));
+        // The button keeps copies of the pictures it is given.
+        button->SetDisabledOn(faded);
+        button->SetDisabledOff(faded);
         return button;
     };
     BView* box1 = FindView("source1box");

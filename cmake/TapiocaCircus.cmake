@@ -17,14 +17,15 @@ function(tc_add_addon target)
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# tc_add_test(<target> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>])
+# tc_add_test(<target> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
+#             [ENVIRONMENT <VAR=value...>])
 function(tc_add_test target)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE kit tc_contract GTest::gtest GTest::gtest_main GTest::gmock ${A_LIBS})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS "${A_LABELS}"
+    PROPERTIES TIMEOUT 300 LABELS "${A_LABELS}" ENVIRONMENT "${A_ENVIRONMENT}"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)

@@ -51,7 +51,9 @@ arrive $desk_x $desk_y
 xdotool click 1               # the patch bay takes the focus
 arrive 369 447
 xdotool click 1               # the output slot's UI button
-sleep 1
+# The settings window opens at (140, 140), over the first preview's bars.
+wait_colour 150 150 D8D8D8 "the output's settings window"
+sleep 0.3
 arrive 294 219
 xdotool click 1               # Start, in the settings window at (140, 140)
 wait_colour $desk_x $desk_y 000000 "the full screen over the patch bay"
