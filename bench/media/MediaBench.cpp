@@ -185,9 +185,12 @@ int main(int argc, char** argv)
     }
     jumps.Direction(BACKWARDS);
     jumps.Load();
-    for (int i = 0; i < 3 * kGroup; i++) {
+    double firstBackwardJump = 0;
+    for (int i = 0; i <= 3 * kGroup; i++) {
         double step = jumps.Step();
-        if (i % kGroup == 0)
+        if (i == kGroup)
+            firstBackwardJump = step;
+        else if (i % kGroup == 0 && i > 0)
             worstBackwardJump = std::max(worstBackwardJump, step);
     }
 
@@ -210,8 +213,8 @@ int main(int argc, char** argv)
     std::printf("back and forth: first frame %.1f ms, worst turn at the top %.1f ms, at the bottom %.1f ms, "
                 "other steps %.1f ms\n",
                 firstStep * 1e3, worstTop * 1e3, worstBottom * 1e3, worstOther * 1e3);
-    std::printf("loop jumps: worst forwards %.1f ms, backwards %.1f ms\n", worstForwardJump * 1e3,
-                worstBackwardJump * 1e3);
+    std::printf("loop jumps: worst forwards %.1f ms; backwards first %.1f ms, later ones %.1f ms\n",
+                worstForwardJump * 1e3, firstBackwardJump * 1e3, worstBackwardJump * 1e3);
     clipmaker::RemoveTree(directory);
     return 0;
 }

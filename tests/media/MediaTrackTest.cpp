@@ -302,6 +302,34 @@ TEST_P(MediaTrackTest, BackAndForthTurnsWithoutLosingFrames)
     }
 }
 
+TEST_P(MediaTrackTest, BackwardLoopsStayExact)
+{
+    OpenClip clip(fClip->path, 0, W, H);
+    ASSERT_EQ(clip.negotiated, B_OK);
+    std::vector<uint8_t> buffer((size_t)W * 4 * H);
+    // As a player looping backwards: down to the start, then back to the end.
+    struct Range {
+        int64 start, end;
+    } ranges[] = {{20, 50}, {0, kFrames}, {26, 34}};
+    for (const Range& range : ranges) {
+        for (int loop = 0; loop < 3; loop++) {
+            for (int64 target = range.end - 1; target >= range.start; target--) {
+                int64 frame = target;
+                ASSERT_EQ(clip.track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
+                int64 count;
+                ASSERT_EQ(clip.track->ReadFrames(buffer.data(), &count, nullptr), B_OK) << "frame " << target;
+                ASSERT_TRUE(SameFrame(buffer, W * 4, fClip->oracle[target], target, W, H));
+            }
+            int64 end = range.end;
+            ASSERT_EQ(clip.track->SeekToFrame(&end, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
+        }
+    }
+    kit_private::FrameStoreStats stats = kit_private::MediaTrackAccess::Stats(clip.track);
+    // Each loop decodes at most the groups it touches once, from their key frames.
+    EXPECT_LE(stats.decodedFrames, 3 * (50 + kFrames + 34) + 6 * kGroup);
+    EXPECT_LE(stats.peakCachedBytes, (kGroup + 2) * stats.frameBytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Codecs, MediaTrackTest, ::testing::ValuesIn(kCodecs),
                          [](const ::testing::TestParamInfo<clipmaker::ClipSpec>& info) { return info.param.name; });
 

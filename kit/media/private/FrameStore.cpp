@@ -130,7 +130,9 @@ void FrameStore::Release(int64 frame, bool backward)
     bool released = false;
     for (auto it = fFrames.begin(); it != fFrames.end();) {
         auto next = std::next(it);
-        if (it->first > frame || it->first < low) {
+        bool ahead = fJob.active && it->first >= fJob.keepFrom && it->first < fJob.end;
+        bool landing = backward && it->first >= fLandingLow && it->first <= fLandingHigh;
+        if ((it->first > frame && !ahead && !landing) || it->first < low) {
             Evict(it->first);
             released = true;
         }
@@ -153,27 +155,41 @@ void FrameStore::CancelJob()
 void FrameStore::Prefetch(int64 frame)
 {
     int64 group = fStream.GroupStartFor(frame);
+    if (fJumpFrom >= 0 && frame >= fJumpFrom && fStream.GroupStartFor(fJumpFrom) == group &&
+        fJumpTo < fStream.CountFrames()) {
+        fLandingLow = StartJob(fStream.GroupStartFor(fJumpTo), fJumpTo + 1);
+        fLandingHigh = fJumpTo;
+        return;
+    }
+    fLandingLow = -1;
+    fLandingHigh = -2;
     int64 previous;
     if (group <= 0 || !fStream.PreviousGroupStart(group, &previous))
         return;
-    int64 first = std::max<int64>(previous, 0);
-    int64 keepFrom = std::max(first, group - CapacityFrames() + 1);
-    if (fJob.active && fJob.first == first && fJob.end == group)
-        return;
-    int64 present = std::distance(fFrames.lower_bound(keepFrom), fFrames.lower_bound(group));
-    if (present == group - keepFrom)
-        return;
+    StartJob(previous, group);
+}
+
+int64 FrameStore::StartJob(int64 groupStart, int64 end)
+{
+    int64 first = std::max<int64>(groupStart, 0);
+    int64 keepFrom = std::max(first, end - CapacityFrames() + 1);
+    if (fJob.active && fJob.first == first && fJob.end == end)
+        return keepFrom;
+    int64 present = std::distance(fFrames.lower_bound(keepFrom), fFrames.lower_bound(end));
+    if (present == end - keepFrom)
+        return keepFrom;
     CancelJob();
     fJob.active = true;
     fJob.blocked = false;
     fJob.first = first;
     fJob.keepFrom = keepFrom;
-    fJob.end = group;
-    fJob.groupStart = previous;
+    fJob.end = end;
+    fJob.groupStart = groupStart;
     fJob.generation++;
     if (!fAheadThread.joinable())
         fAheadThread = std::thread(&FrameStore::Ahead, this);
     fChanged.notify_all();
+    return keepFrom;
 }
 
 status_t FrameStore::Get(int64 frame, bool backward, AVFrame* out)
@@ -184,6 +200,10 @@ status_t FrameStore::Get(int64 frame, bool backward, AVFrame* out)
     std::unique_lock<std::mutex> lock(fLock);
     if (!backward)
         CancelJob();
+    else if (fLastFrame >= 0 && frame > fLastFrame + 1) {
+        fJumpFrom = fLastFrame;
+        fJumpTo = frame;
+    }
     bool waited = false;
     for (;;) {
         auto it = fFrames.find(frame);
@@ -208,6 +228,7 @@ status_t FrameStore::Get(int64 frame, bool backward, AVFrame* out)
             return status;
         break;
     }
+    fLastFrame = frame;
     Release(frame, backward);
     if (backward)
         Prefetch(frame);

@@ -53,6 +53,8 @@ private:
     void Evict(int64 frame);
     void Release(int64 frame, bool backward);
     void Prefetch(int64 frame);
+    // Returns the first frame the job keeps.
+    int64 StartJob(int64 groupStart, int64 end);
     void CancelJob();
     int64 CapacityBytes() const;
     int64 CapacityFrames() const;
@@ -73,6 +75,16 @@ private:
     int64 fWaits = 0;
     int64 fAheadDecoded = 0;
     Job fJob;
+    // The last frame handed out, and the last jump upward while reading
+    // backwards (a loop going back to its end): when the reads come down to
+    // where that jump left, the group it landed in is decoded ahead instead
+    // of the group below.
+    int64 fLastFrame = -1;
+    int64 fJumpFrom = -1;
+    int64 fJumpTo = -1;
+    // The frames of that landing kept above the read position, inclusive.
+    int64 fLandingLow = -1;
+    int64 fLandingHigh = -2;
     bool fQuit = false;
     std::unique_ptr<VideoDecoder> fAheadDecoder;
     std::thread fAheadThread;
