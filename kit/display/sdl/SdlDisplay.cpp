@@ -201,8 +201,9 @@ private:
 SdlDisplay::~SdlDisplay()
 {
     if (fThread.joinable()) {
-        fQuit = true;
-        Wake();
+        // The display thread raises the flag itself, so SDL is not shut down
+        // while this thread is still pushing the wake-up event.
+        Request([this] { fQuit = true; });
         fThread.join();
     }
 }
@@ -258,13 +259,15 @@ bool SdlDisplay::Open(std::string* error)
             reason = SDL_GetError();
         }
         {
+            // Notified under the lock: the waiter, and the condition variable
+            // on its stack, cannot be gone before the call returns.
             std::lock_guard<std::mutex> lock(m);
             ok = started;
             ready = true;
             if (!started && error)
                 *error = reason.empty() ? "no video device" : reason;
+            cv.notify_all();
         }
-        cv.notify_all();
         if (started) {
             Run();
             SDL_Quit();
