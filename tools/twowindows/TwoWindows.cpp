@@ -130,7 +130,8 @@ public:
             char buffer[64];
             while (read(0, buffer, sizeof(buffer)) > 0) {
             }
-            be_app->PostMessage(B_QUIT_REQUESTED);
+            // The messenger, unlike the object, is safe once the application is gone.
+            be_app_messenger.SendMessage(B_QUIT_REQUESTED);
         }).detach();
     }
 
