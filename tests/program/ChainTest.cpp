@@ -36,6 +36,14 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return app->pipeline->InstanceAt(TC_SOURCE_PLUGIN, 0) != nullptr; }));
         DragFromCatalogue("Alpha Mixer", Centre(View()->mixerDrop));
         ASSERT_TRUE(WaitUntil([&] { return app->pipeline->InstanceAt(TC_MIXER_PLUGIN, 0) != nullptr; }));
+        // The load notices reach the patch bay after the pipeline has the instances.
+        ASSERT_TRUE(WaitUntil([&] {
+            bool occupied = false;
+            WithLock(app->mainWindow, [&] {
+                occupied = View()->sourceDrops[0]->occupied && View()->mixerDrop->occupied;
+            });
+            return occupied;
+        }));
     }
 
     int32 FilterRows()
@@ -56,13 +64,10 @@ protected:
 TEST_F(ChainTest, FramesFlowFromSourceThroughMixerAndFilterToTheOutput)
 {
     LoadChain();
-    bool occupied = false;
     WithLock(app->mainWindow, [&] {
-        occupied = View()->sourceDrops[0]->occupied && View()->mixerDrop->occupied;
         EXPECT_TRUE(View()->start1Button->IsEnabled());
         EXPECT_FALSE(View()->start2Button->IsEnabled());
     });
-    EXPECT_TRUE(occupied);
     // The preview shows the source's own 160 x 120 frames; the output the
     // mixer's copy, scaled to 320 x 240.
     EXPECT_TRUE(GreenBecomes(app->sourceWindows[0], 10, 50, green(pattern_pixel(10, 50, 0, 0))));
