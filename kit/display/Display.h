@@ -109,8 +109,9 @@ public:
     // monitor, scaled by a whole factor and centred on black.
     virtual std::vector<display_mode_info> DisplayModes() const = 0;
     virtual status_t SetFullScreen(display_window_id id, bool fullScreen) = 0;
-    // Whether bitmaps can be scaled in hardware (B_BITMAP_WILL_OVERLAY).
-    virtual bool OverlaysAvailable() const = 0;
+    // Whether bitmaps of that colour space can be scaled in hardware
+    // (B_BITMAP_WILL_OVERLAY).
+    virtual bool OverlaysAvailable(color_space space) const = 0;
     // Shows `bitmap` (B_RGB32 or B_RGB16) scaled from `source` into `dest`
     // (window coordinates) wherever the window's own pixels are `keyWord`.
     // The display reads the bitmap whenever it composes the screen, so its

@@ -25,6 +25,8 @@ struct headless_options {
     // Full-screen modes offered; empty means only the screen's own size.
     std::vector<display_mode_info> modes;
     bool overlays = false;
+    // The colour spaces overlays take, when they exist.
+    std::vector<color_space> overlaySpaces{B_RGB32, B_RGB16};
 };
 
 // What a test can see of a window.
@@ -61,7 +63,7 @@ public:
                    drawing_mode mode) override;
     std::vector<display_mode_info> DisplayModes() const override;
     status_t SetFullScreen(display_window_id id, bool fullScreen) override;
-    bool OverlaysAvailable() const override;
+    bool OverlaysAvailable(color_space space) const override;
     void SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source, BRect dest,
                           uint32 keyWord) override;
 

@@ -52,7 +52,7 @@ uint32 current_modifiers()
 bool overlays_available(color_space space)
 {
     kit_private::Display* d = display();
-    return d && d->OverlaysAvailable() && (space == B_RGB32 || space == B_RGB16);
+    return d && d->OverlaysAvailable(space);
 }
 
 // The display and the window list are what the application object reaches
@@ -295,7 +295,7 @@ status_t WindowState::SetViewOverlay(BView* view, const BBitmap* overlay, BRect 
                                      BRect hostDestRect, rgb_color* colorKey, uint32)
 {
     Display* d = display();
-    if (!d || !id || !d->OverlaysAvailable())
+    if (!d || !id || !overlay || !d->OverlaysAvailable(overlay->ColorSpace()))
         return B_UNSUPPORTED;
     *colorKey = kOverlayKey;
     overlayView = view;

@@ -48,7 +48,7 @@ TEST(DisplaySelect, CommandLineWinsOverTheEnvironment)
     ASSERT_EQ(start({"--display=headless"}, &error), B_OK) << error;
     ASSERT_NE(headless_display(), nullptr);
     EXPECT_EQ(display()->ScreenFrame(), BRect(0, 0, 639, 479));
-    EXPECT_FALSE(display()->OverlaysAvailable());
+    EXPECT_FALSE(display()->OverlaysAvailable(B_RGB32));
     ASSERT_EQ(display()->DisplayModes().size(), 1u);
     EXPECT_EQ(display()->DisplayModes()[0].width, 640);
 }

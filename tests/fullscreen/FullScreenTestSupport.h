@@ -11,13 +11,15 @@
 class FullScreenTest : public ::testing::Test {
 protected:
     void SetUpScreen(int32 width, int32 height,
-                     std::vector<kit_private::display_mode_info> modes, bool overlays)
+                     std::vector<kit_private::display_mode_info> modes, bool overlays,
+                     std::vector<color_space> overlaySpaces = {B_RGB32, B_RGB16})
     {
         kit_private::headless_options options;
         options.width = width;
         options.height = height;
         options.modes = std::move(modes);
         options.overlays = overlays;
+        options.overlaySpaces = std::move(overlaySpaces);
         kit_private::set_display(new kit_private::HeadlessDisplay(options));
         screen = kit_private::headless_display();
         ASSERT_NE(screen, nullptr);

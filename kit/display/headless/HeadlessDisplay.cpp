@@ -137,9 +137,11 @@ status_t HeadlessDisplay::SetFullScreen(display_window_id id, bool fullScreen)
     return fStack->SetFullScreen(id, fullScreen);
 }
 
-bool HeadlessDisplay::OverlaysAvailable() const
+bool HeadlessDisplay::OverlaysAvailable(color_space space) const
 {
-    return fOptions.overlays;
+    return fOptions.overlays && std::find(fOptions.overlaySpaces.begin(),
+                                          fOptions.overlaySpaces.end(),
+                                          space) != fOptions.overlaySpaces.end();
 }
 
 void HeadlessDisplay::SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source,

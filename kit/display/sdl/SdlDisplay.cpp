@@ -154,7 +154,7 @@ public:
     std::vector<display_mode_info> DisplayModes() const override;
     status_t SetFullScreen(display_window_id id, bool fullScreen) override;
     // Window surfaces have no hardware scaler.
-    bool OverlaysAvailable() const override { return false; }
+    bool OverlaysAvailable(color_space) const override { return false; }
     void SetWindowOverlay(display_window_id, const BBitmap*, BRect, BRect, uint32) override {}
 
 private:
