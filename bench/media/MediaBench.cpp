@@ -96,6 +96,7 @@ int main(int argc, char** argv)
 
     // The machine is shared: alternate the two and keep each one's best run.
     double toolSeconds = 1e9, forwardSeconds = 1e9;
+    int64 forwardDecodes = 0;
     for (int round = 0; round < 3; round++) {
         double begin = Now();
         if (clipmaker::RunTool({"-threads", "0", "-i", path, "-f", "rawvideo", "-pix_fmt", "bgr0", "-y",
@@ -115,6 +116,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < frames; i++)
             player.Step();
         forwardSeconds = std::min(forwardSeconds, Now() - begin);
+        forwardDecodes = player.Stats().decodedFrames;
     }
 
     Player backward;
@@ -197,8 +199,8 @@ int main(int argc, char** argv)
     double toolRate = frames / toolSeconds;
     double forwardRate = frames / forwardSeconds;
     double backwardRate = frames / backwardSeconds;
-    std::printf("forward:  %.1f frames/s, ffmpeg tool %.1f frames/s: ratio %.2f (goal >= 0.9)\n", forwardRate,
-                toolRate, forwardRate / toolRate);
+    std::printf("forward:  %.1f frames/s (%lld decoded), ffmpeg tool %.1f frames/s: ratio %.2f (goal >= 0.9)\n",
+                forwardRate, (long long)forwardDecodes, toolRate, forwardRate / toolRate);
     double steadyRate = (frames - kGroup) / steadySeconds;
     std::printf("backward: %.1f frames/s: ratio to forward %.2f (goal >= 0.8); after the first group "
                 "%.1f frames/s: ratio %.2f\n",
