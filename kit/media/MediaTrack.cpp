@@ -41,7 +41,17 @@ struct MediaTrackState {
 
 namespace {
 
-int SwsColorspace(AVColorSpace space)
+// Damaged files put any number in the frame's enum fields; reading them as
+// the enum would be undefined, so they are read as the integers they are.
+template <typename Enum> int RawValue(const Enum& field)
+{
+    static_assert(sizeof(Enum) == sizeof(int));
+    int value;
+    std::memcpy(&value, &field, sizeof value);
+    return value;
+}
+
+int SwsColorspace(int space)
 {
     switch (space) {
     case AVCOL_SPC_BT709: return SWS_CS_ITU709;
@@ -72,8 +82,8 @@ status_t MediaTrackState::Convert(const AVFrame* source, void* buffer)
     if (!scaler)
         return B_MEDIA_BAD_FORMAT;
     // Colour matrix and range follow the frame, as the ffmpeg tool's scaler does.
-    int colorspace = SwsColorspace(source->colorspace);
-    int range = source->color_range;
+    int colorspace = SwsColorspace(RawValue(source->colorspace));
+    int range = RawValue(source->color_range);
     if (colorspace != scalerColorspace || range != scalerRange) {
         int* inverse;
         int* table;
@@ -81,8 +91,8 @@ status_t MediaTrackState::Convert(const AVFrame* source, void* buffer)
         if (sws_getColorspaceDetails(scaler, &inverse, &sourceFull, &table, &destinationFull, &brightness,
                                      &contrast, &saturation) >= 0) {
             const int* coefficients = sws_getCoefficients(colorspace);
-            if (source->color_range != AVCOL_RANGE_UNSPECIFIED)
-                sourceFull = source->color_range == AVCOL_RANGE_JPEG;
+            if (range != AVCOL_RANGE_UNSPECIFIED)
+                sourceFull = range == AVCOL_RANGE_JPEG;
             sws_setColorspaceDetails(scaler, coefficients, sourceFull, coefficients, destinationFull,
                                      brightness, contrast, saturation);
         }
