@@ -24,8 +24,14 @@ function(tc_add_test target)
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE kit tc_contract GTest::gtest GTest::gtest_main GTest::gmock ${A_LIBS})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(sanitizer_properties "")
+  if(TC_TSAN)
+    # Appended, so that the caller's own TSAN_OPTIONS still apply.
+    set(sanitizer_properties ENVIRONMENT_MODIFICATION
+      "TSAN_OPTIONS=string_append::suppressions=${CMAKE_SOURCE_DIR}/kit/interface/tsan.supp")
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS "${A_LABELS}" ENVIRONMENT "${A_ENVIRONMENT}"
+    PROPERTIES ${sanitizer_properties} TIMEOUT 300 LABELS "${A_LABELS}" ENVIRONMENT "${A_ENVIRONMENT}"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Canvas.h"
@@ -560,6 +561,48 @@ TEST(DrawTest, ShapesStayInsideTheirRectangles)
             EXPECT_EQ(canvas.Rgb(7, 9), 0u) << c.name;
         }
     }
+}
+
+// Shapes and text as a control draws them: what window threads do at once.
+void draw_controls(BView* v)
+{
+    v->SetHighColor(0, 0, 0);
+    v->StrokeLine(BPoint(2, 2), BPoint(37, 12));
+    v->FillTriangle(BPoint(40, 4), BPoint(50, 4), BPoint(45, 10));
+    v->SetPenSize(2);
+    v->StrokeEllipse(BRect(2, 14, 20, 28));
+    v->SetPenSize(1);
+    v->SetHighColor(30, 90, 200);
+    v->FillRoundRect(BRect(24, 14, 56, 28), 4, 4);
+    v->FillArc(BRect(58, 2, 76, 20), 30, 240);
+    v->SetHighColor(0, 0, 0);
+    v->DrawString("Mixer 1", BPoint(2, 42));
+}
+
+TEST(DrawTest, BitmapsDrawnOnSeveralThreadsAtOnceMatchOneDrawnAlone)
+{
+    const int32 w = 80, h = 48;
+    Canvas reference(w, h, B_RGB32, 0xffffff);
+    draw_controls(reference.view);
+    EXPECT_EQ(reference.Rgb(45, 6), 0u);
+    EXPECT_EQ(reference.Rgb(40, 21), rgb(30, 90, 200));
+    const int threads = 4, rounds = 40;
+    std::vector<int> mismatches(threads, 0);
+    std::vector<std::thread> drawers;
+    for (int t = 0; t < threads; t++)
+        drawers.emplace_back([&, t] {
+            for (int r = 0; r < rounds; r++) {
+                Canvas canvas(w, h, B_RGB32, 0xffffff);
+                draw_controls(canvas.view);
+                if (std::memcmp(canvas.bitmap.Bits(), reference.bitmap.Bits(),
+                                reference.bitmap.BitsLength()) != 0)
+                    mismatches[t]++;
+            }
+        });
+    for (std::thread& d : drawers)
+        d.join();
+    for (int t = 0; t < threads; t++)
+        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
 } // namespace
