@@ -4,10 +4,8 @@
 // neighbour.
 
 #include <atomic>
-#include <vector>
 
-#include "Rect.h"
-#include "SupportDefs.h"
+#include "TwoFrameMixer.h"
 
 class BBitmap;
 
@@ -18,45 +16,19 @@ enum t_mix_op : int32 {
     MIX_OP_MIN = 3,
 };
 
-class ExpMix
+class ExpMix : public TwoFrameMixer
 {
 public:
-    // A B_RGB32 frame as raw words: width x height pixels, rows bytesPerRow apart.
-    struct Frame {
-        uint32* bits;
-        int32 bytesPerRow;
-        int32 width;
-        int32 height;
-    };
-
     ExpMix();
 
     // Settings view thread.
     void SetMixOp(t_mix_op value);
 
-    // Pipeline thread. SetScale takes the smaller frame's bounds first.
-    void SetScale(const BRect& smaller, const BRect& larger);
+    // Pipeline thread.
     void Mix(BBitmap* back, BBitmap* over, BBitmap* output);
     // over may be null (copy path); with back null too the output turns black.
     void MixFrames(const Frame* back, const Frame* over, const Frame& output);
 
     // Read once per row, so a change takes effect from the next row on.
     std::atomic<t_mix_op> op;
-    float scaleX;
-    float scaleY;
-
-private:
-    void UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over, bool overSmall,
-                          int32 columns);
-
-    // Source column of each output column, for each frame that is not read
-    // straight across, and a row to gather it into; rebuilt only when the
-    // sizes or the factor change.
-    std::vector<int32> fBackColumns;
-    std::vector<int32> fOverColumns;
-    std::vector<uint32> fBackRow;
-    std::vector<uint32> fOverRow;
-    bool fBackGathered = false;
-    bool fOverGathered = false;
-    int32 fMapKey[6] = {-1, -1, -1, -1, -1, -1};
 };
