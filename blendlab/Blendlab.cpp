@@ -20,15 +20,10 @@ exp_mixer_private* private_of(tc_mixer_plugin* self)
 void exp_mixer_mix(tc_mixer_plugin* self, BBitmap* first, BBitmap* second, BBitmap* output)
 {
     exp_mixer_private* data = private_of(self);
-    const int32 background = data->ui->GetBackground();
-    if (first == nullptr)
-        data->mixer->Mix(second, nullptr, output);
-    else if (second == nullptr)
-        data->mixer->Mix(first, nullptr, output);
-    else if (background == 0)
-        data->mixer->Mix(first, second, output);
-    else
-        data->mixer->Mix(second, first, output);
+    BBitmap* back;
+    BBitmap* over;
+    TwoFrameMixer::Order(first, second, data->ui->GetBackground(), &back, &over);
+    data->mixer->Mix(back, over, output);
 }
 
 void exp_mixer_free(tc_mixer_plugin* self)
@@ -41,23 +36,7 @@ void exp_mixer_free(tc_mixer_plugin* self)
 
 BRect exp_mixer_getOutputSize(tc_mixer_plugin* self, BRect first, BRect second)
 {
-    ExpMix* mixer = private_of(self)->mixer;
-    if (first.IsValid() && second.IsValid()) {
-        const float w1 = first.right - first.left, w2 = second.right - second.left;
-        const float h1 = first.bottom - first.top, h2 = second.bottom - second.top;
-        if (w2 < w1 || (w2 == w1 && h2 < h1)) {
-            mixer->SetScale(second, first);
-            return first;
-        }
-        mixer->SetScale(first, second);
-        return second;
-    }
-    if (first.IsValid()) {
-        mixer->SetScale(first, first);
-        return first;
-    }
-    mixer->SetScale(second, second);
-    return second;
+    return private_of(self)->mixer->OutputSize(first, second);
 }
 
 BView* exp_mixer_getUI(tc_mixer_plugin* self)

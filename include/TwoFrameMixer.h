@@ -32,6 +32,44 @@ public:
         scaleY = (smaller.bottom - smaller.top) / (larger.bottom - larger.top);
     }
 
+    // The output-size rule: the larger frame (the wider, the taller on a tie)
+    // decides, and the smaller is stretched over it; a missing frame's bounds
+    // are invalid.
+    BRect OutputSize(BRect first, BRect second)
+    {
+        if (first.IsValid() && second.IsValid()) {
+            const float w1 = first.right - first.left, w2 = second.right - second.left;
+            const float h1 = first.bottom - first.top, h2 = second.bottom - second.top;
+            if (w2 < w1 || (w2 == w1 && h2 < h1)) {
+                SetScale(second, first);
+                return first;
+            }
+            SetScale(first, second);
+            return second;
+        }
+        if (first.IsValid()) {
+            SetScale(first, first);
+            return first;
+        }
+        SetScale(second, second);
+        return second;
+    }
+
+    // Which of the sources' frames is the background: the chosen one when
+    // both are there (0 the first source's, else the second's), otherwise
+    // the one there is.
+    static void Order(BBitmap* first, BBitmap* second, int32 background, BBitmap** back,
+                      BBitmap** over)
+    {
+        if (first == nullptr || second == nullptr) {
+            *back = first != nullptr ? first : second;
+            *over = nullptr;
+        } else {
+            *back = background == 0 ? first : second;
+            *over = background == 0 ? second : first;
+        }
+    }
+
     float scaleX = 1.0f;
     float scaleY = 1.0f;
 
