@@ -76,16 +76,20 @@ void MainWindow::MakePluginUIWindows()
     mixerUIWindow = new PluginUIWindow(BRect(120, 120, 121, 121), app_string(STR_MIXER_UI));
     filterUIWindow = new PluginUIWindow(BRect(130, 130, 131, 131), app_string(STR_FILTER_UI));
     outputUIWindow = new PluginUIWindow(BRect(140, 140, 141, 141), app_string(STR_OUTPUT_UI));
+    PluginUIWindow* windows[] = {sourceUIWindows[0], sourceUIWindows[1], mixerUIWindow,
+                                 filterUIWindow, outputUIWindow};
+    for (int32 i = 0; i < 5; i++)
+        fUIWindowMessengers[i] = BMessenger(windows[i]);
 }
 
-PluginUIWindow* MainWindow::UIWindowFor(int32 type, int32 which) const
+BMessenger MainWindow::UIWindowFor(int32 type, int32 which) const
 {
     switch (type) {
-    case TC_SOURCE_PLUGIN: return sourceUIWindows[which == 0 ? 0 : 1];
-    case TC_MIXER_PLUGIN: return mixerUIWindow;
-    case TC_FILTER_PLUGIN: return filterUIWindow;
-    case TC_OUTPUT_PLUGIN: return outputUIWindow;
-    default: return nullptr;
+    case TC_SOURCE_PLUGIN: return fUIWindowMessengers[which == 0 ? 0 : 1];
+    case TC_MIXER_PLUGIN: return fUIWindowMessengers[2];
+    case TC_FILTER_PLUGIN: return fUIWindowMessengers[3];
+    case TC_OUTPUT_PLUGIN: return fUIWindowMessengers[4];
+    default: return BMessenger();
     }
 }
 
@@ -118,8 +122,7 @@ void MainWindow::UnloadPlugin(int32 type, int32 which)
 
 void MainWindow::UnloadPluginUI(int32 type, int32 which, BMessage& message)
 {
-    if (PluginUIWindow* window = UIWindowFor(type, which))
-        window->PostMessage(&message);
+    UIWindowFor(type, which).SendMessage(&message, static_cast<BHandler*>(nullptr), 0);
 }
 
 void MainWindow::MoveFilterPlugin(int32 from, int32 to)
@@ -155,8 +158,7 @@ void MainWindow::ShowPluginUI(BMessage* request)
     if (reply.FindPointer("view", &view) != B_OK || view == nullptr)
         return;
     reply.what = TC_LOAD_UI;
-    if (PluginUIWindow* window = UIWindowFor(type, which))
-        window->PostMessage(&reply);
+    UIWindowFor(type, which).SendMessage(&reply, static_cast<BHandler*>(nullptr), 0);
 }
 
 void MainWindow::MessageReceived(BMessage* message)
@@ -204,10 +206,9 @@ void MainWindow::MessageReceived(BMessage* message)
     }
     case TC_APP_IS_QUITTING: {
         quitting = true;
-        PluginUIWindow* windows[] = {sourceUIWindows[0], sourceUIWindows[1], mixerUIWindow,
-                                     filterUIWindow, outputUIWindow};
-        for (PluginUIWindow* window : windows)
-            window->PostMessage(TC_APP_IS_QUITTING);
+        BMessage quit(TC_APP_IS_QUITTING);
+        for (const BMessenger& window : fUIWindowMessengers)
+            window.SendMessage(&quit, static_cast<BHandler*>(nullptr), 0);
         PostMessage(B_QUIT_REQUESTED);
         BWindow::MessageReceived(message);
         break;

@@ -2,6 +2,7 @@
 // The patch bay: the slots, the filter chain and the menus; the switchboard
 // between those views and the application object.
 
+#include <Messenger.h>
 #include <View.h>
 #include <Window.h>
 
@@ -64,7 +65,11 @@ public:
     bool quitting;
 
 private:
-    PluginUIWindow* UIWindowFor(int32 type, int32 which) const;
+    BMessenger fUIWindowMessengers[5];
+
+    // The settings window for a slot, as a messenger: it stays safe to post
+    // to after that window has quit.
+    BMessenger UIWindowFor(int32 type, int32 which) const;
     void ShowPluginUI(BMessage* request);
     void SetSourceButtons(int32 which, int32 startValue, int32 stopValue);
 };

@@ -89,6 +89,11 @@ void TCApp::ReadyToRun()
     pluginListWindow =
         new PluginListWindow(BRect(510, 375, 689, 554), resStrings.String(STR_PLUGINS));
     mainWindow = new MainWindow(BRect(200, 75, 499, 474), "Tapioca Circus!");
+    sourceWindowMessengers[0] = BMessenger(sourceWindows[0]);
+    sourceWindowMessengers[1] = BMessenger(sourceWindows[1]);
+    outputWindowMessenger = BMessenger(outputWindow);
+    pluginListWindowMessenger = BMessenger(pluginListWindow);
+    mainWindowMessenger = BMessenger(mainWindow);
 
     PostMessage(TC_SET_DEFAULT_OUTPUT);
     PostMessage(TC_SET_SOURCE_OUTPUTS);
@@ -165,8 +170,7 @@ void TCApp::MessageReceived(BMessage* message)
         pluginManager->PostMessage(message);
         break;
     case TC_PLUGIN_LOADED:
-        if (mainWindow != nullptr)
-            mainWindow->PostMessage(message);
+        mainWindowMessenger.SendMessage(message, static_cast<BHandler*>(nullptr), 0);
         break;
     case TC_UNLOAD_PLUGIN:
         if (message->FindInt32("type", &type) != B_OK ||
@@ -236,11 +240,12 @@ void TCApp::AboutRequested()
 bool TCApp::QuitRequested()
 {
     if (!quitting) {
-        BWindow* windows[] = {sourceWindows[0], sourceWindows[1], outputWindow,
-                              pluginListWindow, mainWindow};
-        for (BWindow* window : windows)
-            if (window != nullptr)
-                window->PostMessage(TC_APP_IS_QUITTING);
+        const BMessenger* windows[] = {&sourceWindowMessengers[0], &sourceWindowMessengers[1],
+                                       &outputWindowMessenger, &pluginListWindowMessenger,
+                                       &mainWindowMessenger};
+        BMessage quit(TC_APP_IS_QUITTING);
+        for (const BMessenger* window : windows)
+            window->SendMessage(&quit, static_cast<BHandler*>(nullptr), 0);
         quitting = true;
     }
     return windowCount == 0;

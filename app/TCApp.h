@@ -3,6 +3,7 @@
 // the switchboard between the windows and the engine.
 
 #include <Application.h>
+#include <Messenger.h>
 
 #include "AppResStrings.h"
 
@@ -40,6 +41,13 @@ public:
     AppResStrings resStrings;
     int32 windowCount;
     bool quitting;
+
+    // The same five windows as messengers: a window deletes itself when it
+    // quits, and a notice can still be on its way to it then.
+    BMessenger sourceWindowMessengers[2];
+    BMessenger outputWindowMessenger;
+    BMessenger pluginListWindowMessenger;
+    BMessenger mainWindowMessenger;
 
 private:
     void* ResolveInstance(const BMessage* message) const;

@@ -22,19 +22,30 @@ using kit_private::WindowState;
 namespace
 {
 
-std::mutex sWindowsLock;
-std::vector<BWindow*> sWindows;
+// Windows may still be closing on their own threads while the process exits,
+// so the list is never destroyed.
+std::mutex& windows_lock()
+{
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+std::vector<BWindow*>& windows()
+{
+    static std::vector<BWindow*>* list = new std::vector<BWindow*>;
+    return *list;
+}
 
 int32 count_windows()
 {
-    std::lock_guard<std::mutex> lock(sWindowsLock);
-    return (int32)sWindows.size();
+    std::lock_guard<std::mutex> lock(windows_lock());
+    return (int32)windows().size();
 }
 
 BWindow* window_at(int32 index)
 {
-    std::lock_guard<std::mutex> lock(sWindowsLock);
-    return index >= 0 && index < (int32)sWindows.size() ? sWindows[index] : nullptr;
+    std::lock_guard<std::mutex> lock(windows_lock());
+    return index >= 0 && index < (int32)windows().size() ? windows()[index] : nullptr;
 }
 
 void set_cursor_visible(bool visible)
@@ -596,15 +607,15 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
                         feel == B_FLOATING_APP_WINDOW_FEEL || feel == B_FLOATING_ALL_WINDOW_FEEL;
         s.id = d->CreateWindow(spec, BMessenger(this, this));
     }
-    std::lock_guard<std::mutex> lock(sWindowsLock);
-    sWindows.push_back(this);
+    std::lock_guard<std::mutex> lock(windows_lock());
+    windows().push_back(this);
 }
 
 BWindow::~BWindow()
 {
     {
-        std::lock_guard<std::mutex> lock(sWindowsLock);
-        std::erase(sWindows, this);
+        std::lock_guard<std::mutex> lock(windows_lock());
+        std::erase(windows(), this);
     }
     WindowState& s = *fWindowState;
     if (s.id)
