@@ -23,7 +23,7 @@ BRect box_frame(BView* view)
 
 BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
                      uint32 resizingMode, uint32 flags)
-    : BControl(frame, name, label, message, resizingMode, flags), fTracking(false), fInside(false)
+    : BControl(frame, name, label, message, resizingMode, flags)
 {
 }
 
@@ -33,7 +33,7 @@ void BCheckBox::Draw(BRect)
 {
     BRect box = box_frame(this);
     bool enabled = IsEnabled();
-    bool pressed = fTracking && fInside;
+    bool pressed = IsPressedInside();
     rgb_color well = enabled ? (pressed ? tint_color_by(panel_color(), 0.85f) : light_color())
                              : tint_color_by(panel_color(), 1.1f);
     SetHighColor(well);
@@ -55,39 +55,6 @@ void BCheckBox::Draw(BRect)
     draw_label(this, Label(), x, baseline, enabled);
     if (IsFocusMarked())
         draw_focus_underline(this, x, x + StringWidth(Label()), baseline);
-}
-
-void BCheckBox::MouseDown(BPoint where)
-{
-    if (!IsEnabled())
-        return;
-    fTracking = true;
-    fInside = Bounds().Contains(where);
-    SetMouseEventMask(B_POINTER_EVENTS);
-    Invalidate();
-}
-
-void BCheckBox::MouseMoved(BPoint where, uint32, const BMessage*)
-{
-    if (!fTracking)
-        return;
-    bool inside = Bounds().Contains(where);
-    if (inside != fInside) {
-        fInside = inside;
-        Invalidate();
-    }
-}
-
-void BCheckBox::MouseUp(BPoint where)
-{
-    if (!fTracking)
-        return;
-    fTracking = false;
-    Invalidate();
-    if (Bounds().Contains(where)) {
-        SetValue(Value() == B_CONTROL_OFF ? B_CONTROL_ON : B_CONTROL_OFF);
-        Invoke();
-    }
 }
 
 void BCheckBox::GetPreferredSize(float* width, float* height)

@@ -12,12 +12,7 @@ public:
     ~BCheckBox() override;
 
     void Draw(BRect updateRect) override;
-    void MouseDown(BPoint where) override;
-    void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
-    void MouseUp(BPoint where) override;
     void GetPreferredSize(float* width, float* height) override;
 
 private:
-    bool fTracking;
-    bool fInside;
 };

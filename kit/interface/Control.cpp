@@ -40,6 +40,37 @@ void BControl::KeyDown(const char* bytes, int32 numBytes)
     BView::KeyDown(bytes, numBytes);
 }
 
+void BControl::MouseDown(BPoint where)
+{
+    if (!IsEnabled())
+        return;
+    fTracking = true;
+    fInside = Bounds().Contains(where);
+    SetMouseEventMask(B_POINTER_EVENTS);
+    Invalidate();
+}
+
+void BControl::MouseMoved(BPoint where, uint32, const BMessage*)
+{
+    if (!fTracking)
+        return;
+    const bool inside = Bounds().Contains(where);
+    if (inside != fInside) {
+        fInside = inside;
+        Invalidate();
+    }
+}
+
+void BControl::MouseUp(BPoint where)
+{
+    if (!fTracking)
+        return;
+    fTracking = false;
+    Invalidate();
+    if (Bounds().Contains(where))
+        KeyActivate();
+}
+
 void BControl::KeyActivate()
 {
     SetValue(Value() == B_CONTROL_OFF ? B_CONTROL_ON : B_CONTROL_OFF);

@@ -22,6 +22,11 @@ public:
     void MakeFocus(bool focused = true) override;
     // Space and Enter operate a focused control.
     void KeyDown(const char* bytes, int32 numBytes) override;
+    // A press is tracked until the release; released inside, the control
+    // acts as Space would (KeyActivate).
+    void MouseDown(BPoint where) override;
+    void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
+    void MouseUp(BPoint where) override;
 
     virtual void SetLabel(const char* label);
     const char* Label() const;
@@ -42,9 +47,13 @@ protected:
     // Sets the value without redrawing or any side effect.
     void SetValueNoUpdate(int32 value);
     bool IsFocusMarked() const;
+    // A press is under way and the pointer is over the control: draw it pressed.
+    bool IsPressedInside() const { return fTracking && fInside; }
 
 private:
     std::string fLabel;
     int32 fValue;
     bool fEnabled;
+    bool fTracking = false;
+    bool fInside = false;
 };

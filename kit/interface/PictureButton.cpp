@@ -10,8 +10,7 @@ BPictureButton::BPictureButton(BRect frame, const char* name, BPicture* off, BPi
                                uint32 flags)
     : BControl(frame, name, nullptr, message, resizingMode, flags),
       fEnabledOff(off ? new BPicture(*off) : nullptr), fEnabledOn(on ? new BPicture(*on) : nullptr),
-      fDisabledOff(nullptr), fDisabledOn(nullptr), fBehavior(behavior), fTracking(false),
-      fPressedInside(false)
+      fDisabledOff(nullptr), fDisabledOn(nullptr), fBehavior(behavior)
 {
 }
 
@@ -41,7 +40,7 @@ void BPictureButton::Draw(BRect)
     // A one-state button shows its on picture only while pressed.
     bool on = Value() == B_CONTROL_ON;
     if (fBehavior == B_ONE_STATE_BUTTON)
-        on = fTracking && fPressedInside;
+        on = IsPressedInside();
     BPicture* picture;
     if (IsEnabled())
         picture = on ? fEnabledOn : fEnabledOff;
@@ -63,40 +62,6 @@ void BPictureButton::Draw(BRect)
     }
     if (IsFocusMarked())
         draw_focus_frame(this, Bounds());
-}
-
-void BPictureButton::MouseDown(BPoint where)
-{
-    if (!IsEnabled())
-        return;
-    fTracking = true;
-    fPressedInside = Bounds().Contains(where);
-    SetMouseEventMask(B_POINTER_EVENTS);
-    Invalidate();
-}
-
-void BPictureButton::MouseMoved(BPoint where, uint32, const BMessage*)
-{
-    if (!fTracking)
-        return;
-    bool inside = Bounds().Contains(where);
-    if (inside != fPressedInside) {
-        fPressedInside = inside;
-        Invalidate();
-    }
-}
-
-void BPictureButton::MouseUp(BPoint where)
-{
-    if (!fTracking)
-        return;
-    fTracking = false;
-    Invalidate();
-    if (!Bounds().Contains(where))
-        return;
-    if (fBehavior == B_TWO_STATE_BUTTON)
-        SetValue(Value() == B_CONTROL_OFF ? B_CONTROL_ON : B_CONTROL_OFF);
-    Invoke();
 }
 
 void BPictureButton::KeyActivate()

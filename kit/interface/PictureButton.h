@@ -20,9 +20,6 @@ public:
     ~BPictureButton() override;
 
     void Draw(BRect updateRect) override;
-    void MouseDown(BPoint where) override;
-    void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
-    void MouseUp(BPoint where) override;
 
     virtual void SetEnabledOn(BPicture* on);
     virtual void SetEnabledOff(BPicture* off);
@@ -48,6 +45,4 @@ private:
     BPicture* fDisabledOff;
     BPicture* fDisabledOn;
     uint32 fBehavior;
-    bool fTracking;
-    bool fPressedInside;
 };

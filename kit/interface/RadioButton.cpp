@@ -22,7 +22,7 @@ BRect dot_frame(BView* view)
 
 BRadioButton::BRadioButton(BRect frame, const char* name, const char* label, BMessage* message,
                            uint32 resizingMode, uint32 flags)
-    : BControl(frame, name, label, message, resizingMode, flags), fTracking(false), fInside(false)
+    : BControl(frame, name, label, message, resizingMode, flags)
 {
 }
 
@@ -32,7 +32,7 @@ void BRadioButton::Draw(BRect)
 {
     BRect dot = dot_frame(this);
     bool enabled = IsEnabled();
-    bool pressed = fTracking && fInside;
+    bool pressed = IsPressedInside();
     SetHighColor(enabled ? (pressed ? tint_color_by(panel_color(), 0.85f) : light_color())
                          : tint_color_by(panel_color(), 1.1f));
     FillEllipse(dot);
@@ -64,39 +64,6 @@ void BRadioButton::SetValue(int32 value)
         auto* radio = dynamic_cast<BRadioButton*>(sibling);
         if (radio != nullptr && radio != this && radio->Value() != B_CONTROL_OFF)
             radio->SetValue(B_CONTROL_OFF);
-    }
-}
-
-void BRadioButton::MouseDown(BPoint where)
-{
-    if (!IsEnabled())
-        return;
-    fTracking = true;
-    fInside = Bounds().Contains(where);
-    SetMouseEventMask(B_POINTER_EVENTS);
-    Invalidate();
-}
-
-void BRadioButton::MouseMoved(BPoint where, uint32, const BMessage*)
-{
-    if (!fTracking)
-        return;
-    bool inside = Bounds().Contains(where);
-    if (inside != fInside) {
-        fInside = inside;
-        Invalidate();
-    }
-}
-
-void BRadioButton::MouseUp(BPoint where)
-{
-    if (!fTracking)
-        return;
-    fTracking = false;
-    Invalidate();
-    if (Bounds().Contains(where)) {
-        SetValue(B_CONTROL_ON);
-        Invoke();
     }
 }
 

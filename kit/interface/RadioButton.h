@@ -13,9 +13,6 @@ public:
     ~BRadioButton() override;
 
     void Draw(BRect updateRect) override;
-    void MouseDown(BPoint where) override;
-    void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
-    void MouseUp(BPoint where) override;
     void GetPreferredSize(float* width, float* height) override;
 
     void SetValue(int32 value) override;
@@ -25,6 +22,4 @@ protected:
     void KeyActivate() override;
 
 private:
-    bool fTracking;
-    bool fInside;
 };
