@@ -162,13 +162,10 @@ TEST_F(HostileMovieTest, WebmDeclaringAHugePicture)
     }
 }
 
-// Found by fuzz_movie: a Matroska MatrixCoefficients (55 B1) of 185 reaches
-// AVFrame::colorspace, and MediaTrackState::Convert loads it as an
-// AVColorSpace, which has no such value (UndefinedBehaviorSanitizer:
-// kit/media/MediaTrack.cpp:75, "load of value 185, which is not a valid value
-// for type 'enum AVColorSpace'"). Disabled until the media kit reads the field
-// without loading an out-of-range enum; run under the sanitizer build.
-TEST_F(HostileMovieTest, DISABLED_MatroskaColourMatrixOutOfRange)
+// A Matroska MatrixCoefficients (55 B1) of 185 reaches AVFrame::colorspace,
+// a value AVColorSpace does not have: the sanitizer build catches any load of
+// it as the enum.
+TEST_F(HostileMovieTest, MatroskaColourMatrixOutOfRange)
 {
     std::string clip = MakeClip("ffv1", "mkv", {"-c:v", "ffv1", "-colorspace", "bt709"}, 64, 48);
     std::string bytes =
