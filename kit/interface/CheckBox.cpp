@@ -7,20 +7,6 @@
 
 using namespace kit_private;
 
-namespace
-{
-
-// The box is a square of the label's height, centred vertically.
-BRect box_frame(BView* view)
-{
-    BRect bounds = view->Bounds();
-    float size = std::min(12.0f, bounds.Height());
-    float top = std::floor(bounds.top + (bounds.Height() - size) / 2);
-    return BRect(bounds.left + 1, top, bounds.left + 1 + size, top + size);
-}
-
-} // namespace
-
 BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
                      uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags)
@@ -31,12 +17,10 @@ BCheckBox::~BCheckBox() = default;
 
 void BCheckBox::Draw(BRect)
 {
-    BRect box = box_frame(this);
+    BRect box = mark_frame(this);
     bool enabled = IsEnabled();
     bool pressed = IsPressedInside();
-    rgb_color well = enabled ? (pressed ? tint_color_by(panel_color(), 0.85f) : light_color())
-                             : tint_color_by(panel_color(), 1.1f);
-    SetHighColor(well);
+    SetHighColor(mark_well_color(enabled, pressed));
     FillRect(box);
     draw_sunken_frame(this, box);
     SetHighColor(tint_color_by(panel_color(), enabled ? 0.45f : 0.75f));

@@ -7,19 +7,6 @@
 
 using namespace kit_private;
 
-namespace
-{
-
-BRect dot_frame(BView* view)
-{
-    BRect bounds = view->Bounds();
-    float size = std::min(12.0f, bounds.Height());
-    float top = std::floor(bounds.top + (bounds.Height() - size) / 2);
-    return BRect(bounds.left + 1, top, bounds.left + 1 + size, top + size);
-}
-
-} // namespace
-
 BRadioButton::BRadioButton(BRect frame, const char* name, const char* label, BMessage* message,
                            uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags)
@@ -30,11 +17,10 @@ BRadioButton::~BRadioButton() = default;
 
 void BRadioButton::Draw(BRect)
 {
-    BRect dot = dot_frame(this);
+    BRect dot = mark_frame(this);
     bool enabled = IsEnabled();
     bool pressed = IsPressedInside();
-    SetHighColor(enabled ? (pressed ? tint_color_by(panel_color(), 0.85f) : light_color())
-                         : tint_color_by(panel_color(), 1.1f));
+    SetHighColor(mark_well_color(enabled, pressed));
     FillEllipse(dot);
     SetHighColor(tint_color_by(panel_color(), enabled ? 0.45f : 0.75f));
     StrokeEllipse(dot);

@@ -80,6 +80,13 @@ const bool sHooksInstalled = [] {
     return true;
 }();
 
+// The event's point in the coordinates of the view that gets it.
+void set_view_where(BMessage* message, BPoint local)
+{
+    message->RemoveName("be:view_where");
+    message->AddPoint("be:view_where", local);
+}
+
 kit_private::display_window_kind kind_for(window_look look)
 {
     switch (look) {
@@ -344,7 +351,7 @@ void WindowState::SetFrame(BRect newFrame, bool tellDisplay)
         window->FrameMoved(frame.LeftTop());
 }
 
-void WindowState::MouseDown(BMessage* message)
+BPoint WindowState::TakePointer(const BMessage* message)
 {
     BPoint where;
     int32 buttons = 0;
@@ -352,6 +359,12 @@ void WindowState::MouseDown(BMessage* message)
     message->FindInt32("buttons", &buttons);
     lastWhere = where;
     lastButtons = (uint32)buttons;
+    return where;
+}
+
+void WindowState::MouseDown(BMessage* message)
+{
+    const BPoint where = TakePointer(message);
     if (message->HasField(kDisplayActivatingClick) && !(flags & B_WILL_ACCEPT_FIRST_CLICK))
         return;
     BView* view = top ? top->ViewAt(where) : nullptr;
@@ -359,19 +372,13 @@ void WindowState::MouseDown(BMessage* message)
         return;
     pressed = view;
     BPoint local = view->ConvertFromHost(where);
-    message->RemoveName("be:view_where");
-    message->AddPoint("be:view_where", local);
+    set_view_where(message, local);
     view->MouseDown(local);
 }
 
 void WindowState::MouseUp(BMessage* message)
 {
-    BPoint where;
-    int32 buttons = 0;
-    message->FindPoint("where", &where);
-    message->FindInt32("buttons", &buttons);
-    lastWhere = where;
-    lastButtons = (uint32)buttons;
+    const BPoint where = TakePointer(message);
     BView* under = top && window->Bounds().Contains(where) ? top->ViewAt(where) : nullptr;
     std::vector<BView*> targets;
     if (under)
@@ -386,20 +393,14 @@ void WindowState::MouseUp(BMessage* message)
         if (!StillHere(view))
             continue;
         BPoint local = view->ConvertFromHost(where);
-        message->RemoveName("be:view_where");
-        message->AddPoint("be:view_where", local);
+        set_view_where(message, local);
         view->MouseUp(local);
     }
 }
 
 void WindowState::MouseMoved(BMessage* message)
 {
-    BPoint where;
-    int32 buttons = 0;
-    message->FindPoint("where", &where);
-    message->FindInt32("buttons", &buttons);
-    lastWhere = where;
-    lastButtons = (uint32)buttons;
+    const BPoint where = TakePointer(message);
     BMessage drag;
     bool dragging = message->FindMessage(kDisplayDragMessage, &drag) == B_OK;
     bool left = message->HasField(kDisplayPointerLeft);
@@ -420,8 +421,7 @@ void WindowState::MouseMoved(BMessage* message)
         uint32 transit = isInside ? (wasInside ? B_INSIDE_VIEW : B_ENTERED_VIEW)
                                   : (wasInside ? B_EXITED_VIEW : B_OUTSIDE_VIEW);
         BPoint local = view->ConvertFromHost(where);
-        message->RemoveName("be:view_where");
-        message->AddPoint("be:view_where", local);
+        set_view_where(message, local);
         message->RemoveName("be:transit");
         message->AddInt32("be:transit", (int32)transit);
         view->MouseMoved(local, transit, dragging ? &drag : nullptr);

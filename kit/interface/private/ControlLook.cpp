@@ -70,6 +70,21 @@ BRect draw_bevel(BView* view, BRect frame, rgb_color face, bool pressed)
     return inner;
 }
 
+BRect mark_frame(const BView* view)
+{
+    BRect bounds = view->Bounds();
+    float size = std::min(12.0f, bounds.Height());
+    float top = std::floor(bounds.top + (bounds.Height() - size) / 2);
+    return BRect(bounds.left + 1, top, bounds.left + 1 + size, top + size);
+}
+
+rgb_color mark_well_color(bool enabled, bool pressed)
+{
+    if (!enabled)
+        return tint_color_by(panel_color(), 1.1f);
+    return pressed ? tint_color_by(panel_color(), 0.85f) : light_color();
+}
+
 void draw_sunken_frame(BView* view, BRect frame)
 {
     view->SetHighColor(shadow_color());

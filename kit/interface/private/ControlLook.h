@@ -24,6 +24,11 @@ rgb_color light_color();
 BRect draw_bevel(BView* view, BRect frame, rgb_color face, bool pressed);
 // A sunken well (check box, text box, list frame).
 void draw_sunken_frame(BView* view, BRect frame);
+// The box of a check box or the dot of a radio button: a square of the
+// label's height at most 12, at the left, centred vertically.
+BRect mark_frame(const BView* view);
+// The inside of that mark, as the control's state shows it.
+rgb_color mark_well_color(bool enabled, bool pressed);
 // One-pixel outline in the keyboard-navigation colour.
 void draw_focus_frame(BView* view, BRect frame);
 // An underline in the keyboard-navigation colour under a label.

@@ -61,6 +61,8 @@ struct WindowState : public ViewHost {
     void Present();
     void SetFrame(BRect newFrame, bool tellDisplay);
 
+    // Reads the event's point (window coordinates) and buttons, remembered for GetMouse.
+    BPoint TakePointer(const BMessage* message);
     void MouseDown(BMessage* message);
     void MouseUp(BMessage* message);
     void MouseMoved(BMessage* message);
