@@ -210,7 +210,18 @@ status_t VideoReader::LoadClipForPlaying(int32 index, BBitmap** bitmap, bool res
     fFrameStep = clip->direction == BACKWARDS ? -1 : 1;
     fNextFrameTime = system_time() + fFrameDuration;
     fClip = clip;
+    TellTrackTheLoop();
     return B_OK;
+}
+
+void VideoReader::TellTrackTheLoop()
+{
+    media_loop_mode mode = B_MEDIA_LOOP_FORWARD;
+    if (fDirection == BACKWARDS)
+        mode = B_MEDIA_LOOP_BACKWARD;
+    else if (fDirection == BACK_AND_FORTH)
+        mode = B_MEDIA_LOOP_BACK_AND_FORTH;
+    fTrack->SetLoop(fClip->start, fClip->end, mode);
 }
 
 void VideoReader::GetNextFrame(BBitmap* bitmap)
@@ -275,6 +286,7 @@ void VideoReader::SetClipStart(int64 frame)
     fClip->start = frame < fClip->end ? frame : fClip->end - 1;
     if (fCurrentFrame < fClip->start)
         fCurrentFrame = fClip->start + 1;
+    TellTrackTheLoop();
 }
 
 void VideoReader::SetClipEnd(int64 frame)
@@ -285,6 +297,7 @@ void VideoReader::SetClipEnd(int64 frame)
     fClip->end = frame > fClip->start ? frame : fClip->start + 1;
     if (fCurrentFrame > fClip->end)
         fCurrentFrame = fClip->end - 1;
+    TellTrackTheLoop();
 }
 
 void VideoReader::SetClipDirection(clip_direction direction)
@@ -303,6 +316,7 @@ void VideoReader::SetClipDirection(clip_direction direction)
         if (fCurrentFrame >= fClip->end)
             fCurrentFrame = fClip->start;
     }
+    TellTrackTheLoop();
 }
 
 void VideoReader::Unload()

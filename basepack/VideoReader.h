@@ -99,5 +99,7 @@ private:
     void CheckLock(const char* message) const;
     void Unload();
     void CleanUp();
+    // Lets the track have the frames after the next jump or turn ready.
+    void TellTrackTheLoop();
     int32 fBytesPerRow;
 };

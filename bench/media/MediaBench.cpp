@@ -3,6 +3,8 @@
 // automatic thread counts), then backward playing with key frames 250
 // apart: decodes per shown frame, speed against forward, frame memory
 // against one group of pictures, and the worst step at turns and jumps.
+// Plain forward and backward steps follow each other at once; turns and
+// jumps are paced at four times the clip's rate, as a player would show them.
 
 #include <algorithm>
 #include <chrono>
@@ -71,6 +73,13 @@ struct Player {
         reader.fLock.Unlock();
         return Now() - begin;
     }
+    // One frame at four times the clip's rate (its frames are 40 ms apart),
+    // as a player paces it, less the sleep.
+    double PacedStep()
+    {
+        snooze_until(reader.fNextFrameTime - 30000, B_SYSTEM_TIMEBASE);
+        return Step();
+    }
     kit_private::FrameStoreStats Stats() const { return kit_private::MediaTrackAccess::Stats(reader.fTrack); }
 };
 
@@ -119,23 +128,30 @@ int main(int argc, char** argv)
         forwardDecodes = player.Stats().decodedFrames;
     }
 
+    // Backwards over the whole clip, looping: the first pass also decodes the
+    // group it starts in and, near its end, the landing of the jump back up.
     Player backward;
     backward.Open(path);
     backward.Direction(BACKWARDS);
     backward.Load();
+    constexpr int kPasses = 3;
     double backwardSeconds = 0, firstBackward = 0, worstBackward = 0, steadySeconds = 0;
-    for (int i = 0; i < frames; i++) {
+    int64 firstPassDecodes = 0;
+    for (int i = 0; i < kPasses * frames; i++) {
         double step = backward.Step();
         backwardSeconds += step;
-        if (i >= kGroup)
+        if (i >= frames)
             steadySeconds += step;
         if (i == 0)
             firstBackward = step;
         else
             worstBackward = std::max(worstBackward, step);
+        if (i == frames - 1)
+            firstPassDecodes = backward.Stats().decodedFrames;
     }
     kit_private::FrameStoreStats stats = backward.Stats();
     double groupBytes = (double)kGroup * stats.frameBytes;
+    double steadyDecodes = (double)(stats.decodedFrames - firstPassDecodes) / ((kPasses - 1) * frames);
 
     // Backwards at four times real time, as a player paces it: does the step
     // across a group boundary stall?
@@ -145,14 +161,13 @@ int main(int argc, char** argv)
     paced.Load();
     double worstPaced = 0;
     for (int i = 0; i < frames; i++) {
-        snooze_until(paced.reader.fNextFrameTime - 30000, B_SYSTEM_TIMEBASE);
-        double step = paced.Step();
+        double step = paced.PacedStep();
         if (i > 0)
             worstPaced = std::max(worstPaced, step);
     }
 
-    // Back and forth over a range inside the middle group: the turn at the top
-    // needs frames just decoded, the one at the bottom needs the decoder again.
+    // Back and forth over a range inside the middle group, paced: the turn at
+    // the top needs frames just decoded, the one at the bottom a decoder there.
     Player turns;
     turns.Open(path);
     int64 low = kGroup + 40, high = 2 * kGroup - 40;
@@ -162,7 +177,7 @@ int main(int argc, char** argv)
     double firstStep = 0, worstTop = 0, worstBottom = 0, worstOther = 0;
     int64 length = high - low;
     for (int64 i = 0; i < 4 * length; i++) {
-        double step = turns.Step();
+        double step = turns.PacedStep();
         int64 phase = i % (2 * length);
         if (i == 0)
             firstStep = step;
@@ -174,14 +189,15 @@ int main(int argc, char** argv)
             worstOther = std::max(worstOther, step);
     }
 
-    // Loop jumps: forwards from the end back to the start, backwards the other way.
+    // Loop jumps, paced: forwards from the end back to the start, backwards
+    // the other way.
     Player jumps;
     jumps.Open(path);
     jumps.Points(kGroup + 100, 2 * kGroup + 100);
     jumps.Load();
     double worstForwardJump = 0, worstBackwardJump = 0;
     for (int i = 0; i < 3 * kGroup; i++) {
-        double step = jumps.Step();
+        double step = jumps.PacedStep();
         if (i % kGroup == 0 && i > 0)
             worstForwardJump = std::max(worstForwardJump, step);
     }
@@ -189,7 +205,7 @@ int main(int argc, char** argv)
     jumps.Load();
     double firstBackwardJump = 0;
     for (int i = 0; i <= 3 * kGroup; i++) {
-        double step = jumps.Step();
+        double step = jumps.PacedStep();
         if (i == kGroup)
             firstBackwardJump = step;
         else if (i % kGroup == 0 && i > 0)
@@ -198,20 +214,23 @@ int main(int argc, char** argv)
 
     double toolRate = frames / toolSeconds;
     double forwardRate = frames / forwardSeconds;
-    double backwardRate = frames / backwardSeconds;
+    double backwardRate = kPasses * frames / backwardSeconds;
     std::printf("forward:  %.1f frames/s (%lld decoded), ffmpeg tool %.1f frames/s: ratio %.2f (goal >= 0.9)\n",
                 forwardRate, (long long)forwardDecodes, toolRate, forwardRate / toolRate);
-    double steadyRate = (frames - kGroup) / steadySeconds;
-    std::printf("backward: %.1f frames/s: ratio to forward %.2f (goal >= 0.8); after the first group "
+    double steadyRate = (kPasses - 1) * frames / steadySeconds;
+    std::printf("backward: %.1f frames/s: ratio to forward %.2f (goal >= 0.8); after the first pass "
                 "%.1f frames/s: ratio %.2f\n",
                 backwardRate, backwardRate / forwardRate, steadyRate, steadyRate / forwardRate);
-    std::printf("backward: %.3f decodes per shown frame (goal <= 1.1)\n", (double)stats.decodedFrames / frames);
+    std::printf("backward: %.3f decodes per shown frame after the first pass (goal <= 1.1); "
+                "%.3f in the first\n",
+                steadyDecodes, (double)firstPassDecodes / frames);
     std::printf("backward: frame memory peak %.1f MB, one group %.1f MB: ratio %.3f (goal <= 1.1)\n",
                 stats.peakCachedBytes / 1048576.0, groupBytes / 1048576.0, stats.peakCachedBytes / groupBytes);
     std::printf("backward: first frame %.1f ms (decodes its whole group), worst step after it %.1f ms, "
                 "%lld waits for the decoder ahead\n",
                 firstBackward * 1e3, worstBackward * 1e3, (long long)stats.waits);
     std::printf("backward at 100 frames/s: worst step %.1f ms\n", worstPaced * 1e3);
+    std::printf("paced steps are 10 ms apart; the clip's frame period is 40 ms\n");
     std::printf("back and forth: first frame %.1f ms, worst turn at the top %.1f ms, at the bottom %.1f ms, "
                 "other steps %.1f ms\n",
                 firstStep * 1e3, worstTop * 1e3, worstBottom * 1e3, worstOther * 1e3);

@@ -28,6 +28,16 @@ enum media_seek_type : int32 {
     B_MEDIA_SEEK_DIRECTION_MASK = 3,
 };
 
+// How playing will loop over a range of frames [start, end), told to a
+// track so that the frames after each jump and turn are decoded before they
+// are asked for.
+enum media_loop_mode : int32 {
+    B_MEDIA_NO_LOOP = 0,
+    B_MEDIA_LOOP_FORWARD,        // after end - 1 the reads go on at start
+    B_MEDIA_LOOP_BACKWARD,       // downward; after start they go on at end - 1
+    B_MEDIA_LOOP_BACK_AND_FORTH, // upward to end, then downward to start, and so on
+};
+
 struct media_video_header {
     uint32 field_gamma;
     uint32 field_sequence; // the frame number, in presentation order

@@ -31,6 +31,9 @@ struct MediaTrackState {
     std::unique_ptr<FrameStore> store;
     int64 position = 0;
     bool backward = false;
+    int64 loopStart = 0;
+    int64 loopEnd = 0;
+    media_loop_mode loopMode = B_MEDIA_NO_LOOP;
     uint32 bytesPerRow = 0;
     int64 budgetBytes = 0;
     SwsContext* scaler = nullptr;
@@ -269,6 +272,22 @@ status_t BMediaTrack::SeekToTime(bigtime_t* time, int32 flags)
     return status;
 }
 
+status_t BMediaTrack::SetLoop(int64 start, int64 end, media_loop_mode mode)
+{
+    if (InitCheck() != B_OK)
+        return InitCheck();
+    if (!fState->IsVideo())
+        return B_MEDIA_BAD_FORMAT;
+    if (mode < B_MEDIA_NO_LOOP || mode > B_MEDIA_LOOP_BACK_AND_FORTH || start > end)
+        return B_BAD_VALUE;
+    fState->loopStart = start;
+    fState->loopEnd = end;
+    fState->loopMode = mode;
+    if (fState->store)
+        fState->store->SetLoop(start, end, mode);
+    return B_OK;
+}
+
 status_t BMediaTrack::ReadFrames(void* buffer, int64* frameCount, media_header* header)
 {
     if (frameCount)
@@ -285,6 +304,7 @@ status_t BMediaTrack::ReadFrames(void* buffer, int64* frameCount, media_header* 
     if (!fState->store) {
         fState->store = std::make_unique<kit_private::FrameStore>(
             fState->source, *fState->stream, fState->budgetBytes);
+        fState->store->SetLoop(fState->loopStart, fState->loopEnd, fState->loopMode);
     }
     status_t status = fState->store->Get(frame, fState->backward, fState->frame);
     if (status == B_OK)

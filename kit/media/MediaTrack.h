@@ -50,6 +50,11 @@ public:
     status_t SeekToFrame(int64* frame, int32 flags = 0);
     status_t SeekToTime(bigtime_t* time, int32 flags = 0);
 
+    // Tells how the reads will loop, so that the frames a jump or a turn
+    // goes on at are ready before they are read; B_MEDIA_NO_LOOP forgets it.
+    // Reads outside the loop stay exact, only slower.
+    status_t SetLoop(int64 start, int64 end, media_loop_mode mode);
+
     // Decodes the frame at the read position into buffer, whole, in the
     // negotiated format and stride, and moves the read position one frame on.
     // *frameCount becomes 1, or 0 on failure (B_LAST_BUFFER_ERROR at the end,

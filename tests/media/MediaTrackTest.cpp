@@ -10,6 +10,7 @@
 
 #include "ClipMaker.h"
 #include "MediaFile.h"
+#include "OS.h"
 #include "media/private/TrackStats.h"
 
 namespace {
@@ -328,6 +329,78 @@ TEST_P(MediaTrackTest, BackwardLoopsStayExact)
     // Each loop decodes at most the groups it touches once, from their key frames.
     EXPECT_LE(stats.decodedFrames, 3 * (50 + kFrames + 34) + 6 * kGroup);
     EXPECT_LE(stats.peakCachedBytes, (kGroup + 2) * stats.frameBytes);
+}
+
+// Waits for the track's preparation for the next jump, bounded: the reads
+// after a jump are checked for what they decode, not timed.
+void WaitUntil(BMediaTrack* track, bool (*ready)(const kit_private::FrameStoreStats&))
+{
+    for (int i = 0; i < 2000 && !ready(kit_private::MediaTrackAccess::Stats(track)); i++)
+        snooze(5000);
+}
+
+TEST_P(MediaTrackTest, ToldLoopsJumpAndTurnWithoutDecodingAGroup)
+{
+    // Starts and ends inside groups of 12, and one end on a key frame, where
+    // the turn goes back into the group before it.
+    struct Case {
+        media_loop_mode mode;
+        int64 start, end;
+    } cases[] = {{B_MEDIA_LOOP_FORWARD, 20, 46}, {B_MEDIA_LOOP_BACKWARD, 20, 46},
+                 {B_MEDIA_LOOP_BACK_AND_FORTH, 20, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        OpenClip clip(fClip->path, 0, W, H);
+        ASSERT_EQ(clip.negotiated, B_OK);
+        BMediaTrack* track = clip.track;
+        ASSERT_EQ(track->SetLoop(c.start, c.end, c.mode), B_OK);
+        // The reads a looping player makes, with the ones right after a jump
+        // or turn marked, and what the track prepares for each.
+        struct Read {
+            int64 frame;
+            bool landing;
+            bool parked; // else: nothing decoding ahead
+        };
+        std::vector<Read> reads;
+        for (int pass = 0; pass < 3; pass++) {
+            bool again = pass > 0;
+            if (c.mode == B_MEDIA_LOOP_FORWARD) {
+                for (int64 f = c.start; f < c.end; f++)
+                    reads.push_back({f, again && f <= c.start + 1, true});
+            } else if (c.mode == B_MEDIA_LOOP_BACKWARD) {
+                for (int64 f = c.end - 1; f >= c.start; f--)
+                    reads.push_back({f, again && f == c.end - 1, false});
+            } else {
+                for (int64 f = again ? c.start + 1 : c.start; f <= (again ? c.end : c.end - 1); f++)
+                    reads.push_back({f, again && f == c.start + 1, true});
+                for (int64 f = c.end - 1; f >= c.start; f--)
+                    reads.push_back({f, again && f == c.end - 1 && c.end < kFrames, false});
+            }
+        }
+        std::vector<uint8_t> buffer((size_t)W * 4 * H);
+        for (const Read& read : reads) {
+            if (read.landing && read.parked) {
+                WaitUntil(track, [](const kit_private::FrameStoreStats& s) { return s.parkedFrame >= 0; });
+            } else if (read.landing) {
+                WaitUntil(track, [](const kit_private::FrameStoreStats& s) { return !s.decodingAhead; });
+            }
+            kit_private::FrameStoreStats before = kit_private::MediaTrackAccess::Stats(track);
+            if (track->CurrentFrame() != read.frame) {
+                int64 frame = read.frame;
+                ASSERT_EQ(track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
+            }
+            int64 count;
+            ASSERT_EQ(track->ReadFrames(buffer.data(), &count, nullptr), B_OK) << "frame " << read.frame;
+            ASSERT_TRUE(SameFrame(buffer, W * 4, fClip->oracle[read.frame], read.frame, W, H));
+            if (read.landing) {
+                kit_private::FrameStoreStats after = kit_private::MediaTrackAccess::Stats(track);
+                EXPECT_LE(after.readDecodedFrames - before.readDecodedFrames, 1) << "frame " << read.frame;
+                EXPECT_EQ(after.waits, before.waits) << "frame " << read.frame;
+            }
+        }
+        kit_private::FrameStoreStats stats = kit_private::MediaTrackAccess::Stats(track);
+        EXPECT_LE(stats.peakCachedBytes, (kGroup + 3) * stats.frameBytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, MediaTrackTest, ::testing::ValuesIn(kCodecs),

@@ -4,26 +4,11 @@
 #include <cstdlib>
 #include <pthread.h>
 
-extern "C" {
-#include <libavutil/imgutils.h>
-}
-
 namespace kit_private {
 
 namespace {
 
 constexpr int64 kDefaultBudgetMB = 1024;
-
-int64 FrameBytes(const AVFrame* frame)
-{
-    int64 bytes = 0;
-    for (AVBufferRef* buffer : frame->buf)
-        if (buffer)
-            bytes += buffer->size;
-    if (bytes == 0)
-        bytes = std::max(av_image_get_buffer_size((AVPixelFormat)frame->format, frame->width, frame->height, 1), 1);
-    return bytes;
-}
 
 } // namespace
 
@@ -40,8 +25,8 @@ int64 FrameStore::DefaultBudgetBytes()
 }
 
 FrameStore::FrameStore(std::shared_ptr<MovieSource> source, const StreamInfo& stream, int64 budgetBytes)
-    : fSource(std::move(source)), fStream(stream), fBudgetBytes(budgetBytes), fDecoder(*fSource, stream),
-      fScratch(av_frame_alloc())
+    : fSource(std::move(source)), fStream(stream), fBudgetBytes(budgetBytes),
+      fDecoder(std::make_unique<VideoDecoder>(*fSource, stream)), fScratch(av_frame_alloc())
 {
 }
 
@@ -64,12 +49,16 @@ FrameStoreStats FrameStore::Stats() const
 {
     std::lock_guard<std::mutex> guard(fLock);
     FrameStoreStats stats;
-    stats.decodedFrames = fDecoder.DecodedCount() + fAheadDecoded;
-    stats.cachedBytes = fCachedBytes;
-    stats.peakCachedBytes = fPeakBytes;
+    int64 held = fParked ? fParked->HeldBytes() : 0;
+    stats.decodedFrames = fReadDecoded + fAheadDecoded + (fParked ? fParked->DecodedCount() : 0);
+    stats.readDecodedFrames = fReadDecoded;
+    stats.cachedBytes = fCachedBytes + held;
+    stats.peakCachedBytes = fPeakBytes + held;
     stats.frameBytes = fFrameBytes;
     stats.capacityBytes = CapacityBytes();
     stats.waits = fWaits;
+    stats.parkedFrame = fParked ? fParked->ParkedFrame() : -1;
+    stats.decodingAhead = fJob.active;
     return stats;
 }
 
@@ -126,7 +115,9 @@ void FrameStore::Evict(int64 frame)
 
 void FrameStore::Release(int64 frame, bool backward)
 {
-    int64 low = backward ? INT64_MIN : std::max<int64>(fStream.GroupStartFor(frame), 0);
+    // Forward reads keep the group before theirs while they read its
+    // successor's key frame: a turn at a key frame goes back into it.
+    int64 low = backward ? Floor(frame) : std::max<int64>(fStream.GroupStartFor(std::max<int64>(frame - 1, 0)), 0);
     bool released = false;
     for (auto it = fFrames.begin(); it != fFrames.end();) {
         auto next = std::next(it);
@@ -155,29 +146,36 @@ void FrameStore::CancelJob()
 void FrameStore::Prefetch(int64 frame)
 {
     int64 group = fStream.GroupStartFor(frame);
-    if (fJumpFrom >= 0 && frame >= fJumpFrom && fStream.GroupStartFor(fJumpFrom) == group &&
-        fJumpTo < fStream.CountFrames()) {
-        fLandingLow = StartJob(fStream.GroupStartFor(fJumpTo), fJumpTo + 1);
-        fLandingHigh = fJumpTo;
+    bool jumpAhead = fJumpFrom >= 0 && frame >= fJumpFrom && fJumpTo < fStream.CountFrames();
+    int64 jumpGroup = jumpAhead ? fStream.GroupStartFor(fJumpFrom) : INT64_MIN;
+    // Reads that jump up from this group never go below it.
+    int64 previous = -1;
+    bool below = jumpGroup != group && group > Floor(frame) && group > 0 &&
+                 fStream.PreviousGroupStart(group, &previous);
+    int64 keepFrom;
+    // The group below first: it is needed before the landing is.
+    if (below && !StartJob(previous, group, Floor(frame), &keepFrom))
+        return;
+    bool nearJump = jumpAhead && (jumpGroup == group || (below && jumpGroup == previous));
+    if (!nearJump) {
+        fLandingLow = -1;
+        fLandingHigh = -2;
         return;
     }
-    fLandingLow = -1;
-    fLandingHigh = -2;
-    int64 previous;
-    if (group <= 0 || !fStream.PreviousGroupStart(group, &previous))
-        return;
-    StartJob(previous, group);
+    StartJob(fStream.GroupStartFor(fJumpTo), fJumpTo + 1, 0, &fLandingLow);
+    fLandingHigh = fJumpTo;
 }
 
-int64 FrameStore::StartJob(int64 groupStart, int64 end)
+bool FrameStore::StartJob(int64 groupStart, int64 end, int64 floor, int64* keepFromOut)
 {
     int64 first = std::max<int64>(groupStart, 0);
-    int64 keepFrom = std::max(first, end - CapacityFrames() + 1);
-    if (fJob.active && fJob.first == first && fJob.end == end)
-        return keepFrom;
+    int64 keepFrom = std::max({first, end - CapacityFrames() + 1, floor});
+    *keepFromOut = keepFrom;
+    if (fJob.active && fJob.first == first && fJob.end == end && fJob.keepFrom == keepFrom)
+        return false;
     int64 present = std::distance(fFrames.lower_bound(keepFrom), fFrames.lower_bound(end));
-    if (present == end - keepFrom)
-        return keepFrom;
+    if (present >= end - keepFrom)
+        return true;
     CancelJob();
     fJob.active = true;
     fJob.blocked = false;
@@ -189,7 +187,28 @@ int64 FrameStore::StartJob(int64 groupStart, int64 end)
     if (!fAheadThread.joinable())
         fAheadThread = std::thread(&FrameStore::Ahead, this);
     fChanged.notify_all();
-    return keepFrom;
+    return false;
+}
+
+void FrameStore::SetLoop(int64 start, int64 end, media_loop_mode mode)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    int64 count = fStream.CountFrames();
+    start = std::clamp<int64>(start, 0, count);
+    end = std::clamp<int64>(end, start, count);
+    fLoopMode = end - start >= 2 ? mode : B_MEDIA_NO_LOOP;
+    fFloor = fLoopMode == B_MEDIA_NO_LOOP ? 0 : start;
+    fJumpFrom = fJumpTo = -1;
+    fLandingLow = -1;
+    fLandingHigh = -2;
+    if (fLoopMode == B_MEDIA_LOOP_BACKWARD) {
+        fJumpFrom = start;
+        fJumpTo = end - 1;
+    }
+    bool upward = fLoopMode == B_MEDIA_LOOP_FORWARD || fLoopMode == B_MEDIA_LOOP_BACK_AND_FORTH;
+    fParkAt = upward ? start : -1;
+    if (!upward && fParked)
+        fParked->ParkAt(-1);
 }
 
 status_t FrameStore::Get(int64 frame, bool backward, AVFrame* out)
@@ -200,7 +219,7 @@ status_t FrameStore::Get(int64 frame, bool backward, AVFrame* out)
     std::unique_lock<std::mutex> lock(fLock);
     if (!backward)
         CancelJob();
-    else if (fLastFrame >= 0 && frame > fLastFrame + 1) {
+    else if (fLoopMode == B_MEDIA_NO_LOOP && fLastFrame >= 0 && frame > fLastFrame + 1) {
         fJumpFrom = fLastFrame;
         fJumpTo = frame;
     }
@@ -229,22 +248,66 @@ status_t FrameStore::Get(int64 frame, bool backward, AVFrame* out)
         break;
     }
     fLastFrame = frame;
+    if (frame == fLandingHigh) {
+        fLandingLow = -1;
+        fLandingHigh = -2;
+    }
     Release(frame, backward);
     if (backward)
         Prefetch(frame);
+    if (fParkAt >= 0) {
+        // Only now: the first read, often at that very frame, has it to itself.
+        if (!fParked)
+            fParked = std::make_unique<ParkedDecoder>(*fSource, fStream);
+        fParked->ParkAt(fParkAt);
+    }
     return B_OK;
+}
+
+bool FrameStore::UseParked(int64 frame, int64 from, AVFrame* out)
+{
+    if (!fParked)
+        return false;
+    int64 target = fParked->Target();
+    if (target < from || target > frame)
+        return false;
+    if (target == frame && fParked->HeldFrame(frame, out))
+        return true;
+    // On its way to the frame, it is still no farther than the alternative.
+    if (!fParked->WaitParked())
+        return false;
+    if (target == frame)
+        return fParked->HeldFrame(frame, out);
+    fParked->Exchange(&fDecoder);
+    return false;
 }
 
 status_t FrameStore::DecodeTo(int64 frame, bool backward, AVFrame* out)
 {
     int64 group = fStream.GroupStartFor(frame);
     int64 groupFirst = std::max<int64>(group, 0);
-    int64 expected = fDecoder.ExpectedNext();
+    int64 expected = fDecoder->ExpectedNext();
+    bool reaches = expected >= groupFirst && expected <= frame;
+    if (UseParked(frame, reaches ? expected : groupFirst, out))
+        return B_OK;
+    expected = fDecoder->ExpectedNext();
     int64 keepFrom = groupFirst;
     if (backward) {
         std::lock_guard<std::mutex> guard(fLock);
-        keepFrom = std::max(groupFirst, frame - CapacityFrames() + 1);
+        keepFrom = std::max({groupFirst, frame - CapacityFrames() + 1, Floor(frame)});
     }
+    VideoDecoder& decoder = *fDecoder;
+    int64 decodedBefore = decoder.DecodedCount();
+    status_t status = DecodeWith(decoder, frame, expected, keepFrom, out);
+    std::lock_guard<std::mutex> guard(fLock);
+    fReadDecoded += decoder.DecodedCount() - decodedBefore;
+    return status;
+}
+
+status_t FrameStore::DecodeWith(VideoDecoder& decoder, int64 frame, int64 expected, int64 keepFrom, AVFrame* out)
+{
+    int64 group = fStream.GroupStartFor(frame);
+    int64 groupFirst = std::max<int64>(group, 0);
 
     // Go on from where the decoder stands if that is inside the group, else
     // from the group's key frame, and as a last resort from the file's start.
@@ -257,10 +320,10 @@ status_t FrameStore::DecodeTo(int64 frame, bool backward, AVFrame* out)
         starts[attempts++] = -1;
 
     for (int attempt = 0; attempt < attempts; attempt++) {
-        if (starts[attempt] != INT64_MIN && fDecoder.SeekToGroup(starts[attempt]) != B_OK)
+        if (starts[attempt] != INT64_MIN && decoder.SeekToGroup(starts[attempt]) != B_OK)
             continue;
         int64 number;
-        while (fDecoder.Next(fScratch, &number) == B_OK) {
+        while (decoder.Next(fScratch, &number) == B_OK) {
             if (number > frame)
                 break;
             if (number < keepFrom && number != frame)

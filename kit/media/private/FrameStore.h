@@ -8,6 +8,12 @@
 // need. Memory is bounded by the budget and by one group of pictures (plus
 // two frames): the decoder ahead waits while the store is full, and as
 // backward reads release the frames above them it fills the group below.
+//
+// A loop the reads follow is either told (SetLoop) or learnt from a jump
+// upward while reading backwards. Frames below a loop's start are never
+// kept; the landing of a jump up is decoded ahead as the reads come down to
+// it, and a third decoder waits at the start of a loop that goes upward from
+// there (ParkedDecoder), so no jump or turn waits for a whole group.
 
 #include <condition_variable>
 #include <map>
@@ -15,6 +21,8 @@
 #include <mutex>
 #include <thread>
 
+#include "MediaDefs.h"
+#include "media/private/ParkedDecoder.h"
 #include "media/private/TrackStats.h"
 #include "media/private/VideoDecoder.h"
 
@@ -30,6 +38,9 @@ public:
     // A new reference to frame number `frame` in out. backward says the reads
     // go downward from here.
     status_t Get(int64 frame, bool backward, AVFrame* out);
+
+    // Reads will loop over [start, end) as mode says.
+    void SetLoop(int64 start, int64 end, media_loop_mode mode);
 
     FrameStoreStats Stats() const;
 
@@ -48,13 +59,22 @@ private:
     };
 
     status_t DecodeTo(int64 frame, bool backward, AVFrame* out);
+    // Decodes with the reading thread's decoder, from where it stands
+    // (`expected`) when that is in frame's group, else from the key frame.
+    status_t DecodeWith(VideoDecoder& decoder, int64 frame, int64 expected, int64 keepFrom, AVFrame* out);
+    // Serves frame from the parked decoder, or takes that decoder over when
+    // it is nearer to frame than `from`, where the reading one would start.
+    bool UseParked(int64 frame, int64 from, AVFrame* out);
     // With fLock held.
     void Insert(int64 frame, AVFrame* source, bool mayEvict);
     void Evict(int64 frame);
     void Release(int64 frame, bool backward);
     void Prefetch(int64 frame);
-    // Returns the first frame the job keeps.
-    int64 StartJob(int64 groupStart, int64 end);
+    // Frames below this are not wanted by reads at frame.
+    int64 Floor(int64 frame) const { return frame >= fFloor ? fFloor : 0; }
+    // Has the frames [groupStart, end) from *keepFrom on (at least floor)
+    // decoded ahead; true when they are all there already.
+    bool StartJob(int64 groupStart, int64 end, int64 floor, int64* keepFrom);
     void CancelJob();
     int64 CapacityBytes() const;
     int64 CapacityFrames() const;
@@ -63,7 +83,9 @@ private:
     std::shared_ptr<MovieSource> fSource;
     const StreamInfo& fStream;
     const int64 fBudgetBytes;
-    VideoDecoder fDecoder;
+    // The reading thread's decoder; the parked one may take its place.
+    std::unique_ptr<VideoDecoder> fDecoder;
+    int64 fReadDecoded = 0;
     AVFrame* fScratch;
 
     mutable std::mutex fLock;
@@ -75,10 +97,12 @@ private:
     int64 fWaits = 0;
     int64 fAheadDecoded = 0;
     Job fJob;
-    // The last frame handed out, and the last jump upward while reading
-    // backwards (a loop going back to its end): when the reads come down to
-    // where that jump left, the group it landed in is decoded ahead instead
-    // of the group below.
+    // The loop told, and the lowest frame it reads.
+    media_loop_mode fLoopMode = B_MEDIA_NO_LOOP;
+    int64 fFloor = 0;
+    // The last frame handed out, and the jump upward while reading backwards
+    // (a loop going back to its end), told or learnt: when the reads come
+    // near where that jump leaves, the group it lands in is decoded ahead.
     int64 fLastFrame = -1;
     int64 fJumpFrom = -1;
     int64 fJumpTo = -1;
@@ -88,6 +112,9 @@ private:
     bool fQuit = false;
     std::unique_ptr<VideoDecoder> fAheadDecoder;
     std::thread fAheadThread;
+    // Where reads go on upward after a jump or turn, and the decoder waiting there.
+    int64 fParkAt = -1;
+    std::unique_ptr<ParkedDecoder> fParked;
 };
 
 } // namespace kit_private

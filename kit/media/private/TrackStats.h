@@ -13,6 +13,9 @@ struct FrameStoreStats {
     int64 frameBytes = 0; // one frame in the decoder's format
     int64 capacityBytes = 0;
     int64 waits = 0; // reads that waited for the decoder ahead
+    int64 readDecodedFrames = 0; // by the reading thread, while a read waited
+    int64 parkedFrame = -1; // where a decoder waits for a jump, once it is there
+    bool decodingAhead = false;
 };
 
 struct MediaTrackAccess {

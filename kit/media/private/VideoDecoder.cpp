@@ -2,7 +2,22 @@
 
 #include <algorithm>
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 namespace kit_private {
+
+int64 FrameBytes(const AVFrame* frame)
+{
+    int64 bytes = 0;
+    for (AVBufferRef* buffer : frame->buf)
+        if (buffer)
+            bytes += buffer->size;
+    if (bytes == 0)
+        bytes = std::max(av_image_get_buffer_size((AVPixelFormat)frame->format, frame->width, frame->height, 1), 1);
+    return bytes;
+}
 
 VideoDecoder::VideoDecoder(const MovieSource& source, const StreamInfo& stream)
     : fSource(source), fStream(stream)

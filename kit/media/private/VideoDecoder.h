@@ -10,6 +10,9 @@ extern "C" {
 
 namespace kit_private {
 
+// The memory a decoded frame holds.
+int64 FrameBytes(const AVFrame* frame);
+
 class VideoDecoder {
 public:
     VideoDecoder(const MovieSource& source, const StreamInfo& stream);
