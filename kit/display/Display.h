@@ -125,7 +125,9 @@ Display* display();
 
 // Chooses and opens the backend: "--display=sdl|headless" in argv wins over
 // TC_DISPLAY; the default is sdl. TC_HEADLESS_SIZE=WxH sizes the headless
-// screen (1280x1024 otherwise). On failure `error` gets one line for the user.
+// screen (1280x1024 otherwise). TC_OVERLAYS=0 keeps the sdl display from
+// offering overlays, which it otherwise does where an accelerated renderer
+// works. On failure `error` gets one line for the user.
 status_t start_display(int argc, char** argv, std::string* error);
 void stop_display();
 

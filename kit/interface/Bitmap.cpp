@@ -105,6 +105,8 @@ struct BitmapState : public ViewHost {
     size_t length = 0;
     std::vector<BView*> views;
     std::recursive_mutex lock;
+    // Overlay bitmaps: held by the owner writing the pixels and the display reading them.
+    std::mutex bitsLock;
     std::atomic<std::thread::id> lockOwner{};
     std::atomic<int32> lockCount{0};
     BView* focus = nullptr;
@@ -321,10 +323,16 @@ status_t BBitmap::LockBits(uint32* state)
 {
     if (state)
         *state = 0;
+    if (fState->init == B_OK && (fState->flags & B_BITMAP_WILL_OVERLAY))
+        fState->bitsLock.lock();
     return fState->init;
 }
 
-void BBitmap::UnlockBits() {}
+void BBitmap::UnlockBits()
+{
+    if (fState->init == B_OK && (fState->flags & B_BITMAP_WILL_OVERLAY))
+        fState->bitsLock.unlock();
+}
 
 void BBitmap::AddChild(BView* view)
 {

@@ -67,7 +67,8 @@ public:
     // index 255 becomes B_TRANSPARENT_32_BIT and that colour becomes index 255.
     void SetBits(const void* data, int32 length, int32 offset, color_space space);
 
-    // Overlay bitmaps keep their pixels only between LockBits and UnlockBits.
+    // Overlay bitmaps keep their pixels only between LockBits and UnlockBits;
+    // the display reads them under the same lock, so hold it only that long.
     // Creating one (B_BITMAP_WILL_OVERLAY) fails with B_UNSUPPORTED where the
     // display cannot show overlays.
     status_t LockBits(uint32* state = nullptr);

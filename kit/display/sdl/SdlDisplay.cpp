@@ -1,14 +1,20 @@
 // Real windows through SDL2. Every SDL call happens on the display thread;
 // other threads queue requests and wake it with an SDL user event.
+//
+// A window draws through its surface, unless it shows an overlay: then an
+// OverlayCompositor draws it through a renderer, until the overlay goes.
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -19,6 +25,7 @@
 #include "display/private/Backends.h"
 #include "display/private/DragImage.h"
 #include "display/private/WindowStack.h"
+#include "sdl/OverlayCompositor.h"
 
 namespace kit_private
 {
@@ -105,6 +112,10 @@ std::string bytes_for_key(SDL_Keycode sym, Uint16 mod)
     return std::string(1, c);
 }
 
+// Video comes at most this often; composing more often would only upload
+// the same overlay frame again.
+constexpr bigtime_t kComposePeriodUs = 1000000 / 60;
+
 uint32 button_bit(Uint8 button)
 {
     switch (button) {
@@ -153,9 +164,9 @@ public:
                    drawing_mode mode) override;
     std::vector<display_mode_info> DisplayModes() const override;
     status_t SetFullScreen(display_window_id id, bool fullScreen) override;
-    // Window surfaces have no hardware scaler.
-    bool OverlaysAvailable(color_space) const override { return false; }
-    void SetWindowOverlay(display_window_id, const BBitmap*, BRect, BRect, uint32) override {}
+    bool OverlaysAvailable(color_space space) const override;
+    void SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source, BRect dest,
+                          uint32 keyWord) override;
 
 private:
     struct Native {
@@ -175,6 +186,14 @@ private:
     void PresentPending();
     void CopyToSurface(display_window_id id, Native& native, const std::vector<BRect>& rects);
     void CopyScaled(const DisplayWindow& w, SDL_Surface* surface);
+    // Where the window's pixels land in its own native window.
+    Placement NativePlacement(const DisplayWindow& w) const;
+    // Composes the windows that show overlays: those with new pixels at
+    // once, all of them once per compose period. Windows whose overlay went
+    // away, or all of them once a renderer has failed, return to their surfaces.
+    void ComposeOverlays();
+    bool ComposeWindow(display_window_id id, const window_overlay& overlay, bool due);
+    int WaitMs() const;
     void FollowActive();
     void UpdateDragCursor();
 
@@ -193,9 +212,21 @@ private:
     Uint32 fDropWindow = 0;
     display_window_id fFocused = 0;
 
+    // The render driver overlay windows use, -1 for none; chosen in Open.
+    int fOverlayDriver = -1;
+    // Cleared for good when a renderer fails.
+    std::atomic<bool> fOverlaysWork{false};
+    // Guards fOverlays and so the bitmaps they name: once SetWindowOverlay
+    // has removed an overlay, its owner may free the bitmap.
+    std::mutex fOverlayLock;
+    std::map<display_window_id, window_overlay> fOverlays;
+
     // Display thread only.
     SDL_Cursor* fDragCursor = nullptr;
     bool fDragShown = false;
+    std::map<display_window_id, std::unique_ptr<OverlayCompositor>> fCompositors;
+    bigtime_t fNextComposeUs = 0;
+    bool fComposing = false;
 };
 
 SdlDisplay::~SdlDisplay()
@@ -210,6 +241,8 @@ SdlDisplay::~SdlDisplay()
 
 bool SdlDisplay::Open(std::string* error)
 {
+    const char* overlaySetting = getenv("TC_OVERLAYS");
+    bool overlaysWanted = !(overlaySetting && strcmp(overlaySetting, "0") == 0);
     std::mutex m;
     std::condition_variable cv;
     bool ready = false;
@@ -236,6 +269,9 @@ bool SdlDisplay::Open(std::string* error)
         }
         if (started) {
             fWakeEvent = SDL_RegisterEvents(1);
+            if (overlaysWanted)
+                fOverlayDriver = choose_overlay_driver();
+            fOverlaysWork = fOverlayDriver >= 0;
             SDL_Rect bounds;
             if (SDL_GetDisplayBounds(0, &bounds) == 0) {
                 std::lock_guard<std::mutex> lock(fLock);
@@ -305,8 +341,13 @@ void SdlDisplay::Run()
 {
     while (!fQuit) {
         SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, 100))
+        if (!SDL_WaitEventTimeout(&event, WaitMs())) {
+            // Overlay frames are due; a window whose overlay went has its
+            // surface to fill.
+            ComposeOverlays();
+            PresentPending();
             continue;
+        }
         std::vector<Delivery> out;
         do {
             if (event.type == fWakeEvent) {
@@ -324,9 +365,11 @@ void SdlDisplay::Run()
         } while (!fQuit && SDL_PollEvent(&event));
         FollowActive();
         UpdateDragCursor();
+        ComposeOverlays();
         PresentPending();
         post_deliveries(out);
     }
+    fCompositors.clear();
     std::lock_guard<std::mutex> lock(fLock);
     for (auto& [id, native] : fNative)
         if (native.window)
@@ -602,12 +645,20 @@ void SdlDisplay::CopyToSurface(display_window_id id, Native& native,
         SDL_UpdateWindowSurfaceRects(native.window, update.data(), (int)update.size());
 }
 
-void SdlDisplay::CopyScaled(const DisplayWindow& w, SDL_Surface* s)
+Placement SdlDisplay::NativePlacement(const DisplayWindow& w) const
 {
-    // The surface covers the screen from its origin.
+    if (!w.fullScreen)
+        return {0, 0, 1};
+    // The native window covers the screen from its origin.
     Placement p = fStack.PlacementOf(w);
     p.left -= (int32)fScreen.left;
     p.top -= (int32)fScreen.top;
+    return p;
+}
+
+void SdlDisplay::CopyScaled(const DisplayWindow& w, SDL_Surface* s)
+{
+    Placement p = NativePlacement(w);
     SDL_FillRect(s, nullptr, 0);
     SDL_LockSurface(s);
     for (int32 y = 0; y < w.height * p.scale; y++) {
@@ -627,12 +678,90 @@ void SdlDisplay::PresentPending()
 {
     std::lock_guard<std::mutex> lock(fLock);
     for (auto& [id, native] : fNative) {
-        if (native.pending.empty())
+        if (native.pending.empty() || fCompositors.count(id))
             continue;
         std::vector<BRect> rects;
         rects.swap(native.pending);
         CopyToSurface(id, native, rects);
     }
+}
+
+void SdlDisplay::ComposeOverlays()
+{
+    bigtime_t now = system_time();
+    bool due = now >= fNextComposeUs;
+    std::lock_guard<std::mutex> overlayLock(fOverlayLock);
+    fComposing = false;
+    if (fOverlaysWork) {
+        for (const auto& [id, overlay] : fOverlays) {
+            if (!ComposeWindow(id, overlay, due)) {
+                fprintf(stderr, "TapiocaCircus: overlays are off: %s\n", SDL_GetError());
+                fOverlaysWork = false;
+                break;
+            }
+        }
+    }
+    if (due)
+        fNextComposeUs = now + kComposePeriodUs;
+    for (auto it = fCompositors.begin(); it != fCompositors.end();) {
+        if (fOverlaysWork && fOverlays.count(it->first)) {
+            ++it;
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(fLock);
+        auto native = fNative.find(it->first);
+        DisplayWindow* w = fStack.Find(it->first);
+        if (native != fNative.end() && w) {
+            native->second.surface = nullptr;
+            native->second.pending.assign(1, BRect(0, 0, w->width - 1, w->height - 1));
+        }
+        it = fCompositors.erase(it);
+    }
+}
+
+bool SdlDisplay::ComposeWindow(display_window_id id, const window_overlay& overlay, bool due)
+{
+    OverlayCompositor* compositor;
+    Placement placement;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        auto it = fNative.find(id);
+        DisplayWindow* w = fStack.Find(id);
+        if (it == fNative.end() || !it->second.window || !w)
+            return true;
+        Native& native = it->second;
+        // Showing the window again redraws it whole.
+        if (!w->visible || w->width <= 0) {
+            native.pending.clear();
+            return true;
+        }
+        std::unique_ptr<OverlayCompositor>& slot = fCompositors[id];
+        if (!slot) {
+            slot = OverlayCompositor::Create(native.window, fOverlayDriver);
+            if (!slot) {
+                fCompositors.erase(id);
+                return false;
+            }
+            native.pending.assign(1, BRect(0, 0, w->width - 1, w->height - 1));
+        }
+        fComposing = true;
+        if (!due && native.pending.empty())
+            return true;
+        if (!slot->UpdateContent(*w, native.pending, overlay.keyWord))
+            return false;
+        native.pending.clear();
+        placement = NativePlacement(*w);
+        compositor = slot.get();
+    }
+    return compositor->UpdateOverlay(overlay) && compositor->Present(placement);
+}
+
+int SdlDisplay::WaitMs() const
+{
+    if (!fComposing)
+        return 100;
+    bigtime_t leftUs = fNextComposeUs - system_time();
+    return (int)std::clamp<bigtime_t>((leftUs + 999) / 1000, 1, 100);
 }
 
 display_window_id SdlDisplay::CreateWindow(const display_window_spec& spec,
@@ -652,8 +781,17 @@ display_window_id SdlDisplay::CreateWindow(const display_window_spec& spec,
             flags |= SDL_WINDOW_RESIZABLE;
         int w = std::max(1, (int)spec.frame.Width() + 1),
             h = std::max(1, (int)spec.frame.Height() + 1);
-        SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), (int)spec.frame.left,
-                                              (int)spec.frame.top, w, h, flags);
+        // Made for OpenGL from the start, a window can take a renderer later
+        // without SDL replacing its native window; its surface works as before.
+        SDL_Window* window = nullptr;
+        if (fOverlaysWork)
+            window = SDL_CreateWindow(spec.title.c_str(), (int)spec.frame.left,
+                                      (int)spec.frame.top, w, h, flags | SDL_WINDOW_OPENGL);
+        if (!window) {
+            fOverlaysWork = false;
+            window = SDL_CreateWindow(spec.title.c_str(), (int)spec.frame.left,
+                                      (int)spec.frame.top, w, h, flags);
+        }
         std::lock_guard<std::mutex> lock(fLock);
         auto it = fNative.find(id);
         if (it == fNative.end()) {
@@ -675,8 +813,13 @@ void SdlDisplay::DestroyWindow(display_window_id id)
         std::lock_guard<std::mutex> lock(fLock);
         fStack.Remove(id, &out);
     }
+    {
+        std::lock_guard<std::mutex> lock(fOverlayLock);
+        fOverlays.erase(id);
+    }
     post_deliveries(out);
     Request([this, id] {
+        fCompositors.erase(id);
         std::lock_guard<std::mutex> lock(fLock);
         auto it = fNative.find(id);
         if (it == fNative.end())
@@ -855,6 +998,24 @@ status_t SdlDisplay::SetFullScreen(display_window_id id, bool fullScreen)
         it->second.pending.assign(1, BRect(0, 0, w->width - 1, w->height - 1));
     });
     return B_OK;
+}
+
+bool SdlDisplay::OverlaysAvailable(color_space space) const
+{
+    return (space == B_RGB32 || space == B_RGB16) && fOverlaysWork;
+}
+
+void SdlDisplay::SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source,
+                                  BRect dest, uint32 keyWord)
+{
+    {
+        std::lock_guard<std::mutex> lock(fOverlayLock);
+        if (bitmap && fOverlaysWork)
+            fOverlays[id] = {bitmap, source, dest, keyWord & 0xffffff};
+        else
+            fOverlays.erase(id);
+    }
+    Wake();
 }
 
 } // namespace
