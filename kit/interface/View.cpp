@@ -28,7 +28,9 @@ bool irect_contains(BRect rect, BPoint p)
     return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
 
-float follow(uint32 rule, float edge, float delta)
+} // namespace
+
+float kit_private::follow_edge(uint32 rule, float edge, float delta)
 {
     switch (rule) {
     case 2:
@@ -39,8 +41,6 @@ float follow(uint32 rule, float edge, float delta)
         return edge;
     }
 }
-
-} // namespace
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
     : BHandler(name), fState(new ViewState(this))
@@ -297,10 +297,10 @@ void BView::ParentResized(float dx, float dy)
 {
     uint32 mode = fState->resizingMode;
     BRect f = fState->frame;
-    float left = follow(mode & 0xf, f.left, dx);
-    float right = follow((mode >> 4) & 0xf, f.right, dx);
-    float top = follow((mode >> 8) & 0xf, f.top, dy);
-    float bottom = follow((mode >> 12) & 0xf, f.bottom, dy);
+    float left = kit_private::follow_edge(mode & 0xf, f.left, dx);
+    float right = kit_private::follow_edge((mode >> 4) & 0xf, f.right, dx);
+    float top = kit_private::follow_edge((mode >> 8) & 0xf, f.top, dy);
+    float bottom = kit_private::follow_edge((mode >> 12) & 0xf, f.bottom, dy);
     if (left != f.left || top != f.top)
         MoveTo(left, top);
     float newWidth = right - left, newHeight = bottom - top;
@@ -657,15 +657,16 @@ void BView::PopState()
     fState->stack.pop_back();
 }
 
+// The display scales overlays by nearest neighbour: the filter options change nothing.
 status_t BView::SetViewOverlay(const BBitmap* overlay, BRect srcRect, BRect destRect,
-                               rgb_color* colorKey, uint32, uint32 options)
+                               rgb_color* colorKey, uint32 followFlags, uint32)
 {
     if (!overlay || !colorKey)
         return B_BAD_VALUE;
     if (!fState->host)
         return B_NO_INIT;
     return fState->host->SetViewOverlay(this, overlay, srcRect, ConvertToHost(destRect), colorKey,
-                                        options);
+                                        followFlags);
 }
 
 void BView::ClearViewOverlay()

@@ -14,6 +14,7 @@
 #include "View.h"
 #include "app/private/ApplicationHooks.h"
 #include "app/private/DisplayDelivery.h"
+#include "interface/private/ViewState.h"
 #include "interface/private/WindowState.h"
 
 using kit_private::display;
@@ -59,6 +60,10 @@ uint32 current_modifiers()
     kit_private::Display* d = display();
     return d ? d->Modifiers() : 0;
 }
+
+constexpr uint32 kOverlayKeyWord = ((uint32)kit_private::kOverlayKey.red << 16) |
+                                   ((uint32)kit_private::kOverlayKey.green << 8) |
+                                   kit_private::kOverlayKey.blue;
 
 bool overlays_available(color_space space)
 {
@@ -205,6 +210,7 @@ void WindowState::Update()
 
 void WindowState::Present()
 {
+    FollowOverlay();
     if (drawn.empty() || !id)
         return;
     if (hideLevel > 0) {
@@ -309,18 +315,42 @@ void WindowState::StartDrag(BView*, const BMessage& message, BBitmap* image, dra
     d->StartDrag(id, message, image, offset, mode);
 }
 
-status_t WindowState::SetViewOverlay(BView* view, const BBitmap* overlay, BRect srcRect,
-                                     BRect hostDestRect, rgb_color* colorKey, uint32)
+status_t WindowState::SetViewOverlay(BView* view, const BBitmap* bitmap, BRect srcRect,
+                                     BRect hostDestRect, rgb_color* colorKey, uint32 followFlags)
 {
     Display* d = display();
-    if (!d || !id || !overlay || !d->OverlaysAvailable(overlay->ColorSpace()))
+    if (!d || !id || !bitmap || !d->OverlaysAvailable(bitmap->ColorSpace()))
         return B_UNSUPPORTED;
     *colorKey = kOverlayKey;
     overlayView = view;
-    uint32 key =
-        ((uint32)kOverlayKey.red << 16) | ((uint32)kOverlayKey.green << 8) | kOverlayKey.blue;
-    d->SetWindowOverlay(id, overlay, srcRect, hostDestRect, key);
+    overlay.bitmap = bitmap;
+    overlay.source = srcRect;
+    overlay.dest = view->ConvertFromHost(hostDestRect);
+    overlay.bounds = view->Bounds();
+    overlay.followFlags = followFlags;
+    overlay.shown = hostDestRect;
+    d->SetWindowOverlay(id, bitmap, srcRect, hostDestRect, kOverlayKeyWord);
     return B_OK;
+}
+
+void WindowState::FollowOverlay()
+{
+    if (!overlayView || !id)
+        return;
+    BRect bounds = overlayView->Bounds();
+    float dx = bounds.Width() - overlay.bounds.Width();
+    float dy = bounds.Height() - overlay.bounds.Height();
+    uint32 f = overlay.followFlags;
+    BRect dest(follow_edge(f & 0xf, overlay.dest.left, dx),
+               follow_edge((f >> 8) & 0xf, overlay.dest.top, dy),
+               follow_edge((f >> 4) & 0xf, overlay.dest.right, dx),
+               follow_edge((f >> 12) & 0xf, overlay.dest.bottom, dy));
+    BRect shown = overlayView->ConvertToHost(dest);
+    if (shown == overlay.shown)
+        return;
+    overlay.shown = shown;
+    if (Display* d = display())
+        d->SetWindowOverlay(id, overlay.bitmap, overlay.source, shown, kOverlayKeyWord);
 }
 
 void WindowState::ClearViewOverlay(BView* view)

@@ -67,7 +67,8 @@ bool pixel_rect(BRect r, SDL_Rect* out)
         if (!std::isfinite(edge) || std::fabs(edge) > kCoordinateLimit)
             return false;
     int32 left = (int32)std::floor(r.left), top = (int32)std::floor(r.top);
-    *out = {left, top, (int32)std::floor(r.right) - left + 1, (int32)std::floor(r.bottom) - top + 1};
+    *out = {left, top, (int32)std::floor(r.right) - left + 1,
+            (int32)std::floor(r.bottom) - top + 1};
     return out->w > 0 && out->h > 0;
 }
 
@@ -130,8 +131,8 @@ bool OverlayCompositor::UpdateContent(const DisplayWindow& w, const std::vector<
     if (!fContent || w.width != fContentWidth || w.height != fContentHeight) {
         if (fContent)
             SDL_DestroyTexture(fContent);
-        fContent = SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STATIC, w.width, w.height);
+        fContent = SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     w.width, w.height);
         fContentWidth = fContent ? w.width : 0;
         fContentHeight = fContent ? w.height : 0;
         if (!fContent || SDL_SetTextureBlendMode(fContent, SDL_BLENDMODE_BLEND) != 0 ||

@@ -785,12 +785,12 @@ display_window_id SdlDisplay::CreateWindow(const display_window_spec& spec,
         // without SDL replacing its native window; its surface works as before.
         SDL_Window* window = nullptr;
         if (fOverlaysWork)
-            window = SDL_CreateWindow(spec.title.c_str(), (int)spec.frame.left,
-                                      (int)spec.frame.top, w, h, flags | SDL_WINDOW_OPENGL);
+            window = SDL_CreateWindow(spec.title.c_str(), (int)spec.frame.left, (int)spec.frame.top,
+                                      w, h, flags | SDL_WINDOW_OPENGL);
         if (!window) {
             fOverlaysWork = false;
-            window = SDL_CreateWindow(spec.title.c_str(), (int)spec.frame.left,
-                                      (int)spec.frame.top, w, h, flags);
+            window = SDL_CreateWindow(spec.title.c_str(), (int)spec.frame.left, (int)spec.frame.top,
+                                      w, h, flags);
         }
         std::lock_guard<std::mutex> lock(fLock);
         auto it = fNative.find(id);

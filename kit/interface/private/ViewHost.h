@@ -56,9 +56,11 @@ public:
     virtual void StartDrag(BView* view, const BMessage& message, BBitmap* image, drawing_mode mode,
                            BPoint offset, BHandler* replyTo) = 0;
 
-    // Hardware overlays; hosts without them return B_UNSUPPORTED.
+    // Hardware overlays; hosts without them return B_UNSUPPORTED. The
+    // destination follows the view as it resizes, by `followFlags` (B_FOLLOW_*).
     virtual status_t SetViewOverlay(BView* view, const BBitmap* overlay, BRect srcRect,
-                                    BRect hostDestRect, rgb_color* colorKey, uint32 options) = 0;
+                                    BRect hostDestRect, rgb_color* colorKey,
+                                    uint32 followFlags) = 0;
     virtual void ClearViewOverlay(BView* view) = 0;
 };
 

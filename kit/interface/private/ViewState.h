@@ -17,6 +17,10 @@
 namespace kit_private
 {
 
+// Where an edge goes when what it follows grows by `delta`, by one nibble of
+// a resizing mode (B_FOLLOW_*).
+float follow_edge(uint32 rule, float edge, float delta);
+
 struct DrawingState {
     rgb_color high = {0, 0, 0, 255};
     rgb_color low = {255, 255, 255, 255};

@@ -50,8 +50,10 @@ struct WindowState : public ViewHost {
     void StartDrag(BView* view, const BMessage& message, BBitmap* image, drawing_mode mode,
                    BPoint offset, BHandler* replyTo) override;
     status_t SetViewOverlay(BView* view, const BBitmap* overlay, BRect srcRect, BRect hostDestRect,
-                            rgb_color* colorKey, uint32 options) override;
+                            rgb_color* colorKey, uint32 followFlags) override;
     void ClearViewOverlay(BView* view) override;
+    // Moves the overlay after its view, as the view's children would move.
+    void FollowOverlay();
 
     int32 Width() const;
     int32 Height() const;
@@ -96,6 +98,16 @@ struct WindowState : public ViewHost {
     BView* pointerTarget = nullptr;
     BView* pressed = nullptr;
     BView* overlayView = nullptr;
+    // The overlay of overlayView: its destination for the view's bounds at
+    // the time (view coordinates), and where the display shows it now.
+    struct {
+        const BBitmap* bitmap = nullptr;
+        BRect source;
+        BRect dest;
+        BRect bounds;
+        uint32 followFlags = 0;
+        BRect shown;
+    } overlay;
 
     std::vector<uint32> buffer;
     int32 bufferWidth = 0;
