@@ -12,6 +12,7 @@
 #include "Debug.h"
 #include "OS.h"
 #include "VideoReader.h"
+#include "media/private/TrackStats.h"
 
 namespace {
 
@@ -260,6 +261,36 @@ TEST_F(VideoReaderTest, BackAndForthTurnsAtBothEnds)
     EXPECT_EQ(delivered, expected);
     EXPECT_EQ(reported[5], 30);
     EXPECT_EQ(reported[11], 24);
+}
+
+// Where the track has a decoder wait for the jump back to the start; -1
+// when none is there within a few seconds.
+int64 ParkedFrame(const VideoReader& reader, int64 wanted)
+{
+    int64 parked = -1;
+    for (int i = 0; i < 1000 && parked != wanted; i++) {
+        parked = kit_private::MediaTrackAccess::Stats(reader.fTrack).parkedFrame;
+        if (parked != wanted)
+            snooze(5000);
+    }
+    return parked;
+}
+
+TEST_F(VideoReaderTest, TheTrackIsToldWhereTheLoopJumps)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    Locked(&VideoReader::SetClipStart, 10);
+    Locked(&VideoReader::SetClipEnd, 20);
+    ASSERT_EQ(Load(0), B_OK);
+    EXPECT_EQ(Next(), 10);
+    EXPECT_EQ(ParkedFrame(reader, 10), 10);
+    Locked(&VideoReader::SetClipStart, 12);
+    EXPECT_EQ(Next(), 11);
+    EXPECT_EQ(ParkedFrame(reader, 12), 12);
+    // Played backwards, the loop jumps up to its end: nothing waits at the start.
+    Direction(BACKWARDS);
+    Next();
+    EXPECT_EQ(ParkedFrame(reader, -1), -1);
 }
 
 TEST_F(VideoReaderTest, SingleFrameRangeRepeatsItsFrame)
