@@ -1,13 +1,16 @@
 // Measures VideoScreen::Draw onto a 1024 x 768 screen against memset of one
-// screen's worth of words, and the overlay view's frame copy against memcpy
-// of the frame, interleaved so both see the same machine state. Prints the
-// medians and their ratios.
+// screen's worth of words, and against memcpy of a 1920 x 1080 frame: the
+// overlay view's copy of it into its overlay bitmap, and the SDL display's
+// upload of that bitmap into its renderer's texture (as 32 and as 16 bits),
+// all interleaved so they see the same machine state. Prints the medians and
+// their ratios. The uploads need a display (scripts/with-xvfb).
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <Application.h>
@@ -16,6 +19,7 @@
 #include <OS.h>
 
 #include "OverlayWindow.h"
+#include "SdlOverlayUpload.h"
 #include "VideoScreen.h"
 
 namespace {
@@ -51,6 +55,8 @@ int main(int argc, char** argv)
     options.width = 1024;
     options.height = 768;
     options.modes = {{1024, 768}};
+    // The overlay view then takes the overlay path: a copy, no redraw.
+    options.overlays = true;
     kit_private::set_display(new kit_private::HeadlessDisplay(options));
     BApplication app("application/x-vnd.tapioca-circus-fullscreen-bench");
 
@@ -73,14 +79,23 @@ int main(int argc, char** argv)
     std::vector<uint32> words(1024 * 768);
     std::vector<uint8> copy(large->BitsLength());
 
-    std::vector<double> memsetUs, smallUs, largeUs, memcpyUs, overlayUs;
+    std::vector<double> memsetUs, smallUs, largeUs, memcpyUs, overlayUs, uploadUs, upload16Us;
     overlay->UpdateBits(large);
+    BBitmap rgb16(large->Bounds(), B_BITMAP_WILL_OVERLAY, B_RGB16);
+    std::memset(rgb16.Bits(), 0x5A, rgb16.BitsLength());
+    SdlOverlayUpload sdl;
+    std::string sdlError;
+    const bool uploads = overlay->overlayActive && rgb16.InitCheck() == B_OK && sdl.Open(&sdlError);
     for (int r = 0; r < rounds; r++) {
         memsetUs.push_back(time_us([&] { std::memset(words.data(), r & 0xFF, words.size() * 4); }));
         smallUs.push_back(time_us([&] { screen->Draw(small); }));
         largeUs.push_back(time_us([&] { screen->Draw(large); }));
         memcpyUs.push_back(time_us([&] { std::memcpy(copy.data(), large->Bits(), copy.size()); }));
         overlayUs.push_back(time_us([&] { overlay->UpdateBits(large); }));
+        if (uploads) {
+            uploadUs.push_back(time_us([&] { sdl.Upload(overlay->bitmap); }));
+            upload16Us.push_back(time_us([&] { sdl.Upload(&rgb16); }));
+        }
     }
     const double m = median(memsetUs);
     const double c = median(memcpyUs);
@@ -90,8 +105,17 @@ int main(int argc, char** argv)
     std::printf("Draw 1920x1080 onto 1024x768  %8.1f us  ratio %.2f (goal <= 2.5)\n",
                 median(largeUs), median(largeUs) / m);
     std::printf("memcpy of a 1920x1080 frame   %8.1f us\n", c);
-    std::printf("overlay copy of that frame    %8.1f us  ratio %.2f (goal <= 1.2)\n",
+    std::printf("overlay view's copy of it     %8.1f us  ratio %.2f (goal <= 1.2)\n",
                 median(overlayUs), median(overlayUs) / c);
+    if (uploads) {
+        std::printf("SDL upload of that copy       %8.1f us  ratio %.2f (%s)\n", median(uploadUs),
+                    median(uploadUs) / c, sdl.Driver().c_str());
+        std::printf("SDL upload of it in 16 bits   %8.1f us  ratio %.2f (widened on the way)\n",
+                    median(upload16Us), median(upload16Us) / c);
+    } else {
+        std::printf("SDL uploads not measured: %s\n",
+                    sdlError.empty() ? "no overlay bitmaps" : sdlError.c_str());
+    }
 
     overlayWindow->Lock();
     overlayWindow->Quit();

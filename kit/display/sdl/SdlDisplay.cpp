@@ -22,10 +22,10 @@
 #include "Bitmap.h"
 #include "InterfaceDefs.h"
 #include "OS.h"
+#include "OverlayCompositor.h"
 #include "display/private/Backends.h"
 #include "display/private/DragImage.h"
 #include "display/private/WindowStack.h"
-#include "sdl/OverlayCompositor.h"
 
 namespace kit_private
 {
