@@ -212,6 +212,19 @@ int main(int argc, char** argv)
             worstBackwardJump = std::max(worstBackwardJump, step);
     }
 
+    // A loop of five frames near the end of a group: shorter than decoding
+    // up to its start from the key frame.
+    Player shortLoop;
+    shortLoop.Open(path);
+    shortLoop.Points(kGroup + 240, kGroup + 245);
+    shortLoop.Load();
+    double worstShortLoop = 0;
+    for (int i = 0; i < 60; i++) {
+        double step = shortLoop.PacedStep();
+        if (i > 0)
+            worstShortLoop = std::max(worstShortLoop, step);
+    }
+
     double toolRate = frames / toolSeconds;
     double forwardRate = frames / forwardSeconds;
     double backwardRate = kPasses * frames / backwardSeconds;
@@ -236,6 +249,7 @@ int main(int argc, char** argv)
                 firstStep * 1e3, worstTop * 1e3, worstBottom * 1e3, worstOther * 1e3);
     std::printf("loop jumps: worst forwards %.1f ms; backwards first %.1f ms, later ones %.1f ms\n",
                 worstForwardJump * 1e3, firstBackwardJump * 1e3, worstBackwardJump * 1e3);
+    std::printf("five-frame loop at the end of a group: worst step %.1f ms\n", worstShortLoop * 1e3);
     clipmaker::RemoveTree(directory);
     return 0;
 }

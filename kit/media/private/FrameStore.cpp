@@ -116,14 +116,16 @@ void FrameStore::Evict(int64 frame)
 void FrameStore::Release(int64 frame, bool backward)
 {
     // Forward reads keep the group before theirs while they read its
-    // successor's key frame: a turn at a key frame goes back into it.
+    // successor's key frame: a turn at a key frame goes back into it. They
+    // keep the frames above them too, which a loop comes back to; the
+    // capacity bounds them all.
     int64 low = backward ? Floor(frame) : std::max<int64>(fStream.GroupStartFor(std::max<int64>(frame - 1, 0)), 0);
     bool released = false;
     for (auto it = fFrames.begin(); it != fFrames.end();) {
         auto next = std::next(it);
         bool ahead = fJob.active && it->first >= fJob.keepFrom && it->first < fJob.end;
-        bool landing = backward && it->first >= fLandingLow && it->first <= fLandingHigh;
-        if ((it->first > frame && !ahead && !landing) || it->first < low) {
+        bool landing = it->first >= fLandingLow && it->first <= fLandingHigh;
+        if ((backward && it->first > frame && !ahead && !landing) || it->first < low) {
             Evict(it->first);
             released = true;
         }
