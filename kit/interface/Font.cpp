@@ -67,7 +67,7 @@ float BFont::Size() const
 
 void BFont::SetFace(uint16 face)
 {
-    fFace = face ? face : B_REGULAR_FACE;
+    fFace = face ? face : (uint16)B_REGULAR_FACE;
 }
 
 uint16 BFont::Face() const

@@ -213,8 +213,9 @@ TEST_F(PluginManagerTest, DefaultDirectoryIsAddOnsBesideTheExecutable)
     auto* scanner = new PluginManager(-1, -1, new BMessenger(pipeline));
     std::string printed = captured();
     EXPECT_EQ(std::string(scanner->addOnDirectory.String()), expected);
-    if (!std::filesystem::is_directory(expected))
+    if (!std::filesystem::is_directory(expected)) {
         EXPECT_EQ(printed, "ScanPlugins(): The addon directory object is Bad!\n");
+    }
     scanner->Run();
     ASSERT_TRUE(scanner->Lock());
     scanner->Quit();

@@ -73,8 +73,9 @@ TEST_F(VideoScreenTest, ModesLargerThanTheMonitorAreRefused)
         status_t error = B_OK;
         ObservedScreen* s = Open(c.space, &error);
         EXPECT_EQ(error == B_OK, c.available) << c.space;
-        if (!c.available)
+        if (!c.available) {
             EXPECT_LT(error, 0);
+        }
         Close(s);
     }
 }
