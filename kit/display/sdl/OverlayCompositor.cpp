@@ -1,8 +1,12 @@
 #include "OverlayCompositor.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "interface/private/PixelFormats.h"
 
@@ -60,6 +64,30 @@ bool driver_works(int index)
     return works;
 }
 
+std::vector<std::string> loaded_objects()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* list) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(list)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// OpenGL drivers keep process-wide allocations they never free, and SDL
+// unloads them when it closes its X connection, leaving that memory lost
+// to leak checkers. What the probe loaded stays loaded (and a display
+// opened again finds it there).
+void keep_loaded_since(const std::vector<std::string>& before)
+{
+    for (const std::string& name : loaded_objects())
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 // The whole pixels a rectangle covers, floored as the headless screen does.
 bool pixel_rect(BRect r, SDL_Rect* out)
 {
@@ -81,6 +109,7 @@ bool fits(int32 width, int32 height, int32 maxWidth, int32 maxHeight)
 
 int choose_overlay_driver()
 {
+    std::vector<std::string> before = loaded_objects();
     for (const overlay_driver& d : kDrivers) {
         int index = driver_index(d.name);
         if (index < 0)
@@ -88,10 +117,13 @@ int choose_overlay_driver()
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, d.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, d.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, d.minor);
-        if (driver_works(index))
+        if (driver_works(index)) {
+            keep_loaded_since(before);
             return index;
+        }
     }
     SDL_GL_ResetAttributes();
+    keep_loaded_since(before);
     return -1;
 }
 
