@@ -784,14 +784,15 @@ display_window_id SdlDisplay::CreateWindow(const display_window_spec& spec,
         // Made for OpenGL from the start, a window can take a renderer later
         // without SDL replacing its native window; its surface works as before.
         SDL_Window* window = nullptr;
-        if (fOverlaysWork)
+        if (fOverlaysWork) {
             window = SDL_CreateWindow(spec.title.c_str(), (int)spec.frame.left, (int)spec.frame.top,
                                       w, h, flags | SDL_WINDOW_OPENGL);
-        if (!window) {
-            fOverlaysWork = false;
+            // Where OpenGL windows fail, no renderer works either.
+            fOverlaysWork = window != nullptr;
+        }
+        if (!window)
             window = SDL_CreateWindow(spec.title.c_str(), (int)spec.frame.left, (int)spec.frame.top,
                                       w, h, flags);
-        }
         std::lock_guard<std::mutex> lock(fLock);
         auto it = fNative.find(id);
         if (it == fNative.end()) {
