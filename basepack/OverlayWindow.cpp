@@ -95,6 +95,9 @@ OverlayView::OverlayView(BRect frame)
 
 OverlayView::~OverlayView()
 {
+    // The display reads an overlay's bitmap until the overlay is cleared.
+    if (overlayActive && Window())
+        ClearViewOverlay();
     delete bitmap;
 }
 

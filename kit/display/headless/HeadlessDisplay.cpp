@@ -9,6 +9,7 @@
 #include "display/private/DragImage.h"
 #include "display/private/Png.h"
 #include "display/private/WindowStack.h"
+#include "interface/private/PixelFormats.h"
 
 namespace kit_private
 {
@@ -161,9 +162,11 @@ void HeadlessDisplay::ApplyOverlay(display_window_id id, std::vector<uint32>& pi
     if (it == fOverlays.end())
         return;
     const Overlay& o = it->second;
-    const BBitmap* b = o.bitmap;
+    // The owner writes the pixels under the same lock.
+    BBitmap* b = const_cast<BBitmap*>(o.bitmap);
     color_space space = b->ColorSpace();
-    BRect src = o.source & b->Bounds();
+    BRect bounds = b->Bounds();
+    BRect src = o.source & bounds;
     if (!b->Bits() || (space != B_RGB32 && space != B_RGB16) || !src.IsValid())
         return;
     int32 destLeft = (int32)std::floor(o.dest.left), destTop = (int32)std::floor(o.dest.top);
@@ -172,8 +175,11 @@ void HeadlessDisplay::ApplyOverlay(display_window_id id, std::vector<uint32>& pi
     int32 srcLeft = (int32)std::floor(src.left), srcTop = (int32)std::floor(src.top);
     int32 sw = (int32)std::floor(src.right) - srcLeft + 1;
     int32 sh = (int32)std::floor(src.bottom) - srcTop + 1;
-    if (dw <= 0 || dh <= 0)
+    if (dw <= 0 || dh <= 0 || b->LockBits() != B_OK)
         return;
+    // Rows and columns count from the bitmap's own origin.
+    srcLeft -= (int32)std::floor(bounds.left);
+    srcTop -= (int32)std::floor(bounds.top);
     const uint8* bits = (const uint8*)b->Bits();
     int32 bpr = b->BytesPerRow();
     for (int32 y = std::max(0, destTop); y < std::min(height, destTop + dh); y++) {
@@ -185,15 +191,13 @@ void HeadlessDisplay::ApplyOverlay(display_window_id id, std::vector<uint32>& pi
             if ((p & 0xffffff) != o.keyWord)
                 continue;
             int32 sx = srcLeft + (int32)((int64)(2 * (x - destLeft) + 1) * sw / (2 * dw));
-            if (space == B_RGB32) {
+            if (space == B_RGB32)
                 p = ((const uint32*)row)[sx] & 0xffffff;
-            } else {
-                uint32 v = ((const uint16*)row)[sx];
-                uint32 r = (v >> 11) & 0x1f, g = (v >> 5) & 0x3f, bl = v & 0x1f;
-                p = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (bl << 3 | bl >> 2);
-            }
+            else
+                p = rgb16_to_word(((const uint16*)row)[sx]) & 0xffffff;
         }
     }
+    b->UnlockBits();
 }
 
 void HeadlessDisplay::MovePointer(BPoint screen)
