@@ -3,23 +3,27 @@
 
 #include <AppDefs.h>
 #include <Message.h>
+#include <MessageFilter.h>
 
 #include "FullScreenTestSupport.h"
 #include "VideoScreen.h"
 
 namespace {
 
-// Remembers what reaches the screen window past its input filter.
-class ObservedScreen : public VideoScreen {
+// Counts the button messages that get past the filters before it. A filter,
+// not an override: the screen's thread runs from inside its constructor.
+class ButtonCounter : public BMessageFilter {
 public:
-    ObservedScreen(uint32 space, status_t* error) : VideoScreen(space, error) {}
-    void MessageReceived(BMessage* message) override
+    explicit ButtonCounter(std::atomic<int32>* count) : BMessageFilter(B_ANY_DELIVERY, B_ANY_SOURCE), fCount(count) {}
+    filter_result Filter(BMessage* message, BHandler**) override
     {
         if (message->what == B_MOUSE_DOWN || message->what == B_MOUSE_UP)
-            mouseButtons++;
-        VideoScreen::MessageReceived(message);
+            (*fCount)++;
+        return B_DISPATCH_MESSAGE;
     }
-    std::atomic<int32> mouseButtons{0};
+
+private:
+    std::atomic<int32>* fCount;
 };
 
 // The display position sums as the screen must add them: extended
@@ -38,21 +42,21 @@ class VideoScreenTest : public FullScreenTest {
 protected:
     void SetUp() override { SetUpScreen(800, 600, {{640, 480}, {800, 600}}, false); }
 
-    ObservedScreen* Open(uint32 space, status_t* error)
+    VideoScreen* Open(uint32 space, status_t* error)
     {
-        auto* s = new ObservedScreen(space, error);
+        auto* s = new VideoScreen(space, error);
         Sync();
         return s;
     }
 
-    void Close(ObservedScreen* s)
+    void Close(VideoScreen* s)
     {
         s->Lock();
         s->Quit();
         Sync();
     }
 
-    void ShowScreen(ObservedScreen* s)
+    void ShowScreen(VideoScreen* s)
     {
         s->Lock();
         s->Show();
@@ -60,7 +64,7 @@ protected:
         Sync();
     }
 
-    const uint32* FrameBuffer(ObservedScreen* s) { return static_cast<uint32*>(s->CardInfo()->frame_buffer); }
+    const uint32* FrameBuffer(VideoScreen* s) { return static_cast<uint32*>(s->CardInfo()->frame_buffer); }
 };
 
 TEST_F(VideoScreenTest, ModesLargerThanTheMonitorAreRefused)
@@ -71,7 +75,7 @@ TEST_F(VideoScreenTest, ModesLargerThanTheMonitorAreRefused)
     } cases[] = {{B_32_BIT_640x480, true}, {B_32_BIT_800x600, true}, {B_32_BIT_1024x768, false}};
     for (const auto& c : cases) {
         status_t error = B_OK;
-        ObservedScreen* s = Open(c.space, &error);
+        VideoScreen* s = Open(c.space, &error);
         EXPECT_EQ(error == B_OK, c.available) << c.space;
         if (!c.available) {
             EXPECT_LT(error, 0);
@@ -83,7 +87,7 @@ TEST_F(VideoScreenTest, ModesLargerThanTheMonitorAreRefused)
 TEST_F(VideoScreenTest, StretchesEveryDisplayPixelFromTheFrame)
 {
     status_t error;
-    ObservedScreen* s = Open(B_32_BIT_640x480, &error);
+    VideoScreen* s = Open(B_32_BIT_640x480, &error);
     ASSERT_EQ(error, B_OK);
     ShowScreen(s);
     ASSERT_TRUE(s->connected);
@@ -127,7 +131,7 @@ TEST_F(VideoScreenTest, StretchesEveryDisplayPixelFromTheFrame)
 TEST_F(VideoScreenTest, ConnectionClearsAndDisconnectionStopsDrawing)
 {
     status_t error;
-    ObservedScreen* s = Open(B_32_BIT_640x480, &error);
+    VideoScreen* s = Open(B_32_BIT_640x480, &error);
     ASSERT_EQ(error, B_OK);
     EXPECT_FALSE(s->connected);
     ShowScreen(s);
@@ -159,14 +163,18 @@ TEST_F(VideoScreenTest, ConnectionClearsAndDisconnectionStopsDrawing)
 TEST_F(VideoScreenTest, EscapeLeavesAndClicksNeverArrive)
 {
     status_t error;
-    ObservedScreen* s = Open(B_32_BIT_640x480, &error);
+    VideoScreen* s = Open(B_32_BIT_640x480, &error);
     ASSERT_EQ(error, B_OK);
+    std::atomic<int32> buttons{0};
+    s->Lock();
+    s->AddCommonFilter(new ButtonCounter(&buttons));
+    s->Unlock();
     ShowScreen(s);
     ASSERT_TRUE(s->connected);
 
     screen->Click(BPoint(100, 100));
     Sync();
-    EXPECT_EQ(s->mouseButtons, 0);
+    EXPECT_EQ(buttons, 0);
 
     screen->TypeKey("\x1b");
     Sync();
