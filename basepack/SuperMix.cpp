@@ -1,16 +1,9 @@
 #include "SuperMix.h"
 
+#include "VectorClones.h"
+
 namespace
 {
-
-// Built for AVX2 as well as the baseline, picked once at load: the wider
-// integer multiplies make the blend keep up with memory. Not under
-// ThreadSanitizer, whose runtime is not up yet when the pick is made.
-#if defined(__SANITIZE_THREAD__)
-#define VECTOR_CLONES
-#else
-#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
 
 // (A x (256 - alpha) + B x alpha) >> 8 per channel, red and blue side by side
 // in one word: neither lane's sum reaches 65536, so they never carry into each other.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "VectorClones.h"
+
 namespace
 {
 
@@ -56,9 +58,6 @@ struct MinOp {
                std::min(a & kBlue, b & kBlue);
     }
 };
-
-// Built for AVX2 as well as the baseline, picked once at load.
-#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 
 template <class Op>
 VECTOR_CLONES void combine_row(const uint32* back, const uint32* over, uint32* out, int32 count)
