@@ -28,7 +28,7 @@ function(tc_add_test target)
   if(TC_TSAN)
     # Appended, so that the caller's own TSAN_OPTIONS still apply.
     set(sanitizer_properties ENVIRONMENT_MODIFICATION
-      "TSAN_OPTIONS=string_append::suppressions=${CMAKE_SOURCE_DIR}/kit/interface/tsan.supp")
+      "TSAN_OPTIONS=string_append::history_size=7:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ${sanitizer_properties} TIMEOUT 300 LABELS "${A_LABELS}" ENVIRONMENT "${A_ENVIRONMENT}"

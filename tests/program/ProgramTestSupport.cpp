@@ -31,8 +31,16 @@ void ProgramTest::SetUp()
     ASSERT_NE(app, nullptr);
     screen = kit_private::headless_display();
     ASSERT_NE(screen, nullptr);
-    // Ten windows announce themselves, and the catalogue fills its list.
-    ASSERT_TRUE(WaitUntil([this] { return app->windowCount == 10; }));
+    // Ten windows announce themselves, and the catalogue fills its list. The
+    // count is read under the application's lock, which also orders the
+    // reads of what it set up before.
+    ASSERT_TRUE(WaitUntil([this] {
+        if (!app->Lock())
+            return false;
+        bool all = app->windowCount == 10;
+        app->Unlock();
+        return all;
+    }));
     ASSERT_TRUE(WaitUntil([this] {
         bool filled = false;
         WithLock(app->pluginListWindow, [&] {
