@@ -23,13 +23,21 @@ void stretch_rows(const uint32* source, int32 sourceRowWords, const int32* colum
         uint32* displayRow = display + y * displayRowWords;
         int32 x = 0;
 #if defined(__SSE2__)
+        // The source row after this one is fetched while this one is copied:
+        // rows that are skipped leave the processor's own prefetch behind.
+        const uint32* nextRow = source + rows[y + 1 < height ? y + 1 : y] * sourceRowWords;
         for (; x < width && (reinterpret_cast<uintptr_t>(displayRow + x) & 15) != 0; x++)
             displayRow[x] = sourceRow[columns[x]];
-        for (; x + 4 <= width; x += 4) {
-            const __m128i words =
+        for (; x + 8 <= width; x += 8) {
+            _mm_prefetch(reinterpret_cast<const char*>(nextRow + columns[x]), _MM_HINT_T0);
+            const __m128i low =
                 _mm_set_epi32(int(sourceRow[columns[x + 3]]), int(sourceRow[columns[x + 2]]),
                               int(sourceRow[columns[x + 1]]), int(sourceRow[columns[x]]));
-            _mm_stream_si128(reinterpret_cast<__m128i*>(displayRow + x), words);
+            const __m128i high =
+                _mm_set_epi32(int(sourceRow[columns[x + 7]]), int(sourceRow[columns[x + 6]]),
+                              int(sourceRow[columns[x + 5]]), int(sourceRow[columns[x + 4]]));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(displayRow + x), low);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(displayRow + x + 4), high);
         }
 #endif
         for (; x < width; x++)
