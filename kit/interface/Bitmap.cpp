@@ -107,6 +107,7 @@ struct BitmapState : public ViewHost {
     std::recursive_mutex lock;
     // Overlay bitmaps: held by the owner writing the pixels and the display reading them.
     std::mutex bitsLock;
+    std::atomic<uint32> bitsWrites{0};
     std::atomic<std::thread::id> lockOwner{};
     std::atomic<int32> lockCount{0};
     BView* focus = nullptr;
@@ -330,8 +331,15 @@ status_t BBitmap::LockBits(uint32* state)
 
 void BBitmap::UnlockBits()
 {
-    if (fState->init == B_OK && (fState->flags & B_BITMAP_WILL_OVERLAY))
+    if (fState->init == B_OK && (fState->flags & B_BITMAP_WILL_OVERLAY)) {
+        fState->bitsWrites.fetch_add(1, std::memory_order_relaxed);
         fState->bitsLock.unlock();
+    }
+}
+
+uint32 kit_private::overlay_writes(const BBitmap* bitmap)
+{
+    return bitmap->fState->bitsWrites.load(std::memory_order_relaxed);
 }
 
 void BBitmap::AddChild(BView* view)

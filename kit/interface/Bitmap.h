@@ -23,9 +23,14 @@ enum {
 
 enum { B_ANY_BYTES_PER_ROW = -1 };
 
+class BBitmap;
+
 namespace kit_private
 {
 struct BitmapState;
+// How often an overlay bitmap's bits have been unlocked: the display shows
+// a frame again only when this has moved.
+uint32 overlay_writes(const BBitmap* bitmap);
 }
 
 class BBitmap
@@ -88,5 +93,6 @@ public:
 
 private:
     friend struct kit_private::BitmapState;
+    friend uint32 kit_private::overlay_writes(const BBitmap* bitmap);
     std::unique_ptr<kit_private::BitmapState> fState;
 };

@@ -220,8 +220,18 @@ bool OverlayCompositor::MakeOverlayTexture(color_space space, int32 width, int32
     return fOverlay && SDL_SetTextureScaleMode(fOverlay, SDL_ScaleModeNearest) == 0;
 }
 
+bool OverlayCompositor::OverlayChanged(const window_overlay& overlay) const
+{
+    return overlay.bitmap != fShown.bitmap || overlay.source != fShown.source ||
+           overlay.dest != fShown.dest || overlay.keyWord != fShown.keyWord ||
+           (overlay.bitmap && overlay_writes(overlay.bitmap) != fShownWrites);
+}
+
 bool OverlayCompositor::UpdateOverlay(const window_overlay& overlay)
 {
+    fShown = overlay;
+    // Read before the pixels: a write that lands meanwhile is shown next time.
+    fShownWrites = overlay.bitmap ? overlay_writes(overlay.bitmap) : 0;
     fShowOverlay = false;
     const BBitmap* b = overlay.bitmap;
     if (!b || (b->ColorSpace() != B_RGB32 && b->ColorSpace() != B_RGB16))

@@ -42,6 +42,9 @@ public:
     // Reads the overlay's pixels, holding the bitmap's bits while it does.
     // A bitmap that cannot be shown leaves the key colour showing.
     bool UpdateOverlay(const window_overlay& overlay);
+    // Whether the overlay has moved, or its bitmap been written, since
+    // UpdateOverlay last read it.
+    bool OverlayChanged(const window_overlay& overlay) const;
     // Draws and shows the window where `placement` says (window coordinates
     // of the native window).
     bool Present(const Placement& placement);
@@ -68,6 +71,8 @@ private:
     int32 fOverlayHeight = 0;
     std::vector<uint32> fOverlayRows;
     bool fShowOverlay = false;
+    window_overlay fShown;
+    uint32 fShownWrites = 0;
     SDL_Rect fSource{};
     SDL_Rect fDest{};
 };

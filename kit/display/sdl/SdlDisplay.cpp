@@ -745,7 +745,8 @@ bool SdlDisplay::ComposeWindow(display_window_id id, const window_overlay& overl
             native.pending.assign(1, BRect(0, 0, w->width - 1, w->height - 1));
         }
         fComposing = true;
-        if (!due && native.pending.empty())
+        // A frame not written since it was shown is not uploaded again.
+        if (native.pending.empty() && (!due || !slot->OverlayChanged(overlay)))
             return true;
         if (!slot->UpdateContent(*w, native.pending, overlay.keyWord))
             return false;
