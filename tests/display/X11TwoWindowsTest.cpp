@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "XRootPixel.h"
 
 extern char** environ;
 
@@ -138,16 +138,6 @@ private:
     int fOut = -1;
     std::string fBuffer;
 };
-
-uint32_t root_pixel(Display* x, int px, int py)
-{
-    XImage* image = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
-        return 0xffffffffu;
-    uint32_t pixel = (uint32_t)XGetPixel(image, 0, 0) & 0xffffff;
-    XDestroyImage(image);
-    return pixel;
-}
 
 bool wait_for_pixel(Display* x, int px, int py, uint32_t expected, int timeoutMs)
 {

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -15,6 +13,7 @@
 #include "Messenger.h"
 #include "OS.h"
 #include "TestViews.h"
+#include "XRootPixel.h"
 #include "display/Display.h"
 
 extern char** environ;
@@ -93,15 +92,7 @@ protected:
         }
     }
 
-    uint32 Pixel(int x, int y)
-    {
-        XImage* image = XGetImage(sX, DefaultRootWindow(sX), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return 0xffffffffu;
-        uint32 pixel = (uint32)XGetPixel(image, 0, 0) & 0xffffff;
-        XDestroyImage(image);
-        return pixel;
-    }
+    uint32 Pixel(int x, int y) { return root_pixel(sX, x, y); }
 
     bool WaitForPixel(int x, int y, uint32 expected)
     {

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <memory>
@@ -18,6 +16,7 @@
 #include "OverlayWindow.h"
 #include "View.h"
 #include "Window.h"
+#include "XRootPixel.h"
 #include "display/Display.h"
 
 using namespace kit_private;
@@ -116,15 +115,7 @@ protected:
         unsetenv("TC_OVERLAYS");
     }
 
-    uint32 Pixel(int x, int y)
-    {
-        XImage* image = XGetImage(sX, DefaultRootWindow(sX), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return 0xffffffffu;
-        uint32 pixel = (uint32)XGetPixel(image, 0, 0) & 0xffffff;
-        XDestroyImage(image);
-        return pixel;
-    }
+    uint32 Pixel(int x, int y) { return root_pixel(sX, x, y); }
 
     // What the point shows once it shows `expected`, or after three seconds.
     uint32 WaitForPixel(int x, int y, uint32 expected)
