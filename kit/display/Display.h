@@ -118,6 +118,9 @@ public:
     // owner keeps it alive until the overlay is removed (a null bitmap).
     virtual void SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source,
                                   BRect dest, uint32 keyWord) = 0;
+    // The owner of an overlay bitmap has written it (UnlockBits): a display
+    // that composes overlays on its own thread shows the new frame now.
+    virtual void OverlayWritten(const BBitmap*) {}
 };
 
 // The display the application started, or null.

@@ -12,6 +12,7 @@
 #include "Errors.h"
 #include "InterfaceDefs.h"
 #include "View.h"
+#include "display/Display.h"
 #include "interface/private/Palette.h"
 #include "interface/private/PixelFormats.h"
 #include "interface/private/ViewHost.h"
@@ -334,6 +335,8 @@ void BBitmap::UnlockBits()
     if (fState->init == B_OK && (fState->flags & B_BITMAP_WILL_OVERLAY)) {
         fState->bitsWrites.fetch_add(1, std::memory_order_relaxed);
         fState->bitsLock.unlock();
+        if (kit_private::Display* d = kit_private::display())
+            d->OverlayWritten(this);
     }
 }
 

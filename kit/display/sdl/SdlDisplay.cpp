@@ -112,10 +112,6 @@ std::string bytes_for_key(SDL_Keycode sym, Uint16 mod)
     return std::string(1, c);
 }
 
-// Video comes at most this often; composing more often would only upload
-// the same overlay frame again.
-constexpr bigtime_t kComposePeriodUs = 1000000 / 60;
-
 uint32 button_bit(Uint8 button)
 {
     switch (button) {
@@ -167,6 +163,11 @@ public:
     bool OverlaysAvailable(color_space space) const override;
     void SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source, BRect dest,
                           uint32 keyWord) override;
+    void OverlayWritten(const BBitmap*) override
+    {
+        if (fComposing)
+            Wake();
+    }
 
 private:
     struct Native {
@@ -188,12 +189,11 @@ private:
     void CopyScaled(const DisplayWindow& w, SDL_Surface* surface);
     // Where the window's pixels land in its own native window.
     Placement NativePlacement(const DisplayWindow& w) const;
-    // Composes the windows that show overlays: those with new pixels at
-    // once, all of them once per compose period. Windows whose overlay went
-    // away, or all of them once a renderer has failed, return to their surfaces.
+    // Composes the windows that show overlays and have new pixels of their
+    // own or a new overlay frame. Windows whose overlay went away, or all of
+    // them once a renderer has failed, return to their surfaces.
     void ComposeOverlays();
-    bool ComposeWindow(display_window_id id, const window_overlay& overlay, bool due);
-    int WaitMs() const;
+    bool ComposeWindow(display_window_id id, const window_overlay& overlay);
     void FollowActive();
     void UpdateDragCursor();
 
@@ -225,8 +225,8 @@ private:
     SDL_Cursor* fDragCursor = nullptr;
     bool fDragShown = false;
     std::map<display_window_id, std::unique_ptr<OverlayCompositor>> fCompositors;
-    bigtime_t fNextComposeUs = 0;
-    bool fComposing = false;
+    // Some window shows an overlay: a written overlay frame wakes the thread.
+    std::atomic<bool> fComposing{false};
 };
 
 SdlDisplay::~SdlDisplay()
@@ -341,13 +341,8 @@ void SdlDisplay::Run()
 {
     while (!fQuit) {
         SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, WaitMs())) {
-            // Overlay frames are due; a window whose overlay went has its
-            // surface to fill.
-            ComposeOverlays();
-            PresentPending();
+        if (!SDL_WaitEventTimeout(&event, 100))
             continue;
-        }
         std::vector<Delivery> out;
         do {
             if (event.type == fWakeEvent) {
@@ -688,21 +683,17 @@ void SdlDisplay::PresentPending()
 
 void SdlDisplay::ComposeOverlays()
 {
-    bigtime_t now = system_time();
-    bool due = now >= fNextComposeUs;
     std::lock_guard<std::mutex> overlayLock(fOverlayLock);
-    fComposing = false;
     if (fOverlaysWork) {
         for (const auto& [id, overlay] : fOverlays) {
-            if (!ComposeWindow(id, overlay, due)) {
+            if (!ComposeWindow(id, overlay)) {
                 fprintf(stderr, "TapiocaCircus: overlays are off: %s\n", SDL_GetError());
                 fOverlaysWork = false;
                 break;
             }
         }
     }
-    if (due)
-        fNextComposeUs = now + kComposePeriodUs;
+    fComposing = fOverlaysWork && !fOverlays.empty();
     for (auto it = fCompositors.begin(); it != fCompositors.end();) {
         if (fOverlaysWork && fOverlays.count(it->first)) {
             ++it;
@@ -719,7 +710,7 @@ void SdlDisplay::ComposeOverlays()
     }
 }
 
-bool SdlDisplay::ComposeWindow(display_window_id id, const window_overlay& overlay, bool due)
+bool SdlDisplay::ComposeWindow(display_window_id id, const window_overlay& overlay)
 {
     OverlayCompositor* compositor;
     Placement placement;
@@ -744,9 +735,8 @@ bool SdlDisplay::ComposeWindow(display_window_id id, const window_overlay& overl
             }
             native.pending.assign(1, BRect(0, 0, w->width - 1, w->height - 1));
         }
-        fComposing = true;
         // A frame not written since it was shown is not uploaded again.
-        if (native.pending.empty() && (!due || !slot->OverlayChanged(overlay)))
+        if (native.pending.empty() && !slot->OverlayChanged(overlay))
             return true;
         if (!slot->UpdateContent(*w, native.pending, overlay.keyWord))
             return false;
@@ -755,14 +745,6 @@ bool SdlDisplay::ComposeWindow(display_window_id id, const window_overlay& overl
         compositor = slot.get();
     }
     return compositor->UpdateOverlay(overlay) && compositor->Present(placement);
-}
-
-int SdlDisplay::WaitMs() const
-{
-    if (!fComposing)
-        return 100;
-    bigtime_t leftUs = fNextComposeUs - system_time();
-    return (int)std::clamp<bigtime_t>((leftUs + 999) / 1000, 1, 100);
 }
 
 display_window_id SdlDisplay::CreateWindow(const display_window_spec& spec,
