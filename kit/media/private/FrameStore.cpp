@@ -154,9 +154,8 @@ void FrameStore::Prefetch(int64 frame)
     int64 previous = -1;
     bool below = jumpGroup != group && group > Floor(frame) && group > 0 &&
                  fStream.PreviousGroupStart(group, &previous);
-    int64 keepFrom;
     // The group below first: it is needed before the landing is.
-    if (below && !StartJob(previous, group, Floor(frame), &keepFrom))
+    if (below && !StartJob(previous, group, Floor(frame)))
         return;
     bool nearJump = jumpAhead && (jumpGroup == group || (below && jumpGroup == previous));
     if (!nearJump) {
@@ -172,7 +171,8 @@ bool FrameStore::StartJob(int64 groupStart, int64 end, int64 floor, int64* keepF
 {
     int64 first = std::max<int64>(groupStart, 0);
     int64 keepFrom = std::max({first, end - CapacityFrames() + 1, floor});
-    *keepFromOut = keepFrom;
+    if (keepFromOut)
+        *keepFromOut = keepFrom;
     if (fJob.active && fJob.first == first && fJob.end == end && fJob.keepFrom == keepFrom)
         return false;
     int64 present = std::distance(fFrames.lower_bound(keepFrom), fFrames.lower_bound(end));
@@ -292,24 +292,14 @@ status_t FrameStore::DecodeTo(int64 frame, bool backward, AVFrame* out)
     bool reaches = expected >= groupFirst && expected <= frame;
     if (UseParked(frame, reaches ? expected : groupFirst, out))
         return B_OK;
-    expected = fDecoder->ExpectedNext();
+    // The parked decoder may have taken the reading one's place.
+    VideoDecoder& decoder = *fDecoder;
+    expected = decoder.ExpectedNext();
     int64 keepFrom = groupFirst;
     if (backward) {
         std::lock_guard<std::mutex> guard(fLock);
         keepFrom = std::max({groupFirst, frame - CapacityFrames() + 1, Floor(frame)});
     }
-    VideoDecoder& decoder = *fDecoder;
-    int64 decodedBefore = decoder.DecodedCount();
-    status_t status = DecodeWith(decoder, frame, expected, keepFrom, out);
-    std::lock_guard<std::mutex> guard(fLock);
-    fReadDecoded += decoder.DecodedCount() - decodedBefore;
-    return status;
-}
-
-status_t FrameStore::DecodeWith(VideoDecoder& decoder, int64 frame, int64 expected, int64 keepFrom, AVFrame* out)
-{
-    int64 group = fStream.GroupStartFor(frame);
-    int64 groupFirst = std::max<int64>(group, 0);
 
     // Go on from where the decoder stands if that is inside the group, else
     // from the group's key frame, and as a last resort from the file's start.
@@ -321,11 +311,13 @@ status_t FrameStore::DecodeWith(VideoDecoder& decoder, int64 frame, int64 expect
     if (group >= 0)
         starts[attempts++] = -1;
 
-    for (int attempt = 0; attempt < attempts; attempt++) {
+    int64 decodedBefore = decoder.DecodedCount();
+    status_t status = B_BAD_DATA;
+    for (int attempt = 0; attempt < attempts && status == B_BAD_DATA; attempt++) {
         if (starts[attempt] != INT64_MIN && decoder.SeekToGroup(starts[attempt]) != B_OK)
             continue;
         int64 number;
-        while (decoder.Next(fScratch, &number) == B_OK) {
+        while (status == B_BAD_DATA && decoder.Next(fScratch, &number) == B_OK) {
             if (number > frame)
                 break;
             if (number < keepFrom && number != frame)
@@ -333,11 +325,14 @@ status_t FrameStore::DecodeWith(VideoDecoder& decoder, int64 frame, int64 expect
             std::lock_guard<std::mutex> guard(fLock);
             Insert(number, fScratch, true);
             if (number == frame)
-                return av_frame_ref(out, fScratch) < 0 ? B_NO_MEMORY : B_OK;
+                status = av_frame_ref(out, fScratch) < 0 ? B_NO_MEMORY : B_OK;
         }
     }
-    av_frame_unref(fScratch);
-    return B_BAD_DATA;
+    if (status != B_OK)
+        av_frame_unref(fScratch);
+    std::lock_guard<std::mutex> guard(fLock);
+    fReadDecoded += decoder.DecodedCount() - decodedBefore;
+    return status;
 }
 
 void FrameStore::Ahead()

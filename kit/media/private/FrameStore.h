@@ -59,9 +59,6 @@ private:
     };
 
     status_t DecodeTo(int64 frame, bool backward, AVFrame* out);
-    // Decodes with the reading thread's decoder, from where it stands
-    // (`expected`) when that is in frame's group, else from the key frame.
-    status_t DecodeWith(VideoDecoder& decoder, int64 frame, int64 expected, int64 keepFrom, AVFrame* out);
     // Serves frame from the parked decoder, or takes that decoder over when
     // it is nearer to frame than `from`, where the reading one would start.
     bool UseParked(int64 frame, int64 from, AVFrame* out);
@@ -72,9 +69,9 @@ private:
     void Prefetch(int64 frame);
     // Frames below this are not wanted by reads at frame.
     int64 Floor(int64 frame) const { return frame >= fFloor ? fFloor : 0; }
-    // Has the frames [groupStart, end) from *keepFrom on (at least floor)
+    // Has the frames [groupStart, end) from keepFrom on (at least floor)
     // decoded ahead; true when they are all there already.
-    bool StartJob(int64 groupStart, int64 end, int64 floor, int64* keepFrom);
+    bool StartJob(int64 groupStart, int64 end, int64 floor, int64* keepFrom = nullptr);
     void CancelJob();
     int64 CapacityBytes() const;
     int64 CapacityFrames() const;
