@@ -205,6 +205,12 @@ TEST(X11TwoWindows, FilesDroppedFromTheDesktop)
     EXPECT_EQ(app.ReadLine(5000), "dropped refs /tmp/tc clips/one.mov at 110,80");
     EXPECT_EQ(app.ReadLine(5000), "dropped refs /tmp/two.avi at 110,80");
 
+    // A source that is gone before the drop is answered costs the drop, not
+    // the program: the next one still arrives.
+    ASSERT_EQ(run({gDropTool, "--vanish", "410", "100", "/tmp/lost.mov"}), 0);
+    ASSERT_EQ(run({gDropTool, "410", "100", "/tmp/three.mkv"}), 0);
+    EXPECT_EQ(app.ReadLine(5000), "dropped refs /tmp/three.mkv at 110,80");
+
     EXPECT_EQ(app.Finish(), 0);
 }
 

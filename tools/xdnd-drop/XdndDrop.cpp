@@ -1,6 +1,8 @@
-// xdnd-drop X Y FILE...: drops files on the window at root point (X, Y) the
-// way a file manager does (XDND, text/uri-list). Exits 0 once the target has
-// taken the drop, 1 if it refused or did not answer within five seconds.
+// xdnd-drop [--vanish] X Y FILE...: drops files on the window at root point
+// (X, Y) the way a file manager does (XDND, text/uri-list). Exits 0 once the
+// target has taken the drop, 1 if it refused or did not answer within five
+// seconds. With --vanish it exits as soon as it has sent the drop, as a
+// source that crashes would, leaving the target to talk to a window that is gone.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -98,8 +100,13 @@ bool next_event(XEvent* e, int timeoutMs)
 
 int main(int argc, char** argv)
 {
+    bool vanish = argc > 1 && strcmp(argv[1], "--vanish") == 0;
+    if (vanish) {
+        argv++;
+        argc--;
+    }
     if (argc < 4) {
-        fprintf(stderr, "usage: xdnd-drop X Y FILE...\n");
+        fprintf(stderr, "usage: xdnd-drop [--vanish] X Y FILE...\n");
         return 2;
     }
     gX = XOpenDisplay(nullptr);
@@ -142,6 +149,10 @@ int main(int argc, char** argv)
             if (!dropped) {
                 send(target, "XdndDrop", 0, CurrentTime, 0, 0);
                 dropped = true;
+                if (vanish) {
+                    XCloseDisplay(gX);
+                    return 0;
+                }
             }
         } else if (e.type == SelectionRequest) {
             XSelectionRequestEvent& r = e.xselectionrequest;

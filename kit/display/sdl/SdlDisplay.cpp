@@ -23,6 +23,7 @@
 #include "InterfaceDefs.h"
 #include "OS.h"
 #include "OverlayCompositor.h"
+#include "X11Peers.h"
 #include "display/private/Backends.h"
 #include "display/private/DragImage.h"
 #include "display/private/WindowStack.h"
@@ -268,6 +269,8 @@ bool SdlDisplay::Open(std::string* error)
             }
         }
         if (started) {
+            if (const char* driver = SDL_GetCurrentVideoDriver(); driver && strcmp(driver, "x11") == 0)
+                survive_x_errors();
             fWakeEvent = SDL_RegisterEvents(1);
             if (overlaysWanted)
                 fOverlayDriver = choose_overlay_driver();
@@ -461,6 +464,7 @@ void SdlDisplay::HandleEvent(const SDL_Event& event, std::vector<Delivery>& out)
         }
         break;
     case SDL_DROPCOMPLETE: {
+        forget_drop_data(SDL_GetWindowFromID(event.drop.windowID));
         if (fDroppedFiles.empty())
             break;
         // Drops carry no position: the pointer is where they landed.
