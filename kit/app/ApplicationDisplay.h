@@ -1,31 +1,34 @@
 #pragma once
-// What the application object needs from the window and display code, which
-// lives in other modules of the kit. That code fills the table from a static
-// initializer; every entry may stay null (no display: tests of the app kit).
+// What the application object needs of the display, which sits above it in
+// the kit: the display module provides the kit's own, and tests give fakes.
+// The application names no display header.
 
 #include <string>
 
 #include "SupportDefs.h"
 
-class BWindow;
-
 namespace kit_private
 {
 
-struct application_hooks {
+class ApplicationDisplay
+{
+public:
+    virtual ~ApplicationDisplay() = default;
     // Opens the display for the program's arguments; on failure `error` gets
     // one line for the user. Called by the BApplication constructor.
-    status_t (*startDisplay)(int argc, char** argv, std::string* error) = nullptr;
-    // Closes the display; called by the BApplication destructor after the
-    // remaining windows have quit.
-    void (*stopDisplay)() = nullptr;
-    void (*setCursorVisible)(bool visible) = nullptr;
-    // The windows that exist now, in creation order. Called from any thread.
-    int32 (*countWindows)() = nullptr;
-    BWindow* (*windowAt)(int32 index) = nullptr;
+    virtual status_t Start(int argc, char** argv, std::string* error) = 0;
+    // Closes it; called by the BApplication destructor after the remaining
+    // windows have quit.
+    virtual void Stop() = 0;
+    virtual void SetCursorVisible(bool visible) = 0;
 };
 
-application_hooks& app_hooks();
+// The kit's display; defined by the display module.
+ApplicationDisplay& kit_display();
+
+// Gives the BApplications made from now on `display` instead of the kit's
+// (tests); null gives the kit's back. The caller keeps it alive meanwhile.
+void set_application_display(ApplicationDisplay* display);
 
 // Replaces the arguments the application reads from /proc/self/cmdline.
 // Call before constructing the BApplication.
