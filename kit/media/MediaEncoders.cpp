@@ -20,8 +20,8 @@ status_t get_next_file_format(int32* cookie, media_file_format* format)
     return B_OK;
 }
 
-status_t get_next_encoder(int32* cookie, const media_file_format* fileFormat, const media_format* input,
-                          media_format* output, media_codec_info* codec)
+status_t get_next_encoder(int32* cookie, const media_file_format* fileFormat,
+                          const media_format* input, media_format* output, media_codec_info* codec)
 {
     if (!cookie || !codec)
         return B_BAD_VALUE;
@@ -41,7 +41,8 @@ status_t get_next_encoder(int32* cookie, const media_file_format* fileFormat, co
     }
     for (; *cookie >= 0 && *cookie < CountWritableCodecs(); ++*cookie) {
         const WritableCodec& candidate = WritableCodecAt(*cookie);
-        if (!(format->codecs & candidate.bit) || !avcodec_find_encoder_by_name(candidate.encoderName))
+        if (!(format->codecs & candidate.bit) ||
+            !avcodec_find_encoder_by_name(candidate.encoderName))
             continue;
         bool odd = picture.display.line_width % 2 || picture.display.line_count % 2;
         if (candidate.needsEvenSize && odd)

@@ -76,9 +76,9 @@ public:
     // Copies one B_RGB32 frame (frameCount 1) in the format given to
     // CreateTrack into the track's queue, and returns: nothing else happens
     // on the caller's thread. info->start_time is the frame's time on the
-    // caller's clock (without info, one frame after the last); times must
-    // grow by a millisecond at least (else B_BAD_VALUE). When the queue is
-    // full, or while a stream is lost, the frame is dropped, counted, and
+    // caller's clock (without info, one frame after the last taken); times
+    // must grow by a millisecond at least (else B_BAD_VALUE). When the queue
+    // is full, or while a stream is lost, the frame is dropped, counted, and
     // B_WOULD_BLOCK returned; after writing failed, its status.
     status_t WriteFrames(const void* data, int64 frameCount, media_encode_info* info = nullptr);
     // Waits until every frame handed in so far has reached the encoder, for

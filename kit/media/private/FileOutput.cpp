@@ -13,9 +13,11 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 constexpr int kBufferBytes = 1 << 20;
 

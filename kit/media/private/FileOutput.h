@@ -10,9 +10,11 @@
 
 struct AVIOContext;
 
-namespace kit_private {
+namespace kit_private
+{
 
-class FileOutput {
+class FileOutput
+{
 public:
     FileOutput() = default;
     ~FileOutput();

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 // Enough to ride out a quarter second of a slow disk at 1080p30 without
 // holding more than a few frames of an 8K picture.

@@ -12,9 +12,11 @@
 
 #include "SupportDefs.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
-class FrameQueue {
+class FrameQueue
+{
 public:
     struct Item {
         int slot = -1;

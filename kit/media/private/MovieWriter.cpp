@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <mutex>
 
 #include "OS.h"
 #include "media/private/PacketQueue.h"
@@ -14,9 +15,11 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 constexpr bigtime_t kConnectTimeoutUs = 5000000;
 // A send that makes no progress this long means the far end is gone.
@@ -43,9 +46,12 @@ const char* ProtocolsFor(const std::string& scheme)
 
 } // namespace
 
-MovieWriter::MovieWriter(const WritableFormat& format)
-    : fFormat(format)
+MovieWriter::MovieWriter(const WritableFormat& format) : fFormat(format)
 {
+    // Failures are reported through status codes; the encoders' chatter
+    // (x264 prints its statistics at every close) would flood standard error.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 MovieWriter::~MovieWriter()
@@ -70,7 +76,8 @@ status_t MovieWriter::OpenUrl(const std::string& url)
             return fOpenStatus;
     }
     std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (!ProtocolsFor(scheme))
         return fOpenStatus;
     if (!StreamsOver(fFormat, scheme))
@@ -81,7 +88,8 @@ status_t MovieWriter::OpenUrl(const std::string& url)
     return fOpenStatus = B_OK;
 }
 
-std::shared_ptr<TrackEncoder> MovieWriter::CreateTrack(const WritableCodec* codec, media_format* format)
+std::shared_ptr<TrackEncoder> MovieWriter::CreateTrack(const WritableCodec* codec,
+                                                       media_format* format)
 {
     static const WritableCodec kNone = {0, "", "", "", AV_CODEC_ID_NONE, AV_PIX_FMT_NONE, false};
     auto track = std::make_shared<TrackEncoder>(codec ? *codec : kNone, fProgress);
@@ -221,7 +229,8 @@ status_t MovieWriter::Connect()
         fMuxer->flags |= AVFMT_FLAG_FLUSH_PACKETS;
         AVDictionary* protocol = nullptr;
         av_dict_set(&protocol, "protocol_whitelist", ProtocolsFor(fScheme), 0);
-        result = avio_open2(&fMuxer->pb, fUrl.c_str(), AVIO_FLAG_WRITE, &fMuxer->interrupt_callback, &protocol);
+        result = avio_open2(&fMuxer->pb, fUrl.c_str(), AVIO_FLAG_WRITE, &fMuxer->interrupt_callback,
+                            &protocol);
         av_dict_free(&protocol);
         if (result < 0)
             return StatusForAvError(result, WriteStage::kConnecting);
@@ -246,7 +255,8 @@ status_t MovieWriter::Connect()
     if (result < 0)
         return StatusForAvError(result, fStreaming ? WriteStage::kConnecting : WriteStage::kFile);
     if (fStreaming)
-        fProgress.bytesWritten.store(fEarlierBytes + avio_tell(fMuxer->pb), std::memory_order_relaxed);
+        fProgress.bytesWritten.store(fEarlierBytes + avio_tell(fMuxer->pb),
+                                     std::memory_order_relaxed);
     return B_OK;
 }
 
@@ -279,7 +289,8 @@ status_t MovieWriter::WritePacket(AVPacket* packet)
     }
     fProgress.framesWritten.fetch_add(1, std::memory_order_relaxed);
     if (fStreaming)
-        fProgress.bytesWritten.store(fEarlierBytes + avio_tell(fMuxer->pb), std::memory_order_relaxed);
+        fProgress.bytesWritten.store(fEarlierBytes + avio_tell(fMuxer->pb),
+                                     std::memory_order_relaxed);
     return B_OK;
 }
 

@@ -22,12 +22,14 @@
 struct AVFormatContext;
 struct AVPacket;
 
-namespace kit_private {
+namespace kit_private
+{
 
 class PacketQueue;
 class TrackEncoder;
 
-class MovieWriter {
+class MovieWriter
+{
 public:
     explicit MovieWriter(const WritableFormat& format);
     ~MovieWriter();

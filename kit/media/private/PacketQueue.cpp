@@ -2,9 +2,11 @@
 
 #include <vector>
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 // A few seconds of a high-rate H.264 stream, some 16 frames of 1080p FFV1.
 constexpr int64 kMaxBytes = 64 << 20;
@@ -13,8 +15,7 @@ constexpr size_t kMaxPackets = 1024;
 } // namespace
 
 PacketQueue::PacketQueue(int tracks, std::function<void(const AVPacket*)> dropped)
-    : fDropped(std::move(dropped)),
-      fOpenTracks(tracks)
+    : fDropped(std::move(dropped)), fOpenTracks(tracks)
 {
 }
 
@@ -28,7 +29,8 @@ void PacketQueue::Push(AVPacket* packet)
 {
     std::unique_lock<std::mutex> hold(fLock);
     fChanged.wait(hold, [this] {
-        return fDiscarding || fPackets.empty() || (fBytes < kMaxBytes && fPackets.size() < kMaxPackets);
+        return fDiscarding || fPackets.empty() ||
+               (fBytes < kMaxBytes && fPackets.size() < kMaxPackets);
     });
     if (fDiscarding) {
         hold.unlock();

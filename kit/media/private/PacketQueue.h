@@ -16,9 +16,11 @@ extern "C" {
 #include <libavcodec/packet.h>
 }
 
-namespace kit_private {
+namespace kit_private
+{
 
-class PacketQueue {
+class PacketQueue
+{
 public:
     // dropped is called, without the lock, for each packet thrown away.
     PacketQueue(int tracks, std::function<void(const AVPacket*)> dropped);

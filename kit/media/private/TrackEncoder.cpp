@@ -15,9 +15,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 constexpr uint32 kMinPictureSide = 16;
 constexpr float kMaxFrameRate = 1000;
@@ -30,14 +32,13 @@ constexpr AVRational kMicroseconds = {1, 1000000};
 // a recording can be stepped backwards without decoding far.
 constexpr float kKeyFrameSeconds = 2;
 
-const char* const kX264Presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+const char* const kX264Presets[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
                                     "medium",    "slow",      "slower",   "veryslow"};
 
 } // namespace
 
 TrackEncoder::TrackEncoder(const WritableCodec& codec, WriteProgress& progress)
-    : fCodec(codec),
-      fProgress(progress)
+    : fCodec(codec), fProgress(progress)
 {
 }
 
@@ -78,10 +79,12 @@ status_t TrackEncoder::Configure(media_format* format, const WritableFormat& fil
     if (!std::isfinite(rate) || rate <= 0 || rate > kMaxFrameRate)
         return fStatus;
     float bitRate = fCodec.id == AV_CODEC_ID_H264 ? video.avg_bit_rate : 0;
-    if (!std::isfinite(bitRate) || (bitRate != 0 && (bitRate < kMinBitRate || bitRate > kMaxBitRate)))
+    if (!std::isfinite(bitRate) ||
+        (bitRate != 0 && (bitRate < kMinBitRate || bitRate > kMaxBitRate)))
         return fStatus;
 
-    fStatus = fFrames.Init((size_t)width * height * 4, FrameQueue::SlotsFor((size_t)width * height * 4));
+    fStatus =
+        fFrames.Init((size_t)width * height * 4, FrameQueue::SlotsFor((size_t)width * height * 4));
     if (fStatus != B_OK)
         return fStatus;
     fWidth = width;
@@ -195,7 +198,8 @@ status_t TrackEncoder::Open(bool globalHeader)
         av_dict_set(&options, "slicecrc", "1", 0);
         break;
     case AV_CODEC_ID_PRORES:
-        av_dict_set(&options, "profile", std::to_string(std::min(3, (int)(fQuality * 4))).c_str(), 0);
+        av_dict_set(&options, "profile", std::to_string(std::min(3, (int)(fQuality * 4))).c_str(),
+                    0);
         break;
     default:
         break;
@@ -205,8 +209,9 @@ status_t TrackEncoder::Open(bool globalHeader)
     if (result < 0)
         return StatusForAvError(result, WriteStage::kEncoding);
 
-    fScaler = sws_getContext(context->width, context->height, AV_PIX_FMT_BGR0, context->width, context->height,
-                             context->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    fScaler = sws_getContext(context->width, context->height, AV_PIX_FMT_BGR0, context->width,
+                             context->height, context->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND,
+                             nullptr, nullptr, nullptr);
     if (!fScaler)
         return B_MEDIA_BAD_FORMAT;
     const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
@@ -240,16 +245,18 @@ status_t TrackEncoder::Write(const void* data, const media_encode_info* info)
         time = fTimed ? fLastTime + (bigtime_t)std::llround(1e6 / fFrameRate) : 0;
     if (fTimed && (fLastTime > INT64_MAX - kMinFrameGapUs || time < fLastTime + kMinFrameGapUs))
         return B_BAD_VALUE;
-    fTimed = true;
-    fLastTime = time;
     fProgress.NoteTime(time);
 
     media_write_state state = fProgress.State();
-    int slot = state == B_MEDIA_WRITE_LOST || state == B_MEDIA_WRITE_RECONNECTING ? -1 : fFrames.Acquire();
+    int slot =
+        state == B_MEDIA_WRITE_LOST || state == B_MEDIA_WRITE_RECONNECTING ? -1 : fFrames.Acquire();
     if (slot < 0) {
         fProgress.framesDropped.fetch_add(1, std::memory_order_relaxed);
         return B_WOULD_BLOCK;
     }
+    // Only a frame taken holds later ones back: a dropped one may be tried again.
+    fTimed = true;
+    fLastTime = time;
     const uint8* from = static_cast<const uint8*>(data);
     uint8* to = fFrames.Bits(slot);
     size_t row = (size_t)fWidth * 4;
@@ -313,7 +320,8 @@ status_t TrackEncoder::Encode(const FrameQueue::Item& item)
     sws_scale(fScaler, planes, strides, 0, (int)fHeight, fFrame->data, fFrame->linesize);
     fFrames.Recycle(item.slot);
 
-    bool key = fKeyWanted.exchange(false, std::memory_order_relaxed) || (item.flags & B_MEDIA_KEY_FRAME);
+    bool key =
+        fKeyWanted.exchange(false, std::memory_order_relaxed) || (item.flags & B_MEDIA_KEY_FRAME);
     fFrame->pts = item.time;
     fFrame->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     int result = avcodec_send_frame(fContext, fFrame);

@@ -15,12 +15,14 @@ struct AVFrame;
 struct AVPacket;
 struct SwsContext;
 
-namespace kit_private {
+namespace kit_private
+{
 
 class PacketQueue;
 struct WriteProgress;
 
-class TrackEncoder {
+class TrackEncoder
+{
 public:
     TrackEncoder(const WritableCodec& codec, WriteProgress& progress);
     ~TrackEncoder();

@@ -7,19 +7,23 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-namespace kit_private {
+namespace kit_private
+{
 
-namespace {
+namespace
+{
 
 const WritableCodec kCodecs[] = {
     {kH264, "libx264", "H.264 (libx264)", "libx264", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, true},
     {kFfv1, "ffv1", "FFV1 lossless", "ffv1", AV_CODEC_ID_FFV1, AV_PIX_FMT_BGR0, false},
-    {kProRes, "prores", "Apple ProRes 422", "prores_ks", AV_CODEC_ID_PRORES, AV_PIX_FMT_YUV422P10LE, false},
+    {kProRes, "prores", "Apple ProRes 422", "prores_ks", AV_CODEC_ID_PRORES, AV_PIX_FMT_YUV422P10LE,
+     false},
 };
 
 const WritableFormat kFormats[] = {
     {"mp4", "MPEG-4 movie", "video/mp4", "mp4", "mp4", kH264, nullptr},
-    {"matroska", "Matroska movie", "video/x-matroska", "mkv", "matroska", kH264 | kFfv1 | kProRes, nullptr},
+    {"matroska", "Matroska movie", "video/x-matroska", "mkv", "matroska", kH264 | kFfv1 | kProRes,
+     nullptr},
     {"mov", "QuickTime movie", "video/quicktime", "mov", "mov", kH264 | kProRes, nullptr},
     {"flv", "Flash video", "video/x-flv", "flv", "flv", kH264, "rtmp rtmps"},
     {"mpegts", "MPEG transport stream", "video/mp2t", "ts", "mpegts", kH264, "srt udp"},
@@ -91,7 +95,8 @@ bool StreamsOver(const WritableFormat& format, const std::string& scheme)
 void Describe(const WritableFormat& format, media_file_format* out)
 {
     std::memset(out, 0, sizeof *out);
-    out->capabilities = B_WRITABLE | B_KNOWS_ENCODED_VIDEO | (format.schemes ? (uint32)B_STREAMABLE : 0u);
+    out->capabilities =
+        B_WRITABLE | B_KNOWS_ENCODED_VIDEO | (format.schemes ? (uint32)B_STREAMABLE : 0u);
     CopyName(out->mime_type, format.mimeType);
     CopyName(out->pretty_name, format.prettyName);
     CopyName(out->short_name, format.shortName);

@@ -13,7 +13,8 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
-namespace kit_private {
+namespace kit_private
+{
 
 enum WritableCodecBit : unsigned {
     kH264 = 1u << 0,

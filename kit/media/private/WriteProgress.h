@@ -7,7 +7,8 @@
 
 #include "MediaDefs.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 struct WriteProgress {
     std::atomic<int32> state{B_MEDIA_WRITE_CONNECTING};
@@ -20,7 +21,10 @@ struct WriteProgress {
     std::atomic<bigtime_t> firstTime{kNoTime};
     std::atomic<bigtime_t> lastTime{kNoTime};
 
-    media_write_state State() const { return (media_write_state)state.load(std::memory_order_acquire); }
+    media_write_state State() const
+    {
+        return (media_write_state)state.load(std::memory_order_acquire);
+    }
     void SetState(media_write_state value) { state.store(value, std::memory_order_release); }
 
     // The status that refuses new frames: set once writing failed for good.

@@ -8,7 +8,8 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-namespace kit_private {
+namespace kit_private
+{
 
 status_t StatusForAvError(int error, WriteStage stage)
 {
@@ -25,7 +26,8 @@ status_t StatusForAvError(int error, WriteStage stage)
     case AVERROR(ECONNABORTED):
     case AVERROR(EPIPE):
     case AVERROR(ENOTCONN):
-        return network ? (stage == WriteStage::kConnecting ? B_MEDIA_CONNECTION_FAILED : B_MEDIA_CONNECTION_LOST)
+        return network ? (stage == WriteStage::kConnecting ? B_MEDIA_CONNECTION_FAILED
+                                                           : B_MEDIA_CONNECTION_LOST)
                        : B_BUSTED_PIPE;
     case AVERROR(ETIMEDOUT):
     case AVERROR_EXIT:
@@ -47,7 +49,8 @@ status_t StatusForAvError(int error, WriteStage stage)
     // Network layers such as SRT's say no more than that something failed.
     if (network && (error == AVERROR(EIO) || error == AVERROR_UNKNOWN || error == AVERROR_EOF ||
                     error == AVERROR_EXTERNAL))
-        return stage == WriteStage::kConnecting ? B_MEDIA_CONNECTION_FAILED : B_MEDIA_CONNECTION_LOST;
+        return stage == WriteStage::kConnecting ? B_MEDIA_CONNECTION_FAILED
+                                                : B_MEDIA_CONNECTION_LOST;
     if (error > -4096) {
         status_t status = status_for_errno(-error);
         if (status != B_ERROR)

@@ -3,7 +3,8 @@
 
 #include "SupportDefs.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
 enum class WriteStage {
     kEncoding,   // opening or feeding an encoder
