@@ -110,5 +110,6 @@ struct media_write_stats {
     int64 frames_written;
     int64 frames_dropped; // handed in but never written
     int64 bytes_written;
-    int32 reconnections;
+    int32 connection_attempts; // a stream's, the first one included
+    int32 reconnections;       // the attempts that brought a lost stream back
 };

@@ -93,7 +93,13 @@ std::shared_ptr<TrackEncoder> MovieWriter::CreateTrack(const WritableCodec* code
 {
     static const WritableCodec kNone = {0, "", "", "", AV_CODEC_ID_NONE, AV_PIX_FMT_NONE, false};
     auto track = std::make_shared<TrackEncoder>(codec ? *codec : kNone, fProgress);
-    if (fOpenStatus == B_OK && !fCommitted && codec)
+    if (fOpenStatus != B_OK)
+        track->Refuse(B_NO_INIT);
+    else if (fCommitted)
+        track->Refuse(B_NOT_ALLOWED);
+    else if (!codec)
+        track->Refuse(B_MEDIA_NO_HANDLER);
+    else
         track->Configure(format, fFormat);
     fTracks.push_back(track);
     return track;
@@ -218,6 +224,8 @@ void MovieWriter::Run()
 
 status_t MovieWriter::Connect()
 {
+    if (fStreaming)
+        fProgress.connectionAttempts.fetch_add(1, std::memory_order_relaxed);
     Arm(kConnectTimeoutUs);
     if (avformat_alloc_output_context2(&fMuxer, nullptr, fFormat.muxerName, nullptr) < 0 || !fMuxer)
         return B_NO_MEMORY;

@@ -32,6 +32,8 @@ public:
     // Checks the format for the codec and the file, fills it in, and sets
     // the frame queue up; the result is also InitCheck.
     status_t Configure(media_format* format, const WritableFormat& file);
+    // For a track that cannot be made at all.
+    void Refuse(status_t why) { fStatus = why; }
     status_t InitCheck() const { return fStatus; }
     void EncodedFormat(media_format* format) const;
 

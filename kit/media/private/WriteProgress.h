@@ -16,6 +16,7 @@ struct WriteProgress {
     std::atomic<int64> framesWritten{0};
     std::atomic<int64> framesDropped{0};
     std::atomic<int64> bytesWritten{0};
+    std::atomic<int32> connectionAttempts{0};
     std::atomic<int32> reconnections{0};
     static constexpr bigtime_t kNoTime = INT64_MIN;
     std::atomic<bigtime_t> firstTime{kNoTime};
@@ -55,6 +56,7 @@ struct WriteProgress {
         stats->frames_written = framesWritten.load(std::memory_order_relaxed);
         stats->frames_dropped = framesDropped.load(std::memory_order_relaxed);
         stats->bytes_written = bytesWritten.load(std::memory_order_relaxed);
+        stats->connection_attempts = connectionAttempts.load(std::memory_order_relaxed);
         stats->reconnections = reconnections.load(std::memory_order_relaxed);
     }
 };
