@@ -237,6 +237,9 @@ status_t MovieWriter::Connect()
         fMuxer->flags |= AVFMT_FLAG_FLUSH_PACKETS;
         AVDictionary* protocol = nullptr;
         av_dict_set(&protocol, "protocol_whitelist", ProtocolsFor(fScheme), 0);
+        // SRT drops what it has not sent when closed, unless told to linger.
+        if (fScheme == "srt")
+            av_dict_set(&protocol, "linger", "2", 0);
         result = avio_open2(&fMuxer->pb, fUrl.c_str(), AVIO_FLAG_WRITE, &fMuxer->interrupt_callback,
                             &protocol);
         av_dict_free(&protocol);
