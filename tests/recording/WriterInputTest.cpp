@@ -267,8 +267,12 @@ TEST_F(WriterInputTest, SettingsAndCallsOutOfOrderAreRefused)
 
     ASSERT_EQ(file.CloseFile(), B_OK);
     EXPECT_EQ(file.CloseFile(), B_OK);
+    info.start_time = 2000000;
+    EXPECT_EQ(track->WriteFrames(bits.data(), 1, &info), B_NOT_ALLOWED);
+    EXPECT_EQ(track->Flush(), B_NOT_ALLOWED);
     file.GetWriteStats(&stats);
     EXPECT_EQ(stats.frames_written, 2);
+    EXPECT_EQ(stats.frames_dropped, 0);
 
     // And a read track is none to write.
     BMediaFile reading(&ref);

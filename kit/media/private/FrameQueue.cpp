@@ -64,14 +64,26 @@ int FrameQueue::Acquire()
     return slot;
 }
 
-void FrameQueue::Publish(const Item& item)
+bool FrameQueue::Publish(const Item& item)
 {
     {
         std::lock_guard<std::mutex> hold(fLock);
+        // Once closed, the encoding thread may have ended: nobody would take it.
+        if (fClosed) {
+            fFree.push_back(item.slot);
+            return false;
+        }
         fQueued[(fHead + fCount) % fSlots] = item;
         fCount++;
     }
     fReady.notify_one();
+    return true;
+}
+
+bool FrameQueue::Closed()
+{
+    std::lock_guard<std::mutex> hold(fLock);
+    return fClosed;
 }
 
 void FrameQueue::WaitIdle()

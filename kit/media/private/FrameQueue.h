@@ -35,7 +35,9 @@ public:
     // Caller: a free slot, or -1 when all are queued or being encoded.
     int Acquire();
     uint8* Bits(int slot) { return fMemory.get() + (size_t)slot * fSlotBytes; }
-    void Publish(const Item& item);
+    // False when the queue was closed meanwhile: the frame was not taken.
+    bool Publish(const Item& item);
+    bool Closed();
     // Waits until every published frame was taken and given back.
     void WaitIdle();
 

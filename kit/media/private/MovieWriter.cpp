@@ -174,7 +174,7 @@ status_t MovieWriter::Stats(media_write_stats* stats) const
         stats->state = B_MEDIA_WRITE_FAILED;
         stats->status = fOpenStatus;
     }
-    return fCommitted ? B_OK : B_NO_INIT;
+    return fCommitted.load() ? B_OK : B_NO_INIT;
 }
 
 void MovieWriter::Run()
@@ -208,7 +208,7 @@ void MovieWriter::Run()
             break;
         }
         Lose(status);
-        if (!BackOff(attempt++))
+        if (fProgress.Failure() != B_OK || !BackOff(attempt++))
             break;
         fProgress.SetState(B_MEDIA_WRITE_RECONNECTING);
     }
@@ -340,9 +340,12 @@ void MovieWriter::Disconnect()
 
 void MovieWriter::Lose(status_t why)
 {
+    fPackets->SetDiscarding(true);
+    // An encoder that failed has the last word.
+    if (fProgress.Failure() != B_OK)
+        return;
     fProgress.status.store(why);
     fProgress.SetState(B_MEDIA_WRITE_LOST);
-    fPackets->SetDiscarding(true);
 }
 
 bool MovieWriter::BackOff(int attempt)

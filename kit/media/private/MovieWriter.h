@@ -77,7 +77,7 @@ private:
     std::mutex fLock;
     std::condition_variable fWake;
     bool fClosing = false;
-    bool fCommitted = false;
+    std::atomic<bool> fCommitted{false};
     bool fClosed = false;
     status_t fCloseStatus = B_OK;
     // The interrupt callback gives up a blocking network call after these.

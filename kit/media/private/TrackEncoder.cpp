@@ -238,6 +238,8 @@ status_t TrackEncoder::Write(const void* data, const media_encode_info* info)
         return fStatus == B_OK ? B_NO_INIT : fStatus;
     if (status_t failure = fProgress.Failure())
         return failure;
+    if (fFrames.Closed())
+        return B_NOT_ALLOWED;
     bigtime_t time;
     if (info)
         time = info->start_time;
@@ -266,7 +268,8 @@ status_t TrackEncoder::Write(const void* data, const media_encode_info* info)
         for (uint32 y = 0; y < fHeight; y++)
             std::memcpy(to + y * row, from + (size_t)y * fBytesPerRow, row);
     }
-    fFrames.Publish({slot, time, info ? info->flags : 0});
+    if (!fFrames.Publish({slot, time, info ? info->flags : 0}))
+        return B_NOT_ALLOWED;
     return B_OK;
 }
 
@@ -274,6 +277,8 @@ status_t TrackEncoder::Flush()
 {
     if (!fStarted)
         return fStatus == B_OK ? B_NO_INIT : fStatus;
+    if (fFrames.Closed())
+        return B_NOT_ALLOWED;
     fFrames.WaitIdle();
     return fProgress.Failure();
 }
