@@ -239,8 +239,9 @@ TEST_F(MovieWriterTest, AWriterThatFallsBehindDropsFramesAndCountsThem)
     ASSERT_EQ(writer.status, B_OK);
     int taken = 0;
     int refused = 0;
+    std::vector<uint8> bits = Frame(0);
     for (int i = 0; i < kFrames; i++) {
-        std::vector<uint8> bits = Frame(i);
+        StampNumber(i, bits.data());
         media_encode_info info = {0, i * kFrameUs};
         status_t status = writer.track->WriteFrames(bits.data(), 1, &info);
         ASSERT_TRUE(status == B_OK || status == B_WOULD_BLOCK) << status;

@@ -1,5 +1,6 @@
 #include "WriterTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,19 @@ std::vector<uint8> Frame(int n, int width, int height)
         bits[i * 4 + 3] = 255;
     }
     return bits;
+}
+
+void StampNumber(int n, uint8* bits, int width)
+{
+    constexpr int kBlock = 16;
+    for (int y = 0; y < kBlock; y++) {
+        for (int bit = 0; bit < std::min(width / kBlock, 16); bit++) {
+            uint8 value = (n >> bit) & 1 ? 255 : 0;
+            uint8* row = bits + ((size_t)y * width + bit * kBlock) * 4;
+            for (int x = 0; x < kBlock; x++)
+                row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = value;
+        }
+    }
 }
 
 media_file_format FileFormat(const char* shortName)

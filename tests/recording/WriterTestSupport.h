@@ -20,6 +20,10 @@ constexpr bigtime_t kFrameUs = 33333;
 // along the top), width × 4 bytes a row.
 std::vector<uint8> Frame(int n, int width = kWidth, int height = kHeight);
 
+// Writes only the number blocks of frame n into a frame of the pattern:
+// far quicker than drawing it.
+void StampNumber(int n, uint8* bits, int width = kWidth);
+
 media_file_format FileFormat(const char* shortName);
 media_codec_info Codec(const char* shortName);
 // An encoded-video format of B_RGB32 frames of this size.
