@@ -2,7 +2,7 @@
 
 #include "MediaDefs.h"
 #include "MediaFormats.h"
-#include "media/private/WritableFormats.h"
+#include "private/WritableFormats.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,8 +1,8 @@
 #include "MediaFile.h"
 
-#include "media/private/MovieWriter.h"
-#include "media/private/TrackEncoder.h"
-#include "media/private/WritableFormats.h"
+#include "private/MovieWriter.h"
+#include "private/TrackEncoder.h"
+#include "private/WritableFormats.h"
 
 using kit_private::MovieWriter;
 

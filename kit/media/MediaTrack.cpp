@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "media/private/FrameStore.h"
-#include "media/private/MovieSource.h"
-#include "media/private/TrackEncoder.h"
-#include "media/private/TrackStats.h"
+#include "private/FrameStore.h"
+#include "private/MovieSource.h"
+#include "private/TrackEncoder.h"
+#include "private/TrackStats.h"
 
 extern "C" {
 #include <libswscale/swscale.h>

@@ -1,6 +1,6 @@
 #include "MediaTrack.h"
 
-#include "media/private/TrackEncoder.h"
+#include "private/TrackEncoder.h"
 
 status_t BMediaTrack::SetQuality(float quality)
 {

@@ -1,11 +1,11 @@
-#include "media/private/FileOutput.h"
+#include "private/FileOutput.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/private/ErrnoStatus.h"
+#include "ErrnoStatus.h"
 
 extern "C" {
 #include <libavformat/avio.h>

@@ -1,4 +1,4 @@
-#include "media/private/FrameQueue.h"
+#include "private/FrameQueue.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "media/private/MovieWriter.h"
+#include "private/MovieWriter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "OS.h"
-#include "media/private/PacketQueue.h"
-#include "media/private/TrackEncoder.h"
-#include "media/private/WriteStatus.h"
+#include "private/PacketQueue.h"
+#include "private/TrackEncoder.h"
+#include "private/WriteStatus.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

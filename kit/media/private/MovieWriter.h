@@ -15,9 +15,9 @@
 
 #include "MediaDefs.h"
 #include "MediaFormats.h"
-#include "media/private/FileOutput.h"
-#include "media/private/WritableFormats.h"
-#include "media/private/WriteProgress.h"
+#include "private/FileOutput.h"
+#include "private/WritableFormats.h"
+#include "private/WriteProgress.h"
 
 struct AVFormatContext;
 struct AVPacket;

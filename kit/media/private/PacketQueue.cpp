@@ -1,4 +1,4 @@
-#include "media/private/PacketQueue.h"
+#include "private/PacketQueue.h"
 
 #include <vector>
 

@@ -1,13 +1,13 @@
-#include "media/private/TrackEncoder.h"
+#include "private/TrackEncoder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "media/private/MovieSource.h"
-#include "media/private/PacketQueue.h"
-#include "media/private/WriteProgress.h"
-#include "media/private/WriteStatus.h"
+#include "private/MovieSource.h"
+#include "private/PacketQueue.h"
+#include "private/WriteProgress.h"
+#include "private/WriteStatus.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

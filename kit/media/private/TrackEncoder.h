@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "MediaFormats.h"
-#include "media/private/FrameQueue.h"
-#include "media/private/WritableFormats.h"
+#include "private/FrameQueue.h"
+#include "private/WritableFormats.h"
 
 struct AVCodecContext;
 struct AVFrame;

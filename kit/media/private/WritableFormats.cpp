@@ -1,4 +1,4 @@
-#include "media/private/WritableFormats.h"
+#include "private/WritableFormats.h"
 
 #include <cstring>
 #include <sstream>

@@ -1,8 +1,8 @@
-#include "media/private/WriteStatus.h"
+#include "private/WriteStatus.h"
 
 #include <cerrno>
 
-#include "support/private/ErrnoStatus.h"
+#include "ErrnoStatus.h"
 
 extern "C" {
 #include <libavutil/error.h>
