@@ -5,7 +5,6 @@
 #include <chrono>
 #include <mutex>
 
-#include "OS.h"
 #include "private/PacketQueue.h"
 #include "private/TrackEncoder.h"
 #include "private/WriteStatus.h"
@@ -28,6 +27,13 @@ constexpr bigtime_t kSendTimeoutUs = 5000000;
 constexpr bigtime_t kCloseGraceUs = 2000000;
 constexpr bigtime_t kFirstRetryUs = 250000;
 constexpr bigtime_t kLongestRetryUs = 5000000;
+
+bigtime_t NowUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Only the protocols a stream's URL names are allowed, so that a URL cannot
 // reach a file or a subprocess through FFmpeg's other protocols.
@@ -154,7 +160,7 @@ status_t MovieWriter::Close()
         fClosing = true;
     }
     if (fStreaming)
-        fGiveUpAt.store(system_time() + kCloseGraceUs);
+        fGiveUpAt.store(NowUs() + kCloseGraceUs);
     fWake.notify_all();
     for (TrackEncoder* track : fWritten)
         track->Finish();
@@ -358,7 +364,7 @@ bool MovieWriter::BackOff(int attempt)
 
 void MovieWriter::Arm(bigtime_t timeoutUs)
 {
-    fDeadline.store(system_time() + timeoutUs, std::memory_order_relaxed);
+    fDeadline.store(NowUs() + timeoutUs, std::memory_order_relaxed);
 }
 
 int MovieWriter::Interrupted(void* opaque)
@@ -366,7 +372,7 @@ int MovieWriter::Interrupted(void* opaque)
     auto* self = static_cast<MovieWriter*>(opaque);
     if (!self->fStreaming)
         return 0;
-    bigtime_t now = system_time();
+    bigtime_t now = NowUs();
     bigtime_t giveUpAt = self->fGiveUpAt.load(std::memory_order_relaxed);
     return now > self->fDeadline.load(std::memory_order_relaxed) || (giveUpAt && now > giveUpAt);
 }
