@@ -6,36 +6,13 @@
 
 #include "AppDefs.h"
 #include "InterfaceDefs.h"
-#include "Window.h"
 #include "private/ControlLook.h"
+#include "private/CurrentEvent.h"
 #include "private/TextControlState.h"
 
+using kit_private::event_clicks;
+using kit_private::event_modifiers;
 using kit_private::TextControlState;
-
-namespace
-{
-
-// The modifiers of the key or click being handled.
-uint32 current_modifiers(const BView* view)
-{
-    int32 mods = 0;
-    BWindow* window = view->Window();
-    BMessage* current = window ? window->CurrentMessage() : nullptr;
-    if (current && current->FindInt32("modifiers", &mods) == B_OK)
-        return uint32(mods);
-    return modifiers();
-}
-
-int32 current_clicks(const BView* view)
-{
-    int32 clicks = 1;
-    BWindow* window = view->Window();
-    if (BMessage* current = window ? window->CurrentMessage() : nullptr)
-        current->FindInt32("clicks", &clicks);
-    return clicks;
-}
-
-} // namespace
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label,
                            const char* initialText, BMessage* message, uint32 resizingMode,
@@ -77,7 +54,7 @@ void BTextControl::MouseDown(BPoint where)
         MakeFocus(true);
     kit_private::TextEditing& e = fState->editing;
     int32 offset = fState->OffsetAt(where);
-    int32 clicks = current_clicks(this);
+    int32 clicks = event_clicks(this);
     fState->byWord = clicks == 2;
     if (clicks >= 3) {
         e.SelectAll();
@@ -86,7 +63,7 @@ void BTextControl::MouseDown(BPoint where)
         fState->wordStart = e.SelectionStart();
         fState->wordEnd = e.SelectionEnd();
     } else {
-        e.MoveTo(offset, (current_modifiers(this) & B_SHIFT_KEY) != 0);
+        e.MoveTo(offset, (event_modifiers(this) & B_SHIFT_KEY) != 0);
     }
     fState->tracking = clicks < 3;
     if (fState->tracking)
@@ -122,7 +99,7 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes)
         BView::KeyDown(bytes, numBytes);
         return;
     }
-    uint32 mods = current_modifiers(this);
+    uint32 mods = event_modifiers(this);
     bool command = (mods & B_COMMAND_KEY) != 0;
     bool extend = (mods & B_SHIFT_KEY) != 0;
     kit_private::TextEditing& e = fState->editing;
