@@ -174,7 +174,7 @@ void BTextControl::MakeFocus(bool focused)
     if (focused && IsFocus() && !s.focused) {
         s.focused = true;
         s.editing.SelectAll();
-        s.WantTextInput(true);
+        s.WantTextInput(IsEnabled());
         s.Moved();
     } else if (!focused && s.focused) {
         s.focused = false;
@@ -234,6 +234,7 @@ void BTextControl::SetFont(const BFont* font, uint32 mask)
 void BTextControl::SetEnabled(bool enabled)
 {
     BControl::SetEnabled(enabled);
+    fState->WantTextInput(enabled && IsFocus());
     fState->Moved();
 }
 

@@ -268,6 +268,7 @@ TEST_F(TextControlTest, DrawnWithFocusMarkDisabledLookAndScrolling)
     with_lock(window, [&] { field->SetEnabled(false); });
     Sync();
     EXPECT_FALSE(Focused());
+    EXPECT_FALSE(screen->TextInputWanted());
     EXPECT_EQ(CountColor(box, mark), 0);
     EXPECT_GT(DarkestSum(box.InsetByCopy(3, 3)), enabledInk + 150);
     EXPECT_EQ(CountColor(box.InsetByCopy(2, 2), make_color(255, 255, 255)), 0);
