@@ -185,9 +185,12 @@ void Frei0rSettingsView::AddParameter(Layout& layout, int32 index)
         explained ? wrapped(param.explanation, kColumnWidth - 4, 2) : std::vector<std::string>();
     const float textHeight = kLineHeight * float(explanation.size());
 
+    // Controls are named after the parameter, a part's after both.
     auto slider = [&](const std::string& label, int32 part, double fraction) {
+        const std::string name =
+            param.type == F0R_PARAM_DOUBLE ? param.name : param.name + ":" + label;
         ParameterSlider* control = new ParameterSlider(
-            layout.Place(kSliderHeight), param.name.c_str(), label, parameter_message(index, part));
+            layout.Place(kSliderHeight), name.c_str(), label, parameter_message(index, part));
         control->SetFraction(fraction);
         AddChild(control);
     };
@@ -206,14 +209,14 @@ void Frei0rSettingsView::AddParameter(Layout& layout, int32 index)
     }
     case F0R_PARAM_COLOR:
         layout.Reserve(kLineHeight + 3 * kSliderHeight + textHeight);
-        AddChild(new BStringView(layout.Place(kLineHeight), "label", param.name.c_str()));
+        AddChild(new BStringView(layout.Place(kLineHeight), "heading", param.name.c_str()));
         slider("Red", 0, value.x);
         slider("Green", 1, value.y);
         slider("Blue", 2, value.z);
         break;
     case F0R_PARAM_POSITION:
         layout.Reserve(kLineHeight + 2 * kSliderHeight + textHeight);
-        AddChild(new BStringView(layout.Place(kLineHeight), "label", param.name.c_str()));
+        AddChild(new BStringView(layout.Place(kLineHeight), "heading", param.name.c_str()));
         slider("X", 0, value.x);
         slider("Y", 1, value.y);
         break;
