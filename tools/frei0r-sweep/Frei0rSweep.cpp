@@ -72,15 +72,12 @@ void set_values(Frei0rParameters& parameters, const std::string& set, std::mt199
     }
 }
 
-// The child's work: every size and value set. Before each update the step
-// is written to `progress`, so a crash can be placed.
-int sweep_effect(const Frei0rEffectInfo& info, GuardSide side, FILE* progress)
+// The child's work: every value set at one size. Before each update the
+// step is written to `progress`, so a crash can be placed.
+int sweep_effect(const Frei0rEffectInfo& info, Size size, GuardSide side, FILE* progress)
 {
     use_guarded_frame_memory(side);
     std::mt19937 random(std::hash<std::string>()(info.name) & 0xFFFFFFFF);
-    std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
-    if (side == GuardSide::kBefore)
-        sizes = {{320, 240}};
     for (const char* set : kValueSets) {
         std::unique_ptr<Frei0rInstance> instance(Frei0rInstance::Create(info));
         if (instance == nullptr) {
@@ -91,12 +88,11 @@ int sweep_effect(const Frei0rEffectInfo& info, GuardSide side, FILE* progress)
         set_values(instance->Parameters(), set, random);
         Frei0rMixer mixer(instance.get());
         double time = 0;
-        for (const Size& size : sizes) {
+        {
             auto first = random_frame(size, random);
             auto second = random_frame(size, random);
             for (int frame = 0; frame < kFramesPerStep; frame++, time += 1.0 / 30) {
-                std::fprintf(progress, "step %dx%d %s frame %d\n", int(size.width),
-                             int(size.height), set, frame);
+                std::fprintf(progress, "step %s values, frame %d\n", set, frame);
                 std::fflush(progress);
                 const HostFrame host(first.get());
                 switch (info.type) {
@@ -145,8 +141,8 @@ std::string first_match(const std::string& path, const char* needle)
     return "";
 }
 
-// What the report says about where it happened: the first stack frame in
-// the effect's own library.
+// What the report says about where it happened: the function of the first
+// stack frame in the effect's own library.
 std::string crash_site(const std::string& path, const std::string& library)
 {
     const std::string leaf = library.substr(library.rfind('/') + 1);
@@ -156,9 +152,21 @@ std::string crash_site(const std::string& path, const std::string& library)
         if (line.find(leaf) == std::string::npos || line.find(" in ") == std::string::npos)
             continue;
         const size_t in = line.find(" in ") + 4;
-        return line.substr(in, line.find(' ', in) - in);
+        size_t end = line.find(" (", in);
+        end = std::min(end, line.find(" /", in));
+        return line.substr(in, end - in);
     }
     return "";
+}
+
+std::string last_said(const std::string& path)
+{
+    std::ifstream file(path);
+    std::string line, said;
+    while (std::getline(file, line))
+        if (!line.empty() && line.rfind("step ", 0) != 0)
+            said = line;
+    return said;
 }
 
 std::string trimmed_report(const std::string& line)
@@ -173,8 +181,8 @@ std::string trimmed_report(const std::string& line)
     return text;
 }
 
-// Runs one pass of one effect in a child process; "" when it passes.
-std::string run_pass(const Frei0rEffectInfo& info, GuardSide side, std::string* note)
+// Runs one effect at one size in a child process; "" when it passes.
+std::string run_pass(const Frei0rEffectInfo& info, Size size, GuardSide side, std::string* note)
 {
     char logPath[] = "/tmp/frei0r-sweep-XXXXXX";
     const int logFd = mkstemp(logPath);
@@ -186,7 +194,7 @@ std::string run_pass(const Frei0rEffectInfo& info, GuardSide side, std::string* 
     if (child == 0) {
         dup2(logFd, 2);
         FILE* progress = fdopen(dup(logFd), "w");
-        _exit(sweep_effect(info, side, progress));
+        _exit(sweep_effect(info, size, side, progress));
     }
     close(logFd);
     int status = 0;
@@ -210,7 +218,10 @@ std::string run_pass(const Frei0rEffectInfo& info, GuardSide side, std::string* 
     } else if (!report.empty()) {
         const std::string site = crash_site(logPath, info.path);
         std::string access = first_match(logPath, "The signal is caused by a ");
-        access = access.empty() ? "" : " " + access.substr(access.find("by a ") + 5, 5);
+        if (!access.empty()) {
+            const size_t word = access.find("by a ") + 5;
+            access = " " + access.substr(word, access.find(' ', word) - word);
+        }
         finding = trimmed_report(report) + access + (site.empty() ? "" : " in " + site) +
                   " at " + step + where;
     } else if (WIFSIGNALED(status)) {
@@ -218,11 +229,13 @@ std::string run_pass(const Frei0rEffectInfo& info, GuardSide side, std::string* 
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
         *note = "f0r_construct gives no instance at 640x480";
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        finding = "exits with status " + std::to_string(WEXITSTATUS(status)) + " at " + step;
+        finding = "exits with status " + std::to_string(WEXITSTATUS(status)) + " (\"" +
+                  last_said(logPath) + "\") at " + step;
     }
     const std::string refused = first_match(logPath, "f0r_construct gave no instance for");
     if (finding.empty() && note->empty() && !refused.empty())
-        *note = "refuses some sizes: " + refused.substr(refused.find("for ") + 4, 9);
+        *note = "gives no instance at " + std::to_string(size.width) + "x" +
+                std::to_string(size.height);
     unlink(logPath);
     return finding;
 }
@@ -266,10 +279,22 @@ int main(int argc, char** argv)
     for (const Frei0rEffectInfo& info : effects) {
         if (!only.empty() && only.count(info.name) == 0)
             continue;
-        std::string note;
-        std::string finding = run_pass(info, GuardSide::kAfter, &note);
-        if (finding.empty() && note.empty())
-            finding = run_pass(info, GuardSide::kBefore, &note);
+        std::string finding, notes;
+        auto add = [](std::string& list, const std::string& text) {
+            if (!text.empty())
+                list += (list.empty() ? "" : "; ") + text;
+        };
+        for (int pass = 0; pass <= int(std::size(kSizes)); pass++) {
+            const bool before = pass == int(std::size(kSizes));
+            const Size size = before ? Size{320, 240} : kSizes[pass];
+            std::string note;
+            const std::string found =
+                run_pass(info, size, before ? GuardSide::kBefore : GuardSide::kAfter, &note);
+            const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+            add(finding, found.empty() ? "" : at + ": " + found);
+            add(notes, note);
+        }
+        const std::string& note = notes;
         const std::string leaf = info.path.substr(info.path.rfind('/') + 1);
         const std::string result = !finding.empty() ? "**fails**: " + finding
                                    : note.empty()   ? "passes"
