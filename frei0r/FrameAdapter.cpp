@@ -29,8 +29,7 @@ struct FromRgba {
     uint32 operator()(uint32 word) const { return swap_red_blue(word); }
 };
 
-template <class Convert>
-VECTOR_CLONES void convert_row(const uint32* from, uint32* to, int32 count)
+template <class Convert> VECTOR_CLONES void convert_row(const uint32* from, uint32* to, int32 count)
 {
     const Convert convert;
     for (int32 j = 0; j < count; j++)

@@ -121,9 +121,11 @@ std::vector<Frei0rEffectInfo> Frei0rCatalogue::Scan(const std::vector<std::strin
             if (!believable) {
                 frei0r_report(path, "left out: " + why);
             } else if (info.type == F0R_PLUGIN_TYPE_MIXER3) {
-                frei0r_report(path, "left out: \"" + info.name + "\" mixes three inputs; there is no slot for it");
+                frei0r_report(path, "left out: \"" + info.name +
+                                        "\" mixes three inputs; there is no slot for it");
             } else if (pathOfName.count(info.name) != 0) {
-                frei0r_report(path, "\"" + info.name + "\" is overridden by " + pathOfName[info.name]);
+                frei0r_report(path,
+                              "\"" + info.name + "\" is overridden by " + pathOfName[info.name]);
             } else {
                 pathOfName[info.name] = path;
                 effects.push_back(std::move(info));

@@ -106,14 +106,14 @@ bool Frei0rLibrary::ReadInfo(Frei0rEffectInfo* info, std::string* why) const
                std::to_string(record.frei0r_version);
         return false;
     }
-    if (record.plugin_type < F0R_PLUGIN_TYPE_FILTER || record.plugin_type > F0R_PLUGIN_TYPE_MIXER3) {
+    if (record.plugin_type < F0R_PLUGIN_TYPE_FILTER ||
+        record.plugin_type > F0R_PLUGIN_TYPE_MIXER3) {
         *why = "\"" + name + "\" has an unknown type " + std::to_string(record.plugin_type);
         return false;
     }
     if (record.color_model < F0R_COLOR_MODEL_BGRA8888 ||
         record.color_model > F0R_COLOR_MODEL_PACKED32) {
-        *why = "\"" + name + "\" has an unknown colour model " +
-               std::to_string(record.color_model);
+        *why = "\"" + name + "\" has an unknown colour model " + std::to_string(record.color_model);
         return false;
     }
     if (record.num_params < 0 || record.num_params > kMaxParams) {

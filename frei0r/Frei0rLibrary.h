@@ -21,8 +21,8 @@ struct Frei0rEntryPoints {
     // Filters and sources; may be null for a mixer.
     void (*update)(f0r_instance_t instance, double time, const uint32_t* in, uint32_t* out);
     // Mixers; may be null for a filter or a source.
-    void (*update2)(f0r_instance_t instance, double time, const uint32_t* in1,
-                    const uint32_t* in2, const uint32_t* in3, uint32_t* out);
+    void (*update2)(f0r_instance_t instance, double time, const uint32_t* in1, const uint32_t* in2,
+                    const uint32_t* in3, uint32_t* out);
 };
 
 class Frei0rLibrary

@@ -56,8 +56,7 @@ void Frei0rMixer::Mix(BBitmap* first, BBitmap* second, BBitmap* output)
     const HostFrame out(output);
     if (out.bits == nullptr)
         return;
-    if (first == nullptr || second == nullptr ||
-        !fInstance->Prepare(out.width, out.height, 2)) {
+    if (first == nullptr || second == nullptr || !fInstance->Prepare(out.width, out.height, 2)) {
         MixRows(first != nullptr ? first : second, nullptr, output,
                 [](const uint32*, const uint32*, uint32*, int32) {});
         return;
@@ -80,8 +79,8 @@ void* frei0r_mixer_instantiate(const Frei0rEffectInfo& info)
     Frei0rInstance* instance = Frei0rInstance::Create(info);
     if (instance == nullptr)
         return nullptr;
-    frei0r_mixer_private* data = new frei0r_mixer_private{instance, new Frei0rMixer(instance),
-                                                          nullptr};
+    frei0r_mixer_private* data =
+        new frei0r_mixer_private{instance, new Frei0rMixer(instance), nullptr};
     data->view = new Frei0rSettingsView(instance->Info(), &instance->Parameters(), nullptr);
     tc_mixer_plugin* self = new tc_mixer_plugin;
     self->mix = frei0r_mixer_mix;

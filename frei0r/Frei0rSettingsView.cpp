@@ -189,8 +189,8 @@ void Frei0rSettingsView::AddParameter(Layout& layout, int32 index)
     auto slider = [&](const std::string& label, int32 part, double fraction) {
         const std::string name =
             param.type == F0R_PARAM_DOUBLE ? param.name : param.name + ":" + label;
-        ParameterSlider* control = new ParameterSlider(
-            layout.Place(kSliderHeight), name.c_str(), label, parameter_message(index, part));
+        ParameterSlider* control = new ParameterSlider(layout.Place(kSliderHeight), name.c_str(),
+                                                       label, parameter_message(index, part));
         control->SetFraction(fraction);
         AddChild(control);
     };

@@ -127,10 +127,9 @@ void Frei0rSource::SetFrameSize(int32 width, int32 height)
 
 BRect Frei0rSource::OutputSize() const
 {
-    BLocker& lock = const_cast<BLocker&>(fFrameLock);
-    lock.Lock();
+    fFrameLock.Lock();
     const BRect bounds = fFrame != nullptr ? fFrame->Bounds() : BRect(0, 0, -1, -1);
-    lock.Unlock();
+    fFrameLock.Unlock();
     return bounds;
 }
 
@@ -241,8 +240,8 @@ void Frei0rSource::Exit()
 void* frei0r_source_instantiate(const Frei0rEffectInfo& info, void* argument)
 {
     const tc_source_args* args = static_cast<const tc_source_args*>(argument);
-    Frei0rInstance* instance = Frei0rInstance::Create(info, Frei0rSource::kDefaultWidth,
-                                                      Frei0rSource::kDefaultHeight);
+    Frei0rInstance* instance =
+        Frei0rInstance::Create(info, Frei0rSource::kDefaultWidth, Frei0rSource::kDefaultHeight);
     // Without an instance the messengers stay the host's.
     if (instance == nullptr)
         return nullptr;
@@ -264,4 +263,3 @@ void* frei0r_source_instantiate(const Frei0rEffectInfo& info, void* argument)
     self->data = data;
     return self;
 }
-

@@ -68,7 +68,7 @@ private:
     std::atomic<bigtime_t> fNextFrameUs{0};
     // Held by Run for as long as it loops; Exit takes it to wait for the end.
     BLocker fRunLock;
-    BLocker fFrameLock;
+    mutable BLocker fFrameLock;
     // Changed under fFrameLock only.
     BBitmap* fFrame = nullptr;
     std::vector<std::unique_ptr<BBitmap>> fFrames;

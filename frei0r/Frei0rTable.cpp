@@ -18,8 +18,8 @@ namespace
 // A descriptor's instantiate function has no argument that says which row
 // it belongs to, so each row gets its own.
 template <size_t... Row>
-constexpr std::array<void* (*)(void*), sizeof...(Row)> instantiate_functions(
-    std::index_sequence<Row...>)
+constexpr std::array<void* (*)(void*), sizeof...(Row)>
+instantiate_functions(std::index_sequence<Row...>)
 {
     return {{[](void* argument) -> void* { return Frei0rTable::Instantiate(Row, argument); }...}};
 }

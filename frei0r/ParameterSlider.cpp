@@ -7,8 +7,7 @@
 
 ParameterSlider::ParameterSlider(BRect frame, const char* name, const std::string& label,
                                  BMessage* message)
-    : BSlider(frame, name, label.c_str(), message, 0, kSteps, B_BLOCK_THUMB),
-      fLabel(label)
+    : BSlider(frame, name, label.c_str(), message, 0, kSteps, B_BLOCK_THUMB), fLabel(label)
 {
     SetModificationMessage(new BMessage(*message));
     SetKeyIncrementValue(kSteps / 100);

@@ -69,7 +69,8 @@ void measure(const Frei0rEffectInfo& info, int32 width, int32 height, int rounds
 
     std::vector<double> copies, updates, slots;
     for (int round = 0; round < rounds; round++) {
-        const int a = round % count, b = (round + count / 3) % count, c = (round + 2 * count / 3) % count;
+        const int a = round % count, b = (round + count / 3) % count,
+                  c = (round + 2 * count / 3) % count;
         Clock::time_point start = Clock::now();
         std::memcpy(to[a].Words(), from[a].Words(), frameWords * 4);
         copies.push_back(seconds_since(start));

@@ -75,7 +75,8 @@ Times time_effect(const Frei0rEffectInfo& info, int32 width, int32 height, int f
                 instance->Frames().GiveFrame(host.bits, host.bytesPerRow);
             }
         } else if (instance->Prepare(width, height, 1)) {
-            instance->Frames().TakeFrame(static_cast<uint32*>(first->Bits()), first->BytesPerRow(), 0);
+            instance->Frames().TakeFrame(static_cast<uint32*>(first->Bits()), first->BytesPerRow(),
+                                         0);
             instance->Run(frame / 30.0, host.bits, host.bytesPerRow);
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -130,7 +131,7 @@ std::string cell(double ms)
 
 const char* kind_of(int32 type)
 {
-    return type == F0R_PLUGIN_TYPE_SOURCE ? "source"
+    return type == F0R_PLUGIN_TYPE_SOURCE   ? "source"
            : type == F0R_PLUGIN_TYPE_MIXER2 ? "mixer"
                                             : "filter";
 }
@@ -164,8 +165,8 @@ int main(int argc, char** argv)
         const bool liveHd = hd.medianMs >= 0 && hd.medianMs < 1000.0 / 30;
         const bool liveFullHd = fullHd.medianMs >= 0 && fullHd.medianMs < 1000.0 / 30;
         const char* live = liveFullHd ? "720p and 1080p" : liveHd ? "720p" : "no";
-        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", info.name.c_str(),
-                    kind_of(info.type), cell(hd.firstMs).c_str(), cell(hd.medianMs).c_str(),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", info.name.c_str(), kind_of(info.type),
+                    cell(hd.firstMs).c_str(), cell(hd.medianMs).c_str(),
                     cell(fullHd.firstMs).c_str(), cell(fullHd.medianMs).c_str(), live);
         std::fflush(stdout);
     }

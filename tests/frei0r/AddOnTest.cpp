@@ -20,7 +20,8 @@ struct AddOn {
     AddOn()
     {
         void* entry = nullptr;
-        if (image >= 0 && get_image_symbol(image, "get_plugins", B_SYMBOL_TYPE_TEXT, &entry) == B_OK)
+        if (image >= 0 &&
+            get_image_symbol(image, "get_plugins", B_SYMBOL_TYPE_TEXT, &entry) == B_OK)
             table = reinterpret_cast<get_plugins_func>(entry)();
     }
     ~AddOn()
@@ -75,8 +76,8 @@ TEST(Frei0rAddOn, EveryDescriptorMakesItsOwnEffect)
         *pixel_at(&frame, 0, 0) = 0x00FF0010;
         filter->filter(filter, &frame);
         // BGRA inverts our blue, RGBA our red.
-        const uint32 expected = std::string((*row)->name) == "Probe BGRA" ? 0x7FFFFFEFu
-                                                                          : 0x7F00FF10u;
+        const uint32 expected =
+            std::string((*row)->name) == "Probe BGRA" ? 0x7FFFFFEFu : 0x7F00FF10u;
         EXPECT_EQ(*pixel_at(&frame, 0, 0), expected) << (*row)->name;
         EXPECT_NE(filter->getUI(filter), nullptr);
         EXPECT_EQ(filter->getUI(filter), filter->getUI(filter));
@@ -88,8 +89,8 @@ TEST(Frei0rAddOn, EveryDescriptorMakesItsOwnEffect)
 
 TEST(Frei0rAddOn, OnlyGetPluginsIsExported)
 {
-    const std::string command = std::string("nm -D --defined-only --format=posix '") +
-                                TC_FREI0R_ADDON + "'";
+    const std::string command =
+        std::string("nm -D --defined-only --format=posix '") + TC_FREI0R_ADDON + "'";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::set<std::string> names;

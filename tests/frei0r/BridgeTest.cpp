@@ -86,8 +86,8 @@ TEST_P(Frei0rFilterTest, TheEffectSeesItsOwnColourModelAndOpaqueAlpha)
     int32 wrong = 0;
     for (int32 y = 0; y < c.height; y++)
         for (int32 x = 0; x < c.width; x++)
-            wrong += *pixel_at(frame.get(), y, x) !=
-                     probed(c.model, *pixel_at(original.get(), y, x));
+            wrong +=
+                *pixel_at(frame.get(), y, x) != probed(c.model, *pixel_at(original.get(), y, x));
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(counters.Width(), unsigned(std::max(8, (c.width + 7) / 8 * 8)));
     EXPECT_EQ(counters.Height(), unsigned(std::max(8, (c.height + 7) / 8 * 8)));
@@ -219,8 +219,7 @@ TEST(Frei0rMixer, TheSmallerFrameIsStretchedOverTheLarger)
             const uint32 a = *pixel_at(first.get(), y, x);
             const uint32 b = *pixel_at(second.get(), int32(y * scaleY), int32(x * scaleX));
             // RGBA: red from the first, green from the second, blue the difference.
-            const uint32 expected = 0xFFu << 24 | (a & 0xFF0000) | (b & 0xFF00) |
-                                    ((a - b) & 0xFF);
+            const uint32 expected = 0xFFu << 24 | (a & 0xFF0000) | (b & 0xFF00) | ((a - b) & 0xFF);
             wrong += *pixel_at(&output, y, x) != expected;
         }
     EXPECT_EQ(wrong, 0);

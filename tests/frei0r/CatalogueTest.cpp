@@ -81,11 +81,11 @@ TEST(Frei0rCatalogue, OffersTheUsableEffectsByDisplayName)
     testing::internal::CaptureStderr();
     const std::vector<Frei0rEffectInfo> effects = Frei0rCatalogue::Scan({TC_FREI0R_TEST_EFFECTS});
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(names_of(effects),
-              (std::vector<std::string>{"Identity BGRA", "Identity RGBA", "Mixer Probe",
-                                        "Null Construct", "Parameter Probe", "Probe BGRA",
-                                        "Probe PACKED32", "Probe RGBA", "Small Only",
-                                        "Source Probe"}));
+    EXPECT_EQ(
+        names_of(effects),
+        (std::vector<std::string>{"Identity BGRA", "Identity RGBA", "Mixer Probe", "Null Construct",
+                                  "Parameter Probe", "Probe BGRA", "Probe PACKED32", "Probe RGBA",
+                                  "Small Only", "Source Probe"}));
 }
 
 TEST(Frei0rCatalogue, ReadsTypesModelsAndParameters)
@@ -130,10 +130,9 @@ TEST(Frei0rCatalogue, SaysOneLineForEachLibraryItLeavesOut)
         const std::string line = "frei0r: " + effect_path(library.leaf) + ": left out: ";
         EXPECT_EQ(count_lines(said, line), 1) << library.leaf << "\n" << said;
         const size_t at = said.find(line);
-        if (at != std::string::npos)
-            EXPECT_NE(said.substr(at, said.find('\n', at) - at).find(library.why),
-                      std::string::npos)
-                << said.substr(at, said.find('\n', at) - at);
+        const std::string text =
+            at != std::string::npos ? said.substr(at, said.find('\n', at) - at) : "";
+        EXPECT_NE(text.find(library.why), std::string::npos) << text;
     }
     EXPECT_EQ(count_lines(said, "\n"), int(std::size(leftOut))) << said;
 }

@@ -93,8 +93,9 @@ TEST_F(CatalogueWindowTest, ResizedAndScrolledByHandItsLastFilterReachesThePatch
 
     MainWindow::MainView* view = app->mainWindow->mainView;
     Drag(row, Centre(view->filterList));
-    ASSERT_TRUE(WaitUntil([&] { return app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 0) != nullptr; }))
-        << text;
+    ASSERT_TRUE(WaitUntil([&] {
+        return app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 0) != nullptr;
+    })) << text;
     EXPECT_TRUE(WaitUntil([&] {
         int32 rows = 0;
         WithLock(app->mainWindow, [&] { rows = view->filterList->CountItems(); });

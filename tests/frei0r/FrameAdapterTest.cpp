@@ -21,7 +21,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {1, 1, 0},     {7, 3, 0},    {8, 8, 0},      {17, 9, 12},    {320, 240, 0},
+    {1, 1, 0},      {7, 3, 0},      {8, 8, 0},     {17, 9, 12},   {320, 240, 0},
     {320, 240, 64}, {1000, 562, 0}, {2048, 16, 0}, {2100, 90, 0}, {90, 3000, 8},
 };
 const int32 kModels[] = {F0R_COLOR_MODEL_BGRA8888, F0R_COLOR_MODEL_RGBA8888,
@@ -29,8 +29,7 @@ const int32 kModels[] = {F0R_COLOR_MODEL_BGRA8888, F0R_COLOR_MODEL_RGBA8888,
 
 uint32 reference_to_effect(int32 model, uint32 word)
 {
-    const uint32 b = word & 0xFF, g = (word >> 8) & 0xFF, r = (word >> 16) & 0xFF,
-                 a = word >> 24;
+    const uint32 b = word & 0xFF, g = (word >> 8) & 0xFF, r = (word >> 16) & 0xFF, a = word >> 24;
     switch (model) {
     case F0R_COLOR_MODEL_BGRA8888:
         return b | g << 8 | r << 16 | 0xFFu << 24;
@@ -44,8 +43,7 @@ uint32 reference_from_effect(int32 model, uint32 word)
 {
     if (model != F0R_COLOR_MODEL_RGBA8888)
         return word;
-    const uint32 r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF,
-                 a = word >> 24;
+    const uint32 r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF, a = word >> 24;
     return b | g << 8 | r << 16 | a << 24;
 }
 
@@ -65,9 +63,14 @@ TEST(FrameAdapterSize, MultiplesOfEightWithinTheBound)
 {
     const struct {
         int32 width, height, effectWidth, effectHeight;
-    } sizes[] = {{1, 1, 8, 8},          {8, 8, 8, 8},         {9, 17, 16, 24},
-                 {1920, 1080, 1920, 1080}, {2048, 2048, 2048, 2048}, {2049, 100, 2048, 96},
-                 {3840, 2160, 2048, 1152}, {100, 4096, 48, 2048}};
+    } sizes[] = {{1, 1, 8, 8},
+                 {8, 8, 8, 8},
+                 {9, 17, 16, 24},
+                 {1920, 1080, 1920, 1080},
+                 {2048, 2048, 2048, 2048},
+                 {2049, 100, 2048, 96},
+                 {3840, 2160, 2048, 1152},
+                 {100, 4096, 48, 2048}};
     for (const auto& size : sizes) {
         int32 width, height;
         FrameAdapter::EffectSize(size.width, size.height, &width, &height);

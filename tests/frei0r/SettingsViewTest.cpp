@@ -194,8 +194,9 @@ TEST_F(SettingsViewTest, ChangesWhileTheEffectRunsWaitForTheNextFrame)
 
 TEST(Frei0rSettingsLayout, ALongListFlowsIntoColumnsThatDoNotOverlap)
 {
-    Frei0rEffectInfo info{"", "Many", "", "Forty parameters", F0R_PLUGIN_TYPE_FILTER,
-                          F0R_COLOR_MODEL_BGRA8888, 1, 0, {}};
+    Frei0rEffectInfo info{
+        "", "Many", "", "Forty parameters", F0R_PLUGIN_TYPE_FILTER, F0R_COLOR_MODEL_BGRA8888,
+        1,  0,      {}};
     for (int32 i = 0; i < 40; i++)
         info.params.push_back({"p" + std::to_string(i), i % 4,
                                i % 3 == 0 ? "An explanation long enough to need a second line "

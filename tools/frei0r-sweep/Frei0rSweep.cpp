@@ -3,7 +3,9 @@
 // every frame the effect touches against a guard page, and prints one
 // table row per effect in Markdown: whether it passes, or how it fails.
 //
-//   frei0r-sweep [--only NAME]...   (build it with the sanitizers)
+//   frei0r-sweep [--only NAME]... [--keep-logs]   (build it with the sanitizers)
+//
+// --keep-logs leaves each child's standard error in /tmp and names it.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,9 +42,11 @@ struct Size {
 };
 
 const Size kSizes[] = {{8, 8}, {320, 240}, {1000, 562}, {1920, 1080}};
-const char* const kValueSets[] = {"defaults", "0", "1", "random"};
+// "random" twice: two different draws.
+const char* const kValueSets[] = {"defaults", "0", "1", "random", "random"};
 constexpr int kFramesPerStep = 2;
 constexpr int kTimeoutS = 300;
+bool gKeepLogs = false;
 
 std::unique_ptr<BBitmap> random_frame(Size size, std::mt19937& random)
 {
@@ -213,6 +217,7 @@ std::string run_pass(const Frei0rEffectInfo& info, Size size, GuardSide side, st
     const std::string where = side == GuardSide::kBefore ? " (guard before the frames)" : "";
     std::string finding;
     const std::string report = first_match(logPath, "ERROR: AddressSanitizer");
+    const std::string undefined = first_match(logPath, "runtime error: ");
     if (timedOut) {
         finding = "no frame within " + std::to_string(kTimeoutS) + " s at " + step;
     } else if (!report.empty()) {
@@ -222,8 +227,14 @@ std::string run_pass(const Frei0rEffectInfo& info, Size size, GuardSide side, st
             const size_t word = access.find("by a ") + 5;
             access = " " + access.substr(word, access.find(' ', word) - word);
         }
-        finding = trimmed_report(report) + access + (site.empty() ? "" : " in " + site) +
-                  " at " + step + where;
+        finding = trimmed_report(report) + access + (site.empty() ? "" : " in " + site) + " at " +
+                  step + where;
+    } else if (!undefined.empty()) {
+        // Our own code finding its objects overwritten: the effect wrote
+        // into memory that is not its own.
+        finding = "overwrites memory that is not its own (" +
+                  undefined.substr(undefined.find("runtime error: ") + 15, 60) + ") at " + step +
+                  where;
     } else if (WIFSIGNALED(status)) {
         finding = std::string(strsignal(WTERMSIG(status))) + " at " + step + where;
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
@@ -236,7 +247,11 @@ std::string run_pass(const Frei0rEffectInfo& info, Size size, GuardSide side, st
     if (finding.empty() && note->empty() && !refused.empty())
         *note = "gives no instance at " + std::to_string(size.width) + "x" +
                 std::to_string(size.height);
-    unlink(logPath);
+    if (gKeepLogs)
+        std::fprintf(stderr, "%s %dx%d: %s\n", info.name.c_str(), int(size.width), int(size.height),
+                     logPath);
+    else
+        unlink(logPath);
     return finding;
 }
 
@@ -267,9 +282,12 @@ const char* model_of(int32 model)
 int main(int argc, char** argv)
 {
     std::set<std::string> only;
-    for (int i = 1; i + 1 < argc; i++)
-        if (std::strcmp(argv[i], "--only") == 0)
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
             only.insert(argv[++i]);
+        else if (std::strcmp(argv[i], "--keep-logs") == 0)
+            gKeepLogs = true;
+    }
 
     const std::vector<Frei0rEffectInfo> effects =
         Frei0rCatalogue::Scan(Frei0rCatalogue::SearchPath(), true);

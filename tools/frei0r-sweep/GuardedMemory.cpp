@@ -46,8 +46,8 @@ void release_guarded(void* memory, size_t bytes)
 {
     const size_t usable = pages_for(bytes);
     uint8_t* start = static_cast<uint8_t*>(memory);
-    uint8_t* base = gSide == GuardSide::kBefore ? start - page_size()
-                                                 : start + bytes - usable - page_size();
+    uint8_t* base =
+        gSide == GuardSide::kBefore ? start - page_size() : start + bytes - usable - page_size();
     munmap(base, usable + 2 * page_size());
 }
 

@@ -35,8 +35,9 @@ void f0r_get_param_info(f0r_param_info_t* info, int index)
 {
     static const f0r_param_info_t params[] = {
         {"switch", F0R_PARAM_BOOL, "Turns it on"},
-        {"amount", F0R_PARAM_DOUBLE, "How much of it there is, from none at all to all of it, "
-                                     "with a long explanation that needs more than one line"},
+        {"amount", F0R_PARAM_DOUBLE,
+         "How much of it there is, from none at all to all of it, "
+         "with a long explanation that needs more than one line"},
         {"tint", F0R_PARAM_COLOR, "The colour"},
         {"spot", F0R_PARAM_POSITION, NULL},
         {"label", F0R_PARAM_STRING, "A text"},
@@ -70,10 +71,18 @@ void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int index)
     params_t* p = instance;
     probe_check_not_updating();
     switch (index) {
-    case 0: p->on = *(double*)param; break;
-    case 1: p->amount = *(double*)param; break;
-    case 2: p->tint = *(f0r_param_color_t*)param; break;
-    case 3: p->spot = *(f0r_param_position_t*)param; break;
+    case 0:
+        p->on = *(double*)param;
+        break;
+    case 1:
+        p->amount = *(double*)param;
+        break;
+    case 2:
+        p->tint = *(f0r_param_color_t*)param;
+        break;
+    case 3:
+        p->spot = *(f0r_param_position_t*)param;
+        break;
     case 4:
         strncpy(p->label, *(char**)param, sizeof p->label - 1);
         break;
@@ -84,10 +93,18 @@ void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index)
 {
     params_t* p = instance;
     switch (index) {
-    case 0: *(double*)param = p->on; break;
-    case 1: *(double*)param = p->amount; break;
-    case 2: *(f0r_param_color_t*)param = p->tint; break;
-    case 3: *(f0r_param_position_t*)param = p->spot; break;
+    case 0:
+        *(double*)param = p->on;
+        break;
+    case 1:
+        *(double*)param = p->amount;
+        break;
+    case 2:
+        *(f0r_param_color_t*)param = p->tint;
+        break;
+    case 3:
+        *(f0r_param_position_t*)param = p->spot;
+        break;
     case 4:
         p->labelView = p->label;
         *(char**)param = p->labelView;
