@@ -1,7 +1,8 @@
 // The catalogue with every installed frei0r effect in it (130 rows and
 // more), in the running program: the window opens at its own size, is made
 // larger, is scrolled by hand with its scroll bar, and an effect from the
-// bottom of the list is dragged into the patch bay.
+// bottom of the list is dragged into the patch bay and its settings opened
+// with the UI button.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(CatalogueWindowTest, ResizedAndScrolledByHandItsLastFilterReachesThePatchBay)
+TEST_F(CatalogueWindowTest, ResizedAndScrolledByHandItsLastFilterWorksInThePatchBay)
 {
     BWindow* window = app->pluginListWindow;
     PluginOutlineListView* list = List();
@@ -96,11 +97,40 @@ TEST_F(CatalogueWindowTest, ResizedAndScrolledByHandItsLastFilterReachesThePatch
     ASSERT_TRUE(WaitUntil([&] {
         return app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 0) != nullptr;
     })) << text;
-    EXPECT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         int32 rows = 0;
         WithLock(app->mainWindow, [&] { rows = view->filterList->CountItems(); });
         return rows == 1;
     }));
+
+    // Its generated settings view opens through the UI button like any other.
+    BPoint filterRow;
+    WithLock(app->mainWindow, [&] {
+        const BRect frame = view->filterList->ConvertToScreen(view->filterList->ItemFrame(0));
+        filterRow = BPoint(frame.left + 20, (frame.top + frame.bottom) / 2);
+    });
+    ActivatePatchBay();
+    Click(filterRow);
+    Click(Centre(app->mainWindow->FindView("filterui")));
+    auto* filter = static_cast<tc_filter_plugin*>(app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 0));
+    BView* settings = filter->getUI(filter);
+    ASSERT_TRUE(WaitUntil([&] { return settings->Window() != nullptr; }));
+    BWindow* settingsWindow = settings->Window();
+    WithLock(settingsWindow, [&] {
+        EXPECT_STREQ(settingsWindow->Title(), "Filter UI");
+        float width, height;
+        settings->GetPreferredSize(&width, &height);
+        EXPECT_EQ(settingsWindow->Bounds(), BRect(0, 0, width, height));
+        EXPECT_NE(settings->FindView("name"), nullptr);
+    });
+
+    // The row is deselected by a click below it before the program quits:
+    // the patch bay's teardown does not yet survive a selected filter row.
+    screen->Close(screen->FindWindow("Filter UI"));
+    Sync();
+    const BRect listFrame = ScreenFrame(view->filterList);
+    Click(BPoint(listFrame.left + 20, listFrame.bottom - 5));
+    WithLock(app->mainWindow, [&] { EXPECT_LT(view->filterList->CurrentSelection(0), 0); });
 }
 
 } // namespace
