@@ -2,8 +2,7 @@
 // manager into the running engine, as a user dragging each into a slot
 // would: filters behind a mixer over a 320x240 pattern, mixers over two of
 // them, sources in the second slot at 320x240. Each must produce frames
-// and have its settings view. TC_FREI0R_SUBSET=n takes every n-th effect
-// of each kind (the suite's quick run); unset, all of them.
+// and have its settings view.
 
 #include <gtest/gtest.h>
 
@@ -40,8 +39,9 @@ class InstalledEffectsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        setenv("TC_PATTERN_SIZE", "320x240", 1);
         dir.Copy("pattern_source", "pattern");
-        std::filesystem::copy_file(TC_FREI0R_ADDON, dir.Path("Frei0r"));
+        dir.Link("Frei0r", TC_FREI0R_ADDON);
         for (int slot = 0; slot < 2; slot++) {
             previews[slot] = new MessageLog(slot == 0 ? "Source 1" : "Source 2");
             previews[slot]->Run();
@@ -96,12 +96,7 @@ protected:
                 catalogue->FindInt32("index", i, &index) == B_OK)
                 entries.push_back({desc, index});
         }
-        const char* subset = std::getenv("TC_FREI0R_SUBSET");
-        const size_t step = subset != nullptr ? std::max(1, std::atoi(subset)) : 1;
-        std::vector<Entry> taken;
-        for (size_t i = 0; i < entries.size(); i += step)
-            taken.push_back(entries[i]);
-        return taken;
+        return entries;
     }
 
     bool Load(const char* addOn, int32 type, int32 index, int32 which)
@@ -212,6 +207,8 @@ TEST_F(InstalledEffectsTest, EveryListedEffectRunsInThePatchBay)
         EXPECT_TRUE(FramesFlow());
         Unload(TC_SOURCE_PLUGIN, 1);
     }
+    Unload(TC_MIXER_PLUGIN, 0);
+    Unload(TC_SOURCE_PLUGIN, 0);
 }
 
 } // namespace

@@ -114,7 +114,8 @@ TEST_F(Frei0rSourceTest, TakesANewRateAndSizeFromItsSettings)
         }
         return false;
     }));
-    EXPECT_GE(count_of(pipeline->Messages(), TC_FRAME_SIZE_CHANGED), 2u);
+    // 'fmsz' follows the new 'fmrt'.
+    EXPECT_TRUE(pipeline->WaitForCount(TC_FRAME_SIZE_CHANGED, 2));
     EXPECT_EQ(record->outputSize(record), BRect(0, 0, 319, 239));
     ASSERT_TRUE(preview->WaitForCount(TC_DRAW, count_of(preview->Messages(), TC_DRAW) + 2));
     EXPECT_EQ(counters.Width(), 320u);
