@@ -66,8 +66,9 @@ TEST(FrameClock, FollowsANewPeriod)
     bigtime_t now = calls.back();
     for (int i = 0; i < 200; i++) {
         const double time = clock.Next(now += 40000);
-        if (i > 100)
+        if (i > 100) {
             EXPECT_NEAR((time - last) * 1e6, 40000.0, 500) << i;
+        }
         last = time;
     }
 }
