@@ -14,15 +14,8 @@ typedef struct {
 
 void f0r_get_plugin_info(f0r_plugin_info_t* info)
 {
-    info->name = PROBE_NAME;
-    info->author = "Tapioca Circus tests";
-    info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
-    info->color_model = F0R_COLOR_MODEL_BGRA8888;
-    info->frei0r_version = FREI0R_MAJOR_VERSION;
-    info->major_version = 1;
-    info->minor_version = 0;
-    info->num_params = 1;
-    info->explanation = "Broken on purpose";
+    probe_describe(info, PROBE_NAME, F0R_PLUGIN_TYPE_FILTER, F0R_COLOR_MODEL_BGRA8888, 1,
+                   "Broken on purpose");
 #if defined(BROKEN_NO_NAME)
     info->name = NULL;
 #elif defined(BROKEN_PARAM_COUNT)

@@ -8,23 +8,12 @@ typedef struct {
     size_t bytes;
 } identity_t;
 
+PROBE_WITHOUT_PARAMETERS
+
 void f0r_get_plugin_info(f0r_plugin_info_t* info)
 {
-    info->name = PROBE_NAME;
-    info->author = "Tapioca Circus tests";
-    info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
-    info->color_model = PROBE_MODEL;
-    info->frei0r_version = FREI0R_MAJOR_VERSION;
-    info->major_version = 1;
-    info->minor_version = 0;
-    info->num_params = 0;
-    info->explanation = "Gives back the frame it is given";
-}
-
-void f0r_get_param_info(f0r_param_info_t* info, int index)
-{
-    (void)info;
-    (void)index;
+    probe_describe(info, PROBE_NAME, F0R_PLUGIN_TYPE_FILTER, PROBE_MODEL, 0,
+                   "Gives back the frame it is given");
 }
 
 f0r_instance_t f0r_construct(unsigned int width, unsigned int height)
@@ -38,20 +27,6 @@ f0r_instance_t f0r_construct(unsigned int width, unsigned int height)
 void f0r_destruct(f0r_instance_t instance)
 {
     free(instance);
-}
-
-void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int index)
-{
-    (void)instance;
-    (void)param;
-    (void)index;
-}
-
-void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index)
-{
-    (void)instance;
-    (void)param;
-    (void)index;
 }
 
 void f0r_update(f0r_instance_t instance, double time, const uint32_t* inframe, uint32_t* outframe)

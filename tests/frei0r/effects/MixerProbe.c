@@ -8,23 +8,12 @@ typedef struct {
     unsigned int height;
 } mixer_t;
 
+PROBE_WITHOUT_PARAMETERS
+
 void f0r_get_plugin_info(f0r_plugin_info_t* info)
 {
-    info->name = PROBE_NAME;
-    info->author = "Tapioca Circus tests";
-    info->plugin_type = PROBE_TYPE;
-    info->color_model = F0R_COLOR_MODEL_RGBA8888;
-    info->frei0r_version = FREI0R_MAJOR_VERSION;
-    info->major_version = 1;
-    info->minor_version = 0;
-    info->num_params = 0;
-    info->explanation = "Red of one, green of the other";
-}
-
-void f0r_get_param_info(f0r_param_info_t* info, int index)
-{
-    (void)info;
-    (void)index;
+    probe_describe(info, PROBE_NAME, PROBE_TYPE, F0R_COLOR_MODEL_RGBA8888, 0,
+                   "Red of one, green of the other");
 }
 
 f0r_instance_t f0r_construct(unsigned int width, unsigned int height)
@@ -43,20 +32,6 @@ void f0r_destruct(f0r_instance_t instance)
 {
     probe_instances--;
     free(instance);
-}
-
-void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int index)
-{
-    (void)instance;
-    (void)param;
-    (void)index;
-}
-
-void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index)
-{
-    (void)instance;
-    (void)param;
-    (void)index;
 }
 
 /* The host must not call f0r_update for a mixer. */

@@ -20,15 +20,8 @@ typedef struct {
 
 void f0r_get_plugin_info(f0r_plugin_info_t* info)
 {
-    info->name = "Parameter Probe";
-    info->author = "Tapioca Circus tests";
-    info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
-    info->color_model = F0R_COLOR_MODEL_BGRA8888;
-    info->frei0r_version = FREI0R_MAJOR_VERSION;
-    info->major_version = 1;
-    info->minor_version = 0;
-    info->num_params = 5;
-    info->explanation = "Writes its parameters into the frame";
+    probe_describe(info, "Parameter Probe", F0R_PLUGIN_TYPE_FILTER, F0R_COLOR_MODEL_BGRA8888, 5,
+                   "Writes its parameters into the frame");
 }
 
 void f0r_get_param_info(f0r_param_info_t* info, int index)

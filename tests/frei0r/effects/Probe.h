@@ -32,6 +32,44 @@ void f0r_deinit(void)
     probe_deinits++;
 }
 
+/* What every test effect's info record says but its name, type, model,
+ * parameter count and explanation. */
+static inline void probe_describe(f0r_plugin_info_t* info, const char* name, int type, int model,
+                                  int params, const char* explanation)
+{
+    info->name = name;
+    info->author = "Tapioca Circus tests";
+    info->plugin_type = type;
+    info->color_model = model;
+    info->frei0r_version = FREI0R_MAJOR_VERSION;
+    info->major_version = 1;
+    info->minor_version = 0;
+    info->num_params = params;
+    info->explanation = explanation;
+}
+
+/* The parameter calls of an effect without parameters; setting one while
+ * it updates still breaks frei0r's rule. */
+#define PROBE_WITHOUT_PARAMETERS                                                                   \
+    void f0r_get_param_info(f0r_param_info_t* info, int index)                                     \
+    {                                                                                              \
+        (void)info;                                                                                \
+        (void)index;                                                                               \
+    }                                                                                              \
+    void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int index)                \
+    {                                                                                              \
+        probe_check_not_updating();                                                                \
+        (void)instance;                                                                            \
+        (void)param;                                                                               \
+        (void)index;                                                                               \
+    }                                                                                              \
+    void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index)                \
+    {                                                                                              \
+        (void)instance;                                                                            \
+        (void)param;                                                                               \
+        (void)index;                                                                               \
+    }
+
 static inline void probe_check_size(unsigned int width, unsigned int height)
 {
     if (width < 8 || height < 8 || width > 2048 || height > 2048 || width % 8 || height % 8)

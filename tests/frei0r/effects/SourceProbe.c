@@ -10,15 +10,8 @@ typedef struct {
 
 void f0r_get_plugin_info(f0r_plugin_info_t* info)
 {
-    info->name = "Source Probe";
-    info->author = "Tapioca Circus tests";
-    info->plugin_type = F0R_PLUGIN_TYPE_SOURCE;
-    info->color_model = F0R_COLOR_MODEL_RGBA8888;
-    info->frei0r_version = FREI0R_MAJOR_VERSION;
-    info->major_version = 1;
-    info->minor_version = 0;
-    info->num_params = 1;
-    info->explanation = "Paints its time";
+    probe_describe(info, "Source Probe", F0R_PLUGIN_TYPE_SOURCE, F0R_COLOR_MODEL_RGBA8888, 1,
+                   "Paints its time");
 }
 
 void f0r_get_param_info(f0r_param_info_t* info, int index)
