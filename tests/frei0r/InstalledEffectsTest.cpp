@@ -131,6 +131,22 @@ protected:
         ASSERT_EQ(BMessenger(manager).SendMessage(&ask, &reply), B_OK);
     }
 
+    // A source is let go of when its slot's thread shows the colour bars.
+    void UnloadSource(int32 which)
+    {
+        const size_t draws = count_of(previews[which]->Messages(), TC_DRAW);
+        Unload(TC_SOURCE_PLUGIN, which);
+        EXPECT_TRUE(previews[which]->WaitFor([&](const std::vector<BMessage>& messages) {
+            for (size_t i = draws; i < messages.size(); i++) {
+                void* bitmap = this;
+                if (messages[i].what == TC_DRAW &&
+                    messages[i].FindPointer("bitmap", &bitmap) == B_OK && bitmap == nullptr)
+                    return true;
+            }
+            return false;
+        }));
+    }
+
     bool FramesFlow(size_t frames = 3)
     {
         return output->WaitForCount(TC_DRAW, count_of(output->Messages(), TC_DRAW) + frames);
@@ -190,7 +206,7 @@ TEST_F(InstalledEffectsTest, EveryListedEffectRunsInThePatchBay)
         EXPECT_TRUE(FramesFlow());
     }
 
-    Unload(TC_SOURCE_PLUGIN, 1);
+    UnloadSource(1);
     for (const Entry& source : sources) {
         SCOPED_TRACE(source.desc);
         const size_t ready = count_of(previews[1]->Messages(), TC_DRAW);
@@ -205,10 +221,10 @@ TEST_F(InstalledEffectsTest, EveryListedEffectRunsInThePatchBay)
         view->MessageReceived(item->Message());
         EXPECT_TRUE(previews[1]->WaitForCount(TC_DRAW, ready + 3));
         EXPECT_TRUE(FramesFlow());
-        Unload(TC_SOURCE_PLUGIN, 1);
+        UnloadSource(1);
     }
     Unload(TC_MIXER_PLUGIN, 0);
-    Unload(TC_SOURCE_PLUGIN, 0);
+    UnloadSource(0);
 }
 
 } // namespace
