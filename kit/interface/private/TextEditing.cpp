@@ -29,7 +29,6 @@ char_class class_at(const std::string& text, int32 offset)
 void TextEditing::SetText(const std::string& text)
 {
     fText = text.substr(0, size_t(kMaxBytes));
-    fCaret = fAnchor = 0;
     fCaret = fAnchor = Snap(int32(fText.size()));
 }
 
