@@ -24,7 +24,7 @@ namespace
 constexpr const char* kStreamProtocols =
     "srt,rtmp,rtmps,rtmpt,udp,rtp,rtsp,http,https,tcp,tls,crypto";
 const char* const kStreamSchemes[] = {"srt", "rtmp", "rtmps", "rtmpt", "udp",
-                                      "rtp", "rtsp", "http",  "https"};
+                                      "rtp", "rtsp", "http",  "https", "tcp"};
 
 std::string Scheme(const char* url)
 {
