@@ -118,10 +118,11 @@ LiveInputUI::LiveInputUI(BRect frame, const char* name, LiveChoice* choice, cons
     if (const char* extra = std::getenv("TC_LIVE_URLS")) {
         BString list(extra);
         const char* cursor = list.String();
+        size_t position = 0;
         while (*cursor != '\0') {
             size_t length = std::strcspn(cursor, " \t");
             if (length > 0)
-                fAddresses.insert(fAddresses.begin(), BString(cursor, (int32)length));
+                fAddresses.insert(fAddresses.begin() + position++, BString(cursor, (int32)length));
             cursor += length;
             cursor += std::strspn(cursor, " \t");
         }

@@ -6,14 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
 #include "ClipMaker.h"
-#include "ControlsTestSupport.h"
-#include "LiveInput.h"
-#include "Looper.h"
-#include "Messenger.h"
+#include "LivePluginHost.h"
 #include "StreamSender.h"
 #include "TCMessages.h"
 
@@ -80,54 +78,12 @@ struct Sighting {
 class LiveInputStreamTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        sink = new BLooper("sink");
-        pipelineHandler = new RecordingHandler("pipeline", &pipelineLog);
-        windowHandler = new RecordingHandler("window", &windowLog);
-        sink->Lock();
-        sink->AddHandler(pipelineHandler);
-        sink->AddHandler(windowHandler);
-        sink->Unlock();
-        sink->Run();
-        tc_source_args args{new BMessenger(pipelineHandler, sink),
-                            new BMessenger(windowHandler, sink), 1};
-        record = static_cast<tc_source_plugin*>(live_input_instantiate(&args));
-        ASSERT_NE(record, nullptr);
-        data = static_cast<live_input_private*>(record->data);
-        runner = std::thread([this] { record->run(record); });
-    }
-
-    void TearDown() override
-    {
-        record->exit(record);
-        runner.join();
-        record->free(record);
-        delete record;
-        if (sink->Lock()) {
-            sink->RemoveHandler(pipelineHandler);
-            sink->RemoveHandler(windowHandler);
-            sink->Quit();
-        }
-        delete pipelineHandler;
-        delete windowHandler;
-    }
-
     void Choose(const std::string& url)
     {
         live_source source;
         source.kind = B_LIVE_STREAM;
         source.address = url.c_str();
-        data->choice.Choose(source);
-    }
-
-    // As the pipeline takes a frame: under the source's lock.
-    int ShownNumber()
-    {
-        record->lock(record);
-        int number = ReadNumber(record->getFrame(record));
-        record->unlock(record);
-        return number;
+        host.data->choice.Choose(source);
     }
 
     // Waits for previews until `count` frames showing a number of at least
@@ -137,25 +93,22 @@ protected:
         std::vector<Sighting> seen;
         bigtime_t deadline = system_time() + timeout;
         while (seen.size() < count && system_time() < deadline) {
-            if (!windowLog.WaitFor(1, 200000))
+            if (!host.windowLog.WaitFor(1, 200000))
                 continue;
-            windowLog.Take();
-            int number = ShownNumber();
+            host.windowLog.Take();
+            int number = host.ShownNumber();
             if (number >= least && (seen.empty() || seen.back().number != number))
                 seen.push_back({system_time(), number});
         }
         return seen;
     }
 
-    live_state State() { return data->choice.Status().stream.state; }
+    live_state State() { return host.data->choice.Status().stream.state; }
 
-    MessageLog pipelineLog, windowLog;
-    BLooper* sink = nullptr;
-    RecordingHandler* pipelineHandler = nullptr;
-    RecordingHandler* windowHandler = nullptr;
-    tc_source_plugin* record = nullptr;
-    live_input_private* data = nullptr;
-    std::thread runner;
+    LivePluginHost host;
+    tc_source_plugin* record = host.record;
+    MessageLog& pipelineLog = host.pipelineLog;
+    MessageLog& windowLog = host.windowLog;
 };
 
 void ExpectInOrderAndFresh(const std::vector<Sighting>& seen, PatternFeed* feed, size_t settle)
@@ -192,7 +145,7 @@ TEST_F(LiveInputStreamTest, SrtShowsTheNewestFramesInOrderAndComesBackAfterTheSe
     // The sender dies. The last frame stays, the lock is never held long,
     // and the input says what goes on.
     first.Kill();
-    const int last = ShownNumber();
+    const int last = host.ShownNumber();
     bigtime_t longestLock = 0;
     bigtime_t deadline = system_time() + 10000000;
     while (State() == B_LIVE_PLAYING && system_time() < deadline) {
@@ -214,6 +167,70 @@ TEST_F(LiveInputStreamTest, SrtShowsTheNewestFramesInOrderAndComesBackAfterTheSe
     ASSERT_GE(again.size(), 40u);
     ExpectInOrderAndFresh(again, &feed, 5);
     EXPECT_EQ(State(), B_LIVE_PLAYING);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(LiveInputStreamTest, APictureThatChangesSizeIsAnnouncedAgain)
+{
+    const std::string folder = clipmaker::MakeTempDir("tc-live-size-");
+    const std::string small = folder + "/small.ts", large = folder + "/large.ts",
+                      both = folder + "/both.ts";
+    auto make = [](const std::vector<std::string>& arguments) {
+        StreamSender maker;
+        return maker.Start(arguments, false) && maker.Wait() == 0;
+    };
+    ASSERT_TRUE(make({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=1.2", "-c:v",
+                      "libx264", "-g", "5", "-bf", "0", "-f", "mpegts", small}));
+    ASSERT_TRUE(
+        make({"-f", "lavfi", "-i", "testsrc=size=96x64:rate=25:duration=1.2", "-c:v", "libx264",
+              "-g", "5", "-bf", "0", "-output_ts_offset", "1.2", "-f", "mpegts", large}));
+    {
+        std::ofstream joined(both, std::ios::binary);
+        joined << std::ifstream(small, std::ios::binary).rdbuf()
+               << std::ifstream(large, std::ios::binary).rdbuf();
+    }
+
+    const int port = FreePort(true);
+    const std::string url = "udp://127.0.0.1:" + std::to_string(port);
+    Choose(url);
+    StreamSender sender;
+    ASSERT_TRUE(sender.Start(
+        {"-re", "-i", both, "-c", "copy", "-f", "mpegts", url + "?pkt_size=1316"}, false));
+
+    // The pipeline's account: the first size, then the second, each with its rate.
+    std::vector<BRect> announced;
+    bigtime_t deadline = system_time() + 15000000;
+    while (announced.size() < 2 && system_time() < deadline) {
+        if (!pipelineLog.WaitFor(1, 200000))
+            continue;
+        for (const BMessage& message : pipelineLog.Take()) {
+            int32 which = -1;
+            EXPECT_EQ(message.FindInt32("which", &which), B_OK);
+            EXPECT_EQ(which, 1);
+            if (message.what == TC_FRAMERATE_CHANGED) {
+                int64 period = 0;
+                EXPECT_EQ(message.FindInt64("framerate", &period), B_OK);
+                EXPECT_EQ(period, 40000);
+            }
+            if (message.what == TC_FRAME_SIZE_CHANGED)
+                announced.push_back(record->outputSize(record));
+        }
+        windowLog.Take();
+    }
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_EQ(announced[0], BRect(0, 0, 63, 47));
+    EXPECT_EQ(announced[1], BRect(0, 0, 95, 63));
+    record->lock(record);
+    BBitmap* frame = record->getFrame(record);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Bounds(), BRect(0, 0, 95, 63));
+    record->unlock(record);
+    sender.Kill();
+    clipmaker::RemoveTree(folder);
 }
 
 } // namespace

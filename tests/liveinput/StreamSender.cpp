@@ -115,6 +115,18 @@ void StreamSender::Kill()
     fPid = -1;
 }
 
+int StreamSender::Wait()
+{
+    if (fInput >= 0)
+        close(fInput);
+    fInput = -1;
+    int status = 0;
+    if (fPid <= 0 || waitpid(fPid, &status, 0) != fPid)
+        return -1;
+    fPid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::vector<std::string> PatternArguments(int rate, const std::string& format,
                                           const std::string& url)
 {

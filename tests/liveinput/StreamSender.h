@@ -35,6 +35,8 @@ public:
     bool WriteNumber(int number);
     // Ends the tool at once, as a crash would.
     void Kill();
+    // Waits for the tool to finish by itself: its exit status, or -1.
+    int Wait();
     bool Running() const { return fPid > 0; }
 
 private:

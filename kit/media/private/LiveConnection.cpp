@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "OS.h"
 #include "media/private/MovieSource.h"
@@ -242,7 +243,13 @@ status_t LiveConnection::OpenDemuxer(BString* reason)
     }
     fWaits->giveUpAfter = 5000000;
     fWaits->lastActivity = system_time();
-    error = avformat_find_stream_info(fDemuxer, nullptr);
+    // The probe decodes a frame or two: no picture beyond the kit's limits.
+    std::vector<AVDictionary*> probeOptions(fDemuxer->nb_streams, nullptr);
+    for (AVDictionary*& streamOptions : probeOptions)
+        av_dict_set_int(&streamOptions, "max_pixels", kMaxPicturePixels, 0);
+    error = avformat_find_stream_info(fDemuxer, probeOptions.data());
+    for (AVDictionary*& streamOptions : probeOptions)
+        av_dict_free(&streamOptions);
     if (error < 0) {
         Describe(error, reason);
         return fWaits->stop ? B_CANCELED : StatusOf(error);
