@@ -116,7 +116,8 @@ status_t LiveStreamState::Play(LiveConnection* connection, BString* reason)
     bool anchored = false;
     bigtime_t anchor = 0, lateSince = 0;
     bool paced = connection->Bursty();
-    for (;;) {
+    // Grabbers do not look at the interrupt callback: stop is seen here.
+    while (!waits.stop) {
         status_t result = connection->NextFrame(reading, reason);
         if (result != B_OK)
             return result;
@@ -160,6 +161,7 @@ status_t LiveStreamState::Play(LiveConnection* connection, BString* reason)
         }
         Publish(reading, now, declared > 0 ? declared : measured);
     }
+    return B_CANCELED;
 }
 
 void LiveStreamState::Publish(AVFrame* frame, bigtime_t now, bigtime_t period)

@@ -13,6 +13,7 @@
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
 
 namespace kit_private
@@ -126,7 +127,11 @@ std::string Rate(bigtime_t period)
 void RegisterCaptureDevices()
 {
     static std::once_flag once;
-    std::call_once(once, [] { avdevice_register_all(); });
+    std::call_once(once, [] {
+        avdevice_register_all();
+        // Failures are told through status codes and reasons, not on standard error.
+        av_log_set_level(AV_LOG_FATAL);
+    });
 }
 
 LiveConnection::LiveConnection(const live_source& source, LiveWaits* waits)
