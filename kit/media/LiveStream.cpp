@@ -29,7 +29,7 @@ constexpr bigtime_t kLostAfter = 3000000;
 // A frame later than this behind the stream's own clock is not shown.
 constexpr bigtime_t kLateLimit = 250000;
 // Lateness that lasts this long is the stream's new clock, not a backlog.
-constexpr bigtime_t kLateForGood = 2000000;
+constexpr bigtime_t kLateForGood = 500000;
 // Presentation times that jump this far belong to a new clock.
 constexpr bigtime_t kClockJump = 2000000;
 

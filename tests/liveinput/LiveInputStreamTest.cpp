@@ -234,3 +234,35 @@ TEST_F(LiveInputStreamTest, APictureThatChangesSizeIsAnnouncedAgain)
 }
 
 } // namespace
+
+namespace
+{
+
+// A show ten times a second of a stream at fifty: each frame it takes is
+// the newest, and the frames it never saw are counted as dropped.
+TEST_F(LiveInputStreamTest, FramesComingFasterThanTheShowTakesThemAreDroppedAndCounted)
+{
+    const int port = FreePort(true);
+    const std::string url = "udp://127.0.0.1:" + std::to_string(port);
+    Choose(url);
+    StreamSender sender;
+    ASSERT_TRUE(sender.Start(PatternArguments(kRate, "mpegts", url + "?pkt_size=1316"), true));
+    PatternFeed feed(&sender, 1, kRate);
+    ASSERT_EQ(Watch(1, 0, 15000000).size(), 1u);
+
+    std::vector<Sighting> taken;
+    for (int i = 0; i < 15; i++) {
+        snooze(100000);
+        taken.push_back({system_time(), host.ShownNumber()});
+    }
+    ExpectInOrderAndFresh(taken, &feed, 0);
+    live_input_status status = host.data->choice.Status();
+    const int64 decoded = status.stream.framesDecoded;
+    EXPECT_GE(status.framesShown, 15);
+    EXPECT_LE(status.framesShown, 17);
+    EXPECT_GT(status.framesDropped, decoded / 2);
+    EXPECT_GE(decoded - status.framesShown - status.framesDropped, 0);
+    EXPECT_LE(decoded - status.framesShown - status.framesDropped, 3);
+}
+
+} // namespace

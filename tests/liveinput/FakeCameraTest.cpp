@@ -1,0 +1,111 @@
+// Camera listing against a camera the test program fakes (FakeCamera.cpp):
+// its card name, its sizes and rates in order, its metadata node left out,
+// and the settings view offering it with its modes.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "CaptureDevices.h"
+#include "ClipMaker.h"
+#include "ControlsTestSupport.h"
+#include "LiveChoice.h"
+#include "LiveInputUI.h"
+#include "MenuField.h"
+#include "MenuItem.h"
+
+namespace
+{
+
+class FakeCameraTest : public ControlsTest
+{
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        unsetenv("DISPLAY");
+        folder = clipmaker::MakeTempDir("tc-live-dev-");
+        ASSERT_EQ(symlink("/dev/null", (folder + "/video0").c_str()), 0);
+        ASSERT_EQ(symlink("/dev/zero", (folder + "/video1").c_str()), 0);
+    }
+    void TearDown() override
+    {
+        if (window != nullptr)
+            with_lock(window, [&] { return view->RemoveSelf(); });
+        ControlsTest::TearDown();
+        delete view;
+        clipmaker::RemoveTree(folder);
+    }
+
+    std::string folder;
+    BWindow* window = nullptr;
+    BView* view = nullptr;
+};
+
+TEST_F(FakeCameraTest, ACameraIsListedWithItsSizesAndRatesLargestFirst)
+{
+    std::vector<capture_device_info> devices;
+    ASSERT_EQ(get_video_devices(folder.c_str(), &devices), B_OK);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].path, BString((folder + "/video0").c_str()));
+    EXPECT_STREQ(devices[0].name.String(), "Stage Camera");
+    const std::vector<capture_mode> expected = {
+        {1280, 720, 33333}, {640, 480, 16666}, {640, 480, 33333},
+        {640, 480, 66666},  {320, 240, 33333},
+    };
+    EXPECT_EQ(devices[0].modes, expected);
+
+    capture_device_info metadata;
+    EXPECT_EQ(get_video_device((folder + "/video1").c_str(), &metadata), B_MEDIA_NO_HANDLER);
+}
+
+TEST_F(FakeCameraTest, TheViewOffersTheCameraAndItsModes)
+{
+    LiveChoice choice;
+    view = new LiveInputUI(BRect(0, 0, 299, 139), "uiview", &choice, folder.c_str());
+    window = MakeWindow(BRect(40, 40, 339, 179), "Live Input");
+    with_lock(window, [&] {
+        window->AddChild(view);
+        return 0;
+    });
+    Show(window);
+    auto* input = dynamic_cast<BMenuField*>(view->FindView("input"));
+    auto* mode = dynamic_cast<BMenuField*>(view->FindView("mode"));
+    const std::string camera = "Stage Camera (" + folder + "/video0)";
+    EXPECT_EQ(with_lock(window, [&] { return std::string(input->Menu()->ItemAt(1)->Label()); }),
+              camera);
+
+    // The first row after "None", with the keyboard.
+    with_lock(window, [&] {
+        input->MakeFocus(true);
+        return 0;
+    });
+    Type(" ");
+    Type("\x1f");
+    Type("\n");
+    uint64 generation = 0;
+    live_source source;
+    bool chosen = false;
+    ASSERT_TRUE(choice.Take(&generation, &source, &chosen));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(source.kind, B_LIVE_DEVICE);
+    EXPECT_EQ(source.address, BString((folder + "/video0").c_str()));
+    EXPECT_EQ(source.mode, (capture_mode{1280, 720, 33333}));
+    EXPECT_EQ(with_lock(window, [&] { return mode->Menu()->CountItems(); }), 5);
+    EXPECT_EQ(with_lock(window, [&] { return std::string(mode->Menu()->ItemAt(3)->Label()); }),
+              "640 × 480, 15 fps");
+
+    // The smallest mode.
+    with_lock(window, [&] {
+        mode->MakeFocus(true);
+        return 0;
+    });
+    Type(" ");
+    for (int i = 0; i < 4; i++)
+        Type("\x1f");
+    Type("\n");
+    ASSERT_TRUE(choice.Take(&generation, &source, &chosen));
+    EXPECT_EQ(source.mode, (capture_mode{320, 240, 33333}));
+}
+
+} // namespace
