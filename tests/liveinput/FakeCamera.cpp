@@ -1,7 +1,7 @@
 // A camera for machines without one: the Video4Linux2 questions asked of
-// /dev/null are answered as a camera would, and those asked of /dev/zero as
-// a camera's metadata node would. This file's ioctl stands in for the C
-// library's for the whole test program; other calls go on to the real one.
+// /dev/null are answered as a camera that another program is capturing
+// from would, and those asked of /dev/zero as a camera's metadata node would. This file's ioctl
+// stands in for the C library's for the whole test program; other calls go on to the real one.
 
 #include <dlfcn.h>
 #include <linux/videodev2.h>
@@ -91,6 +91,11 @@ int Answer(bool camera, unsigned long request, void* argument)
         break;
     }
     default:
+        // Everything a capture needs beyond the questions: another program has the camera.
+        if (camera) {
+            errno = EBUSY;
+            return -1;
+        }
         break;
     }
     errno = EINVAL;

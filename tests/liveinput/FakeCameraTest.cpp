@@ -11,8 +11,10 @@
 #include "ControlsTestSupport.h"
 #include "LiveChoice.h"
 #include "LiveInputUI.h"
+#include "LiveStream.h"
 #include "MenuField.h"
 #include "MenuItem.h"
+#include "OS.h"
 
 namespace
 {
@@ -106,6 +108,24 @@ TEST_F(FakeCameraTest, TheViewOffersTheCameraAndItsModes)
     Type("\n");
     ASSERT_TRUE(choice.Take(&generation, &source, &chosen));
     EXPECT_EQ(source.mode, (capture_mode{320, 240, 33333}));
+}
+
+TEST_F(FakeCameraTest, ACameraInUseElsewhereSaysItIsBusy)
+{
+    live_source source;
+    source.kind = B_LIVE_DEVICE;
+    source.address = (folder + "/video0").c_str();
+    source.mode = {640, 480, 33333};
+    BLiveStream stream(source);
+    live_status status;
+    bigtime_t deadline = system_time() + 10000000;
+    do {
+        snooze(2000);
+        stream.GetStatus(&status);
+    } while (status.reason != "device busy" && system_time() < deadline);
+    EXPECT_STREQ(status.reason.String(), "device busy");
+    EXPECT_EQ(status.state, B_LIVE_RECONNECTING);
+    EXPECT_EQ(status.error, B_BUSY);
 }
 
 } // namespace
