@@ -8,6 +8,7 @@
 #include "Message.h"
 #include "Messenger.h"
 #include "OS.h"
+#include "ShowPhase.h"
 #include "TCMessages.h"
 
 namespace
@@ -87,9 +88,12 @@ private:
         bool resized = fData->width != info.width || fData->height != info.height;
 
         BBitmap* frame = nullptr;
+        bigtime_t previousTaken = 0;
         if (fData->frame_lock.Lock()) {
             if (fData->frame != nullptr && fData->taken_sequence != fData->frame_sequence)
                 fData->frames_missed++;
+            else if (fData->frame != nullptr)
+                previousTaken = fData->taken_time;
             frame = fData->frames.Advance();
             fData->frame = frame;
             fData->frame_sequence = info.sequence;
@@ -99,11 +103,14 @@ private:
             return;
         bigtime_t now = system_time();
         bigtime_t period = info.framePeriod > 0 ? info.framePeriod : kDefaultPeriod;
-        fData->next_frame_time = now + period;
+        fPhase.FrameSwapped(now, previousTaken, period);
+        fData->next_frame_time = now + period + fPhase.Margin();
         fData->width = info.width;
         fData->height = info.height;
 
-        if (resized || PeriodChanged(period)) {
+        // Announced again also when the show's ticks have drifted off the
+        // frames: the pipeline aligns its ticks to the next frame on 'fmrt'.
+        if (resized || PeriodChanged(period) || fPhase.ShouldRealign(now)) {
             BMessage rate(TC_FRAMERATE_CHANGED);
             rate.AddInt64("framerate", period);
             rate.AddInt32("which", fData->which);
@@ -166,6 +173,7 @@ private:
     uint64 fGeneration = 0;
     int64 fSeen = 0;
     bigtime_t fAnnouncedPeriod = 0;
+    ShowPhase fPhase;
 };
 
 } // namespace
@@ -251,6 +259,7 @@ BBitmap* live_input_getFrame(tc_source_plugin* self)
     live_input_private* data = Private(self);
     if (data->frame != nullptr && data->taken_sequence != data->frame_sequence) {
         data->taken_sequence = data->frame_sequence;
+        data->taken_time = system_time();
         data->frames_shown++;
     }
     return data->frame;

@@ -29,6 +29,7 @@ struct live_input_private {
     BBitmap* frame = nullptr;
     int64 frame_sequence = 0; // the stream's number of the frame in `frame`
     int64 taken_sequence = 0; // the last one the show took
+    bigtime_t taken_time = 0; // when it took it
     int64 frames_shown = 0;
     int64 frames_missed = 0; // swapped out before the show took them
 
