@@ -143,12 +143,14 @@ TEST_F(LiveInputStreamTest, SrtShowsTheNewestFramesInOrderAndComesBackAfterTheSe
     EXPECT_EQ(State(), B_LIVE_PLAYING);
 
     // The sender dies. The last frame stays, the lock is never held long,
-    // and the input says what goes on.
+    // and the input says what goes on: no signal, then reconnecting.
     first.Kill();
     const int last = host.ShownNumber();
     bigtime_t longestLock = 0;
+    bool noSignal = false;
     bigtime_t deadline = system_time() + 10000000;
-    while (State() == B_LIVE_PLAYING && system_time() < deadline) {
+    while (State() != B_LIVE_RECONNECTING && system_time() < deadline) {
+        noSignal = noSignal || State() == B_LIVE_NO_SIGNAL;
         bigtime_t before = system_time();
         record->lock(record);
         longestLock = std::max(longestLock, system_time() - before);
@@ -157,8 +159,10 @@ TEST_F(LiveInputStreamTest, SrtShowsTheNewestFramesInOrderAndComesBackAfterTheSe
         EXPECT_EQ(number, last);
         snooze(10000);
     }
-    EXPECT_NE(State(), B_LIVE_PLAYING);
+    EXPECT_TRUE(noSignal);
+    EXPECT_EQ(State(), B_LIVE_RECONNECTING);
     EXPECT_LT(longestLock, 50000);
+    EXPECT_EQ(host.ShownNumber(), last);
 
     StreamSender second;
     ASSERT_TRUE(second.Start(PatternArguments(kRate, "mpegts", caller), true));
