@@ -11,6 +11,7 @@
 #include "ControlsTestSupport.h"
 #include "LiveChoice.h"
 #include "LiveInputUI.h"
+#include "LiveViewTest.h"
 #include "LiveStream.h"
 #include "MenuField.h"
 #include "MenuItem.h"
@@ -19,12 +20,12 @@
 namespace
 {
 
-class FakeCameraTest : public ControlsTest
+class FakeCameraTest : public LiveViewTest
 {
 protected:
     void SetUp() override
     {
-        ControlsTest::SetUp();
+        LiveViewTest::SetUp();
         unsetenv("DISPLAY");
         folder = clipmaker::MakeTempDir("tc-live-dev-");
         ASSERT_EQ(symlink("/dev/null", (folder + "/video0").c_str()), 0);
@@ -32,16 +33,13 @@ protected:
     }
     void TearDown() override
     {
-        if (window != nullptr)
-            with_lock(window, [&] { return view->RemoveSelf(); });
-        ControlsTest::TearDown();
-        delete view;
+        LiveViewTest::TearDown();
         clipmaker::RemoveTree(folder);
     }
 
     std::string folder;
-    BWindow* window = nullptr;
-    BView* view = nullptr;
+    // Outlives the view, which reads it until it is deleted.
+    LiveChoice choice;
 };
 
 TEST_F(FakeCameraTest, ACameraIsListedWithItsSizesAndRatesLargestFirst)
@@ -63,28 +61,11 @@ TEST_F(FakeCameraTest, ACameraIsListedWithItsSizesAndRatesLargestFirst)
 
 TEST_F(FakeCameraTest, TheViewOffersTheCameraAndItsModes)
 {
-    LiveChoice choice;
-    view = new LiveInputUI(BRect(0, 0, 299, 139), "uiview", &choice, folder.c_str());
-    window = MakeWindow(BRect(40, 40, 339, 179), "Live Input");
-    with_lock(window, [&] {
-        window->AddChild(view);
-        return 0;
-    });
-    Show(window);
-    auto* input = dynamic_cast<BMenuField*>(view->FindView("input"));
+    Host(new LiveInputUI(BRect(0, 0, 299, 139), "uiview", &choice, folder.c_str()), true);
     auto* mode = dynamic_cast<BMenuField*>(view->FindView("mode"));
     const std::string camera = "Stage Camera (" + folder + "/video0)";
-    EXPECT_EQ(with_lock(window, [&] { return std::string(input->Menu()->ItemAt(1)->Label()); }),
-              camera);
-
-    // The first row after "None", with the keyboard.
-    with_lock(window, [&] {
-        input->MakeFocus(true);
-        return 0;
-    });
-    Type(" ");
-    Type("\x1f");
-    Type("\n");
+    EXPECT_EQ(Labels("input")[1], camera);
+    Pick("input", camera);
     uint64 generation = 0;
     live_source source;
     bool chosen = false;
@@ -97,15 +78,7 @@ TEST_F(FakeCameraTest, TheViewOffersTheCameraAndItsModes)
     EXPECT_EQ(with_lock(window, [&] { return std::string(mode->Menu()->ItemAt(3)->Label()); }),
               "640 × 480, 15 fps");
 
-    // The smallest mode.
-    with_lock(window, [&] {
-        mode->MakeFocus(true);
-        return 0;
-    });
-    Type(" ");
-    for (int i = 0; i < 4; i++)
-        Type("\x1f");
-    Type("\n");
+    Pick("mode", "320 × 240");
     ASSERT_TRUE(choice.Take(&generation, &source, &chosen));
     EXPECT_EQ(source.mode, (capture_mode{320, 240, 33333}));
 }

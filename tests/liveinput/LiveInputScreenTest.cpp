@@ -10,6 +10,7 @@
 #include "CheckBox.h"
 #include "ControlsTestSupport.h"
 #include "LivePluginHost.h"
+#include "LiveViewTest.h"
 #include "MenuField.h"
 #include "MenuItem.h"
 
@@ -74,40 +75,7 @@ private:
     ::Window fWindow;
 };
 
-class LiveInputScreenTest : public ControlsTest
-{
-protected:
-    void TearDown() override
-    {
-        if (window != nullptr)
-            with_lock(window, [&] { return view->RemoveSelf(); });
-        ControlsTest::TearDown();
-    }
-
-    void Pick(const char* field, const std::string& prefix)
-    {
-        auto* menuField = dynamic_cast<BMenuField*>(view->FindView(field));
-        ASSERT_NE(menuField, nullptr);
-        int32 wanted = -1, marked = 0;
-        with_lock(window, [&] {
-            BMenu* menu = menuField->Menu();
-            for (int32 i = 0; i < menu->CountItems() && wanted < 0; i++)
-                if (std::string(menu->ItemAt(i)->Label()).rfind(prefix, 0) == 0)
-                    wanted = i;
-            marked = std::max<int32>(menu->FindMarkedIndex(), 0);
-            menuField->MakeFocus(true);
-            return 0;
-        });
-        ASSERT_GE(wanted, marked) << prefix;
-        Type(" ");
-        for (int32 i = marked; i < wanted; i++)
-            Type("\x1f");
-        Type("\n");
-    }
-
-    BWindow* window = nullptr;
-    BView* view = nullptr;
-};
+using LiveInputScreenTest = LiveViewTest;
 
 TEST_F(LiveInputScreenTest, FramesOfAPartOfTheScreenEqualThePictureShownThere)
 {
@@ -115,14 +83,8 @@ TEST_F(LiveInputScreenTest, FramesOfAPartOfTheScreenEqualThePictureShownThere)
     ASSERT_NE(display, nullptr) << "no X display; run under scripts/with-xvfb";
     {
         PictureWindow picture(display);
-        LivePluginHost host;
-        view = host.record->getUI(host.record);
-        window = MakeWindow(BRect(40, 40, 340, 180), "Live Input");
-        with_lock(window, [&] {
-            window->AddChild(view);
-            return 0;
-        });
-        Show(window);
+        LivePluginHost& host = Plugin();
+        Host(host.record->getUI(host.record));
 
         // The pointer sits at the screen's centre, on the corner of the part.
         Click(OnScreen(view->FindView("pointer")));

@@ -14,6 +14,7 @@
 #include "LiveChoice.h"
 #include "LiveInputUI.h"
 #include "LivePluginHost.h"
+#include "LiveViewTest.h"
 #include "MenuField.h"
 #include "MenuItem.h"
 #include "StreamSender.h"
@@ -22,96 +23,30 @@
 namespace
 {
 
-class LiveInputViewTest : public ControlsTest
+class LiveInputViewTest : public LiveViewTest
 {
 protected:
     void SetUp() override
     {
-        ControlsTest::SetUp();
+        LiveViewTest::SetUp();
         // The X screen is listed only where there is one; here there is none.
         unsetenv("DISPLAY");
     }
     void TearDown() override
     {
-        if (window != nullptr)
-            with_lock(window, [&] { return view->RemoveSelf(); });
-        ControlsTest::TearDown();
+        LiveViewTest::TearDown();
         unsetenv("TC_LIVE_URLS");
     }
 
-    void Host(BView* settings)
-    {
-        view = settings;
-        float width = 0, height = 0;
-        view->GetPreferredSize(&width, &height);
-        window = MakeWindow(BRect(40, 40, 40 + width, 40 + height), "Live Input");
-        with_lock(window, [&] {
-            window->AddChild(view);
-            return 0;
-        });
-        Show(window);
-    }
-
-    std::vector<std::string> Labels(const char* field)
-    {
-        return with_lock(window, [&] {
-            std::vector<std::string> labels;
-            BMenu* menu = dynamic_cast<BMenuField*>(view->FindView(field))->Menu();
-            for (int32 i = 0; i < menu->CountItems(); i++)
-                labels.push_back(menu->ItemAt(i)->Label());
-            return labels;
-        });
-    }
-
-    // With the keyboard, as a person without a mouse: open the menu, walk
-    // from the marked item to the one wanted, take it.
-    void Pick(const char* field, const std::string& label)
-    {
-        std::vector<std::string> labels = Labels(field);
-        auto wanted = std::find(labels.begin(), labels.end(), label);
-        ASSERT_NE(wanted, labels.end()) << label;
-        auto* menuField = dynamic_cast<BMenuField*>(view->FindView(field));
-        int32 marked = with_lock(window, [&] { return menuField->Menu()->FindMarkedIndex(); });
-        with_lock(window, [&] {
-            menuField->MakeFocus(true);
-            return 0;
-        });
-        Type(" ");
-        for (int32 i = std::max<int32>(marked, 0); i < wanted - labels.begin(); i++)
-            Type("\x1f");
-        Type("\n");
-    }
-
-    std::string Text(const char* name)
-    {
-        return with_lock(window, [&] {
-            return std::string(dynamic_cast<BStringView*>(view->FindView(name))->Text());
-        });
-    }
-
-    // The view tells the state four times a second.
-    bool WaitForText(const char* name, const std::string& text)
-    {
-        bigtime_t deadline = system_time() + 10000000;
-        while (system_time() < deadline) {
-            Sync();
-            if (Text(name) == text)
-                return true;
-            snooze(20000);
-        }
-        return false;
-    }
-
-    BWindow* window = nullptr;
-    BView* view = nullptr;
+    // Outlives the view, which reads it until it is deleted.
+    LiveChoice choice;
 };
 
 TEST_F(LiveInputViewTest, AFolderWithoutCamerasListsTheStreamsOnly)
 {
     setenv("TC_LIVE_URLS", "tcp://127.0.0.1:9 srt://127.0.0.1:5000?mode=caller", 1);
     const std::string folder = clipmaker::MakeTempDir("tc-live-dev-");
-    LiveChoice choice;
-    Host(new LiveInputUI(BRect(0, 0, 299, 139), "uiview", &choice, folder.c_str()));
+    Host(new LiveInputUI(BRect(0, 0, 299, 139), "uiview", &choice, folder.c_str()), true);
 
     std::vector<std::string> labels = Labels("input");
     ASSERT_GE(labels.size(), 3u);
@@ -135,7 +70,7 @@ TEST_F(LiveInputViewTest, TellsWhyTheChosenStreamDoesNotPlayAndWhenNothingIsChos
 {
     const std::string refused = "tcp://127.0.0.1:" + std::to_string(live_test::FreePort(false));
     setenv("TC_LIVE_URLS", refused.c_str(), 1);
-    LivePluginHost host;
+    LivePluginHost& host = Plugin();
     Host(host.record->getUI(host.record));
     EXPECT_EQ(Text("state"), "No input");
 
