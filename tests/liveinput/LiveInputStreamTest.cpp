@@ -178,6 +178,26 @@ TEST_F(LiveInputStreamTest, SrtShowsTheNewestFramesInOrderAndComesBackAfterTheSe
 namespace
 {
 
+// The other way round: the sender listens and the input calls it, before
+// the sender is up, and so again after a pause.
+TEST_F(LiveInputStreamTest, SrtCallerReachesAListenerThatComesUpLater)
+{
+    const int port = FreePort(true);
+    const std::string address = "srt://127.0.0.1:" + std::to_string(port);
+    Choose(address + "?mode=caller&latency=20000&connect_timeout=300");
+    while (State() == B_LIVE_CONNECTING)
+        snooze(10000);
+    EXPECT_EQ(State(), B_LIVE_RECONNECTING);
+
+    StreamSender sender;
+    ASSERT_TRUE(sender.Start(
+        PatternArguments(kRate, "mpegts", address + "?mode=listener&latency=20000"), true));
+    PatternFeed feed(&sender, 1, kRate);
+    std::vector<Sighting> seen = Watch(30, 0, 15000000);
+    ASSERT_GE(seen.size(), 30u);
+    ExpectInOrderAndFresh(seen, &feed, 5);
+}
+
 TEST_F(LiveInputStreamTest, APictureThatChangesSizeIsAnnouncedAgain)
 {
     const std::string folder = clipmaker::MakeTempDir("tc-live-size-");
