@@ -217,16 +217,20 @@ void live_input_stop(tc_source_plugin* self)
 void live_input_run(tc_source_plugin* self)
 {
     live_input_private* data = Private(self);
-    data->run_lock.Lock();
     FrameLoop(data).Run();
-    data->run_lock.Unlock();
+    {
+        std::lock_guard<std::mutex> guard(data->run_mutex);
+        data->run_ended = true;
+    }
+    data->run_changed.notify_all();
 }
 
 void live_input_exit(tc_source_plugin* self)
 {
     live_input_private* data = Private(self);
     data->quit = true;
-    data->run_lock.Lock();
+    std::unique_lock<std::mutex> guard(data->run_mutex);
+    data->run_changed.wait(guard, [data] { return data->run_ended; });
 }
 
 void live_input_free(tc_source_plugin* self)

@@ -9,6 +9,8 @@
 // never held across a decode or a network wait.
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "LiveChoice.h"
 #include "LiveFrames.h"
@@ -39,8 +41,11 @@ struct live_input_private {
     std::atomic<uint32> width{0};
     std::atomic<uint32> height{0};
 
-    // Held by run for as long as it loops; exit takes it to wait for the end.
-    BLocker run_lock{"live input run"};
+    // Set when run has returned; exit waits for it. The host calls run once
+    // for every instance, so exit also waits for a run that has not begun.
+    std::mutex run_mutex;
+    std::condition_variable run_changed;
+    bool run_ended = false;
     std::atomic<bool> quit{false};
     std::atomic<bool> stopped{false};
     bool ready_sent = false;
