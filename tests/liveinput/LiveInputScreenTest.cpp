@@ -118,7 +118,7 @@ TEST_F(LiveInputScreenTest, FramesOfAPartOfTheScreenEqualThePictureShownThere)
         }
         EXPECT_TRUE(matched);
         EXPECT_EQ(host.record->outputSize(host.record), BRect(0, 0, kWidth - 1, kHeight - 1));
-        EXPECT_EQ(host.data->choice.Status().stream.state, B_LIVE_PLAYING);
+        EXPECT_TRUE(WaitForText("state", "Playing 160 × 120, 30 fps")) << Text("state");
     }
     XCloseDisplay(display);
 }
