@@ -12,7 +12,7 @@
 
 #include <linux/videodev2.h>
 
-#include "media/private/LiveConnection.h"
+#include "private/LiveConnection.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>

@@ -8,7 +8,7 @@
 
 #include "Bitmap.h"
 #include "OS.h"
-#include "media/private/LiveConnection.h"
+#include "private/LiveConnection.h"
 
 extern "C" {
 #include <libswscale/swscale.h>

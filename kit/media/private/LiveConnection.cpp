@@ -1,4 +1,4 @@
-#include "media/private/LiveConnection.h"
+#include "private/LiveConnection.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "OS.h"
-#include "media/private/MovieSource.h"
+#include "private/MovieSource.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
