@@ -97,7 +97,8 @@ LiveInputUI::LiveInputUI(BRect frame, const char* name, LiveChoice* choice, cons
         new BMenuField(BRect(5, 5, width - 5, 25), "input", "Input:", new BPopUpMenu("inputs"));
     fInput->SetDivider(45);
     AddChild(fInput);
-    fMode = new BMenuField(BRect(5, 30, width - 5, 50), "mode", "Size:", new BPopUpMenu("modes"));
+    // With nothing to choose (a stream), the menu's name stands in its field.
+    fMode = new BMenuField(BRect(5, 30, width - 5, 50), "mode", "Size:", new BPopUpMenu("As sent"));
     fMode->SetDivider(45);
     AddChild(fMode);
     fPointer = new BCheckBox(BRect(5, 57, width * 0.5f, 72), "pointer", "Draw pointer",
