@@ -8,6 +8,7 @@
 
 #include "Bitmap.h"
 #include "OS.h"
+#include "private/LiveClock.h"
 #include "private/LiveConnection.h"
 
 extern "C" {
@@ -26,12 +27,6 @@ constexpr bigtime_t kLongestPause = 2000000;
 // given up and opened anew.
 constexpr bigtime_t kNoSignalAfter = 1000000;
 constexpr bigtime_t kLostAfter = 3000000;
-// A frame later than this behind the stream's own clock is not shown.
-constexpr bigtime_t kLateLimit = 250000;
-// Lateness that lasts this long is the stream's new clock, not a backlog.
-constexpr bigtime_t kLateForGood = 500000;
-// Presentation times that jump this far belong to a new clock.
-constexpr bigtime_t kClockJump = 2000000;
 
 } // namespace
 
@@ -108,58 +103,27 @@ void LiveStreamState::Run()
 status_t LiveStreamState::Play(LiveConnection* connection, BString* reason)
 {
     waits.giveUpAfter = kLostAfter;
-    bigtime_t declared = connection->DeclaredPeriod();
-    bigtime_t measured = 0;
-    int64 lastPts = INT64_MIN;
-    // The earliest a frame has arrived relative to the stream's clock; a
-    // frame arriving much later than that is a backlog.
-    bool anchored = false;
-    bigtime_t anchor = 0, lateSince = 0;
-    bool paced = connection->Bursty();
+    const bigtime_t declared = connection->DeclaredPeriod();
+    LiveClock clock(connection->Bursty());
     // Grabbers do not look at the interrupt callback: stop is seen here.
     while (!waits.stop) {
         status_t result = connection->NextFrame(reading, reason);
         if (result != B_OK)
             return result;
-        bigtime_t now = system_time();
-        int64 pts = connection->PresentationTime(reading);
-        if (pts != INT64_MIN && lastPts != INT64_MIN && pts > lastPts &&
-            pts - lastPts < kClockJump) {
-            bigtime_t step = pts - lastPts;
-            measured = measured == 0 ? step : (measured * 7 + step) / 8;
+        bigtime_t showAt;
+        if (clock.Judge(connection->PresentationTime(reading), system_time(), &showAt) ==
+            LiveClock::DROP) {
+            connection->SkipToKeyFrame();
+            std::lock_guard<std::mutex> guard(lock);
+            status.framesDecoded++;
+            status.framesDropped++;
+            av_frame_unref(reading);
+            continue;
         }
-        if (pts != INT64_MIN) {
-            bigtime_t offset = now - pts;
-            if (!anchored || lastPts == INT64_MIN || std::abs(pts - lastPts) > kClockJump) {
-                anchor = offset;
-                anchored = true;
-            }
-            lastPts = pts;
-            if (paced) {
-                // Segments come all at once: show their frames on their own clock.
-                if (offset < anchor && !Pause(anchor - offset))
-                    return B_CANCELED;
-                now = system_time();
-                offset = now - pts;
-            }
-            if (offset < anchor && !paced)
-                anchor = offset;
-            if (offset - anchor > kLateLimit) {
-                if (lateSince == 0)
-                    lateSince = now;
-                if (now - lateSince < kLateForGood) {
-                    connection->SkipToKeyFrame();
-                    std::lock_guard<std::mutex> guard(lock);
-                    status.framesDecoded++;
-                    status.framesDropped++;
-                    av_frame_unref(reading);
-                    continue;
-                }
-                anchor = offset;
-            }
-            lateSince = 0;
-        }
-        Publish(reading, now, declared > 0 ? declared : measured);
+        bigtime_t wait = showAt - system_time();
+        if (wait > 0 && !Pause(wait))
+            return B_CANCELED;
+        Publish(reading, system_time(), declared > 0 ? declared : clock.MeasuredPeriod());
     }
     return B_CANCELED;
 }
