@@ -216,10 +216,11 @@ int main(int argc, char** argv)
     const double periodMs = 1000.0 / rate;
     printf("SRT on 127.0.0.1, %d frames at %d fps, latency from the pipe into the picture, ms\n",
            frames, rate);
-    printf("  live input, output bitmap: median %.1f  p99 %.1f  (%zu frames)\n", our.median,
-           our.p99, our.count);
-    printf("  ffmpeg tool to bgr0:       median %.1f  p99 %.1f  (%zu frames)\n", their.median,
-           their.p99, their.count);
+    const int measured = frames - settle;
+    printf("  live input, output bitmap: median %.1f  p99 %.1f  (%zu of %d frames)\n", our.median,
+           our.p99, our.count, measured);
+    printf("  ffmpeg tool to bgr0:       median %.1f  p99 %.1f  (%zu of %d frames)\n", their.median,
+           their.p99, their.count, measured);
     if (their.median > 0)
         printf("  ratio: median %.2f  p99 %.2f   (goal <= 1.2)\n", our.median / their.median,
                our.p99 / their.p99);
