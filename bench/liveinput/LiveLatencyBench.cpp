@@ -23,6 +23,7 @@
 #include "AlphaMixer.h"
 #include "GraphicsPipeline.h"
 #include "LiveInput.h"
+#include "LocalPort.h"
 #include "Message.h"
 #include "StreamSender.h"
 #include "TCMessages.h"
@@ -151,7 +152,8 @@ int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::max(2, atoi(argv[1])) : 10;
     const int rate = argc > 2 ? std::max(1, atoi(argv[2])) : 25;
-    const int ourPort = FreePort(true), toolPort = FreePort(true);
+    const int ourPort = testservers::FreeLocalPort(true),
+              toolPort = testservers::FreeLocalPort(true);
     const std::string options = "latency=20000";
     const std::string ours = "srt://127.0.0.1:" + std::to_string(ourPort);
     const std::string tool = "srt://127.0.0.1:" + std::to_string(toolPort);

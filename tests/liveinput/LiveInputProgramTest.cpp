@@ -10,6 +10,7 @@
 
 #include "ClipMaker.h"
 #include "DropView.h"
+#include "LocalPort.h"
 #include "MainWindow.h"
 #include "PluginUIWindow.h"
 #include "ProgramTestSupport.h"
@@ -32,7 +33,7 @@ protected:
         spec.frames = 50;
         std::string error;
         ASSERT_TRUE(clipmaker::MakeClip(directory, spec, &clip, &error)) << error;
-        url = "udp://127.0.0.1:" + std::to_string(live_test::FreePort(true));
+        url = "udp://127.0.0.1:" + std::to_string(testservers::FreeLocalPort(true));
         setenv("TC_LIVE_URLS", url.c_str(), 1);
         ProgramTest::SetUp();
     }

@@ -12,6 +12,8 @@
 
 #include "ClipMaker.h"
 #include "LivePluginHost.h"
+#include "LocalPort.h"
+#include "RtmpServer.h"
 #include "StreamSender.h"
 #include "TCMessages.h"
 
@@ -125,7 +127,7 @@ void ExpectInOrderAndFresh(const std::vector<Sighting>& seen, PatternFeed* feed,
 
 TEST_F(LiveInputStreamTest, SrtShowsTheNewestFramesInOrderAndComesBackAfterTheSenderDies)
 {
-    const int port = FreePort(true);
+    const int port = testservers::FreeLocalPort(true);
     ASSERT_GT(port, 0);
     const std::string address = "srt://127.0.0.1:" + std::to_string(port);
     Choose(address + "?mode=listener&latency=20000");
@@ -182,7 +184,7 @@ namespace
 // the sender is up, and so again after a pause.
 TEST_F(LiveInputStreamTest, SrtCallerReachesAListenerThatComesUpLater)
 {
-    const int port = FreePort(true);
+    const int port = testservers::FreeLocalPort(true);
     const std::string address = "srt://127.0.0.1:" + std::to_string(port);
     Choose(address + "?mode=caller&latency=20000&connect_timeout=300");
     while (State() == B_LIVE_CONNECTING)
@@ -196,6 +198,47 @@ TEST_F(LiveInputStreamTest, SrtCallerReachesAListenerThatComesUpLater)
     std::vector<Sighting> seen = Watch(30, 0, 15000000);
     ASSERT_GE(seen.size(), 30u);
     ExpectInOrderAndFresh(seen, &feed, 5);
+}
+
+// Through a media server, as streams come back from other machines: the
+// ffmpeg tool publishes to nginx's RTMP module, the input pulls. The server
+// dies and comes back; so does the publisher, and the input follows.
+TEST_F(LiveInputStreamTest, RtmpThroughTheMediaServerComesBackAfterTheServerDies)
+{
+    const std::string missing = testservers::RtmpServer::Missing();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    testservers::RtmpServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    const std::string url = server.Url("show");
+    Choose(url);
+
+    StreamSender first;
+    ASSERT_TRUE(first.Start(PatternArguments(kRate, "flv", url), true));
+    {
+        PatternFeed feed(&first, 1, kRate);
+        std::vector<Sighting> seen = Watch(60, 0, 20000000);
+        ASSERT_GE(seen.size(), 60u);
+        ExpectInOrderAndFresh(seen, &feed, 5);
+    }
+
+    server.Kill();
+    first.Kill();
+    const int last = host.ShownNumber();
+    bigtime_t deadline = system_time() + 10000000;
+    while (State() != B_LIVE_RECONNECTING && system_time() < deadline)
+        snooze(10000);
+    EXPECT_EQ(State(), B_LIVE_RECONNECTING);
+    EXPECT_EQ(host.ShownNumber(), last);
+
+    ASSERT_TRUE(server.Start(&error)) << error;
+    StreamSender second;
+    ASSERT_TRUE(second.Start(PatternArguments(kRate, "flv", url), true));
+    PatternFeed feed(&second, 1000, kRate);
+    std::vector<Sighting> again = Watch(40, 1000, 20000000);
+    ASSERT_GE(again.size(), 40u);
+    ExpectInOrderAndFresh(again, &feed, 5);
 }
 
 TEST_F(LiveInputStreamTest, APictureThatChangesSizeIsAnnouncedAgain)
@@ -218,7 +261,7 @@ TEST_F(LiveInputStreamTest, APictureThatChangesSizeIsAnnouncedAgain)
                << std::ifstream(large, std::ios::binary).rdbuf();
     }
 
-    const int port = FreePort(true);
+    const int port = testservers::FreeLocalPort(true);
     const std::string url = "udp://127.0.0.1:" + std::to_string(port);
     Choose(url);
     StreamSender sender;
@@ -266,7 +309,7 @@ namespace
 // the newest, and the frames it never saw are counted as dropped.
 TEST_F(LiveInputStreamTest, FramesComingFasterThanTheShowTakesThemAreDroppedAndCounted)
 {
-    const int port = FreePort(true);
+    const int port = testservers::FreeLocalPort(true);
     const std::string url = "udp://127.0.0.1:" + std::to_string(port);
     Choose(url);
     StreamSender sender;

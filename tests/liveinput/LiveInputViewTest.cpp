@@ -15,6 +15,7 @@
 #include "LiveInputUI.h"
 #include "LivePluginHost.h"
 #include "LiveViewTest.h"
+#include "LocalPort.h"
 #include "MenuField.h"
 #include "MenuItem.h"
 #include "StreamSender.h"
@@ -68,7 +69,8 @@ TEST_F(LiveInputViewTest, AFolderWithoutCamerasListsTheStreamsOnly)
 
 TEST_F(LiveInputViewTest, TellsWhyTheChosenStreamDoesNotPlayAndWhenNothingIsChosen)
 {
-    const std::string refused = "tcp://127.0.0.1:" + std::to_string(live_test::FreePort(false));
+    const std::string refused =
+        "tcp://127.0.0.1:" + std::to_string(testservers::FreeLocalPort(false));
     setenv("TC_LIVE_URLS", refused.c_str(), 1);
     LivePluginHost& host = Plugin();
     Host(host.record->getUI(host.record));

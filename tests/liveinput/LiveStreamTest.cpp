@@ -19,6 +19,7 @@
 #include "CaptureDevices.h"
 #include "ClipMaker.h"
 #include "LiveStream.h"
+#include "LocalPort.h"
 #include "OS.h"
 #include "StreamSender.h"
 
@@ -216,7 +217,7 @@ TEST(LiveStream, APictureOfAbsurdSizeIsRefused)
 
 TEST(LiveStream, EndsAtOnceWhileWaitingForACaller)
 {
-    const int port = FreePort(true);
+    const int port = testservers::FreeLocalPort(true);
     auto stream = std::make_unique<BLiveStream>(
         Source(B_LIVE_STREAM, "srt://127.0.0.1:" + std::to_string(port) + "?mode=listener"));
     live_status status;

@@ -11,9 +11,6 @@
 namespace live_test
 {
 
-// A port nobody on 127.0.0.1 uses right now (UDP, which SRT runs on, or TCP).
-int FreePort(bool udp);
-
 // The pattern: bit b of the number is a white block 16 pixels wide at x = 16 b.
 constexpr int kPatternWidth = 256;
 constexpr int kPatternHeight = 32;
