@@ -2,7 +2,6 @@
 
 #include <AppDefs.h>
 #include <Message.h>
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,7 +54,12 @@ TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
     int32 thid2 = -1;
     sourceThreads[0] = new SourceThread("Source0", &thid1);
     sourceThreads[1] = new SourceThread("Source1", &thid2);
-    assert(thid1 > 0 && thid2 > 0);
+    // The one fatal check, in every build: without both threads no source can ever run.
+    if (!(thid1 > 0 && thid2 > 0)) {
+        fprintf(stderr, "TapiocaCircus: the source threads could not be started "
+                        "(thid1 > 0 && thid2 > 0 failed)\n");
+        abort();
+    }
 
     pipeline = new GraphicsPipeline();
     pipeline->Run();
