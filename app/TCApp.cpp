@@ -2,6 +2,7 @@
 
 #include <AppDefs.h>
 #include <Message.h>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,6 +34,39 @@ const char* const kQuotes[3] = {
 };
 
 int32 slot_of(int32 which) { return which != 0 ? 1 : 0; }
+
+// A plain address: a local part of letters, digits and ". _ + -", one "@", and a
+// domain of dot-separated labels of letters, digits and hyphens. Anything more
+// (a "?" query, "&", "%" escapes, commas, spaces) would reach the mailer as
+// more than an address.
+bool is_plain_address(const std::string& address)
+{
+    const size_t at = address.find('@');
+    if (at == std::string::npos || at == 0 || at > 64 || at + 1 >= address.size() ||
+        address.size() > 254)
+        return false;
+    const std::string local = address.substr(0, at);
+    const std::string domain = address.substr(at + 1);
+    auto letter_or_digit = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    if (local.front() == '.' || local.back() == '.' || local.find("..") != std::string::npos)
+        return false;
+    for (char c : local)
+        if (!letter_or_digit(c) && c != '.' && c != '_' && c != '+' && c != '-')
+            return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = domain.find('.', start);
+        const std::string label = domain.substr(start, dot - start);
+        if (label.empty() || label.front() == '-' || label.back() == '-')
+            return false;
+        for (char c : label)
+            if (!letter_or_digit(c) && c != '-')
+                return false;
+        if (dot == std::string::npos)
+            return true;
+        start = dot + 1;
+    }
+}
 
 } // namespace
 
@@ -262,10 +296,18 @@ const char* TCApp::RandomQuote() const
 
 void TCApp::SendMeEmail() const
 {
-    const char* address = getenv("TC_AUTHOR_EMAIL");
-    if (address == nullptr || address[0] == '\0')
-        address = kDefaultAuthorEmail;
-    std::string mailto = std::string("mailto:") + address;
+    std::string address = kDefaultAuthorEmail;
+    if (const char* setting = getenv("TC_AUTHOR_EMAIL"); setting != nullptr && setting[0] != '\0') {
+        if (is_plain_address(setting))
+            address = setting;
+        else
+            fprintf(stderr,
+                    "TapiocaCircus: TC_AUTHOR_EMAIL is not a plain e-mail address; writing to %s "
+                    "instead\n",
+                    kDefaultAuthorEmail);
+    }
+    // The link is the address alone; the subject is its only other part.
+    std::string mailto = "mailto:" + address;
     const char* args[] = {mailto.c_str(), "-subject", "Tapioca Circus!"};
     be_roster->Launch("text/x-email", 3, args);
 }
