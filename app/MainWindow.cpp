@@ -57,7 +57,13 @@ MainWindow::MainWindow(BRect frame, const char* title)
     Show();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The slots and the filter list call into this window, even as they are
+    // emptied: they go while the window is still whole.
+    mainView->RemoveSelf();
+    delete mainView;
+}
 
 void MainWindow::Register()
 {

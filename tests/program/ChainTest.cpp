@@ -148,4 +148,31 @@ TEST_F(ChainTest, DraggingTheMixerOutUnloadsItAndBringsBackTheBars)
     EXPECT_TRUE(empty);
 }
 
+// Quitting closes the patch bay with a filter row still selected: the list
+// empties itself as the window goes and must not call into the half-gone
+// window. Both ways a person quits, the key and the patch bay's close box.
+class QuitWithSelectedRowTest : public ChainTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuitWithSelectedRowTest, EndsCleanly)
+{
+    AddFilter("Invert Filter");
+    FilterListView* list = View()->filterList;
+    ActivatePatchBay();
+    Click(RowCentre(list, "Invert Filter"));
+    int32 selected = -1;
+    WithLock(app->mainWindow, [&] { selected = list->CurrentSelection(0); });
+    ASSERT_EQ(selected, 0);
+
+    if (GetParam()) {
+        ActivatePatchBay();
+        screen->TypeKey("q", B_COMMAND_KEY);
+    } else {
+        screen->Close(screen->FindWindow("Tapioca Circus!"));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return finished.load(); }, 10000000));
+    EXPECT_EQ(app->windowCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyOrCloseBox, QuitWithSelectedRowTest, ::testing::Bool());
+
 } // namespace
