@@ -312,34 +312,42 @@ void GraphicsPipeline::UnloadPlugin(void* plugin, int32 type)
 {
     if (plugin == nullptr)
         return;
-    std::lock_guard<std::mutex> guard(fSlotLock);
-    switch (type) {
-    case TC_SOURCE_PLUGIN: {
-        int32 slot = plugin == sources[0] ? 0 : plugin == sources[1] ? 1 : -1;
-        if (slot >= 0) {
-            sources[slot] = nullptr;
-            sourceReady[slot] = false;
-            sourceRect[slot] = BRect(0, 0, -1, -1);
+    bool sourceLeft = false;
+    {
+        std::lock_guard<std::mutex> guard(fSlotLock);
+        switch (type) {
+        case TC_SOURCE_PLUGIN: {
+            int32 slot = plugin == sources[0] ? 0 : plugin == sources[1] ? 1 : -1;
+            if (slot >= 0) {
+                sources[slot] = nullptr;
+                sourceReady[slot] = false;
+                sourceRect[slot] = BRect(0, 0, -1, -1);
+                sourceLeft = true;
+            }
+            if (!sourceReady[0] && !sourceReady[1])
+                SetTimerInterval(kIdleIntervalUs);
+            break;
         }
-        if (!sourceReady[0] && !sourceReady[1])
-            SetTimerInterval(kIdleIntervalUs);
-        break;
-    }
-    case TC_MIXER_PLUGIN:
-        // Only the installed mixer is dropped; a stale request leaves a newer one alone.
-        if (plugin == mixer) {
-            mixer = nullptr;
-            SetTimerInterval(kIdleIntervalUs);
+        case TC_MIXER_PLUGIN:
+            // Only the installed mixer is dropped; a stale request leaves a newer one alone.
+            if (plugin == mixer) {
+                mixer = nullptr;
+                SetTimerInterval(kIdleIntervalUs);
+            }
+            break;
+        case TC_FILTER_PLUGIN:
+            filters.RemoveItem(plugin);
+            break;
+        case TC_OUTPUT_PLUGIN:
+            if (plugin == output)
+                output = nullptr;
+            break;
         }
-        break;
-    case TC_FILTER_PLUGIN:
-        filters.RemoveItem(plugin);
-        break;
-    case TC_OUTPUT_PLUGIN:
-        if (plugin == output)
-            output = nullptr;
-        break;
     }
+    // The source that is left decides the output size now, as when a size
+    // changes; with none left the bitmap stays as it is.
+    if (sourceLeft)
+        AdjustOutputSize();
 }
 
 void* GraphicsPipeline::InstanceAt(int32 type, int32 which) const

@@ -79,7 +79,9 @@ struct FakeMixer {
     static BRect getOutputSize(tc_mixer_plugin* self, BRect first, BRect second)
     {
         of(self)->asked.push_back({first, second});
-        return of(self)->answer.IsValid() || of(self)->answerInvalid ? of(self)->answer : first;
+        if (of(self)->answer.IsValid() || of(self)->answerInvalid)
+            return of(self)->answer;
+        return first.IsValid() ? first : second;
     }
 
     tc_mixer_plugin record;
@@ -552,6 +554,36 @@ TEST_F(GraphicsPipelineTest, UnloadEachKind)
     EXPECT_EQ(pipeline->output, nullptr);
     Deliver(TC_UNLOAD_PLUGIN, {{"type", TC_MIXER_PLUGIN}}, "plugin", &mixer.record);
     EXPECT_EQ(pipeline->mixer, nullptr);
+}
+
+// When a source goes, the one that is left decides the output size, as if its
+// size had just changed; the last one leaving keeps the bitmap.
+TEST_F(GraphicsPipelineTest, RemovingASourceDecidesTheOutputSizeAgain)
+{
+    FakeMixer mixer;
+    mixer.answer = BRect(0, 0, -1, -1); // follow the first valid input
+    FakeSource large(0, BRect(0, 0, 639, 479));
+    FakeSource small(1, BRect(0, 0, 159, 119));
+    Prepare(mixer, {&large, &small});
+    ASSERT_NE(pipeline->outputBitmap, nullptr);
+    EXPECT_EQ(pipeline->outputBitmap->Bounds(), BRect(0, 0, 639, 479));
+
+    Deliver(TC_UNLOAD_PLUGIN, {{"type", TC_SOURCE_PLUGIN}}, "plugin", &large.record);
+    ASSERT_FALSE(mixer.asked.empty());
+    EXPECT_FALSE(mixer.asked.back().first.IsValid());
+    EXPECT_EQ(mixer.asked.back().second, BRect(0, 0, 159, 119));
+    ASSERT_NE(pipeline->outputBitmap, nullptr);
+    EXPECT_EQ(pipeline->outputBitmap->Bounds(), BRect(0, 0, 159, 119));
+
+    gNow = pipeline->deadline;
+    Tick();
+    EXPECT_EQ(mixer.lastOutput, pipeline->outputBitmap);
+
+    const size_t asked = mixer.asked.size();
+    Deliver(TC_UNLOAD_PLUGIN, {{"type", TC_SOURCE_PLUGIN}}, "plugin", &small.record);
+    EXPECT_EQ(mixer.asked.size(), asked);
+    ASSERT_NE(pipeline->outputBitmap, nullptr);
+    EXPECT_EQ(pipeline->outputBitmap->Bounds(), BRect(0, 0, 159, 119));
 }
 
 TEST_F(GraphicsPipelineTest, MixerUnloadIdlesAndReinstallRestores)

@@ -148,6 +148,41 @@ TEST_F(ChainTest, DraggingTheMixerOutUnloadsItAndBringsBackTheBars)
     EXPECT_TRUE(empty);
 }
 
+// With a large and a small source mixed, dragging the large one out leaves
+// the small one filling the whole output, not copied into its corner.
+TEST_F(ChainTest, TheSourceThatIsLeftFillsTheOutput)
+{
+    DragFromCatalogue("Pattern 29.97", Centre(View()->sourceDrops[0]));
+    DragFromCatalogue("Pattern Quick", Centre(View()->sourceDrops[1]));
+    DragFromCatalogue("Alpha Mixer", Centre(View()->mixerDrop));
+    ASSERT_TRUE(WaitUntil([&] {
+        bool occupied = false;
+        WithLock(app->mainWindow, [&] {
+            occupied = View()->sourceDrops[0]->occupied && View()->sourceDrops[1]->occupied &&
+                       View()->mixerDrop->occupied;
+        });
+        return occupied;
+    }));
+    ASSERT_TRUE(WaitUntil([&] {
+        Sync();
+        return (Pixel(PicturePoint(app->outputWindow, 300, 200)) >> 16) != 0;
+    })) << "source 2 never reached the output";
+
+    DropView* slot = View()->sourceDrops[0];
+    ActivatePatchBay();
+    Drag(Centre(slot), Centre(slot) + BPoint(0, 100));
+    ASSERT_TRUE(
+        WaitUntil([&] { return app->pipeline->InstanceAt(TC_SOURCE_PLUGIN, 0) == nullptr; }));
+    // Picture (300, 200) of 320 x 240 is pixel (150, 100) of the 160 x 120
+    // frame: full red, and green 100 (its row), not the 119 of its last row.
+    EXPECT_TRUE(WaitUntil([&] {
+        Sync();
+        const uint32 word = Pixel(PicturePoint(app->outputWindow, 300, 200));
+        return (word >> 16) == 0xFF && std::abs(green(word) - 100) <= 1;
+    })) << std::hex
+        << Pixel(PicturePoint(app->outputWindow, 300, 200));
+}
+
 // Quitting closes the patch bay with a filter row still selected: the list
 // empties itself as the window goes and must not call into the half-gone
 // window. Both ways a person quits, the key and the patch bay's close box.
