@@ -9,7 +9,18 @@ enum : uint32 {
     TC_FRAMERATE_CHANGED = 'fmrt',   // "framerate" int64 period in µs, "which" int32
     TC_FRAME_SIZE_CHANGED = 'fmsz',  // "which" int32
     TC_SOURCE_READY = 'scrd',        // "which" int32
-    TC_DRAW = 'draw',                // "bitmap" pointer, null for colour bars
+    // "bitmap" pointer, null for colour bars. The pointer is plain and the
+    // window reads the bitmap only when it handles the message, perhaps long
+    // after it was sent. So a bitmap named in a 'draw' is deleted only once
+    // the window has handled that 'draw': the sender waits for a
+    // TC_DRAW_FENCE sent after it (RetiredFrames.h) first. The host does this
+    // for every source: it frees an instance only after the preview window
+    // has handled all the instance sent, so a source that deletes its frames
+    // in free needs nothing more. A source that replaces a frame while run
+    // goes on gives the old one to a RetiredFrames and calls Collect on its
+    // run thread between frames; the pipeline does the same with its output.
+    TC_DRAW = 'draw',
+    TC_DRAW_FENCE = 'dfnc',          // waited for; any looper answers it by handling it
     TC_SOURCE_CHANGED = 'scch',      // "plugin" tc_source_plugin*, "which"
     TC_MIXER_CHANGED = 'mxch',       // "plugin" tc_mixer_plugin*, "which" -1
     TC_FILTER_ADDED = 'ftad',        // "plugin" tc_filter_plugin*, "which" position

@@ -11,6 +11,7 @@
 
 #include <Looper.h>
 #include <Message.h>
+#include <TCMessages.h>
 
 class MessageLog : public BLooper {
 public:
@@ -34,9 +35,8 @@ public:
         }
         if (hook)
             hook(message);
-        // Kept copies could hold the sender's wait for an answer; a fence is
-        // answered by being dropped.
-        if (message->what == 'dfnc') {
+        // A fence is answered by being handled; it is counted, not kept.
+        if (message->what == TC_DRAW_FENCE) {
             fFences++;
             return;
         }
