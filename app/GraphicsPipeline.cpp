@@ -1,5 +1,7 @@
 #include "GraphicsPipeline.h"
 
+#include <algorithm>
+
 #include <Bitmap.h>
 #include <Message.h>
 #include <MessageRunner.h>
@@ -229,11 +231,7 @@ void GraphicsPipeline::SendOutputFrame()
 {
     if (outputMessenger == nullptr)
         return;
-    bool known = false;
-    for (const BMessenger& target : fDrawTargets)
-        known = known || target == *outputMessenger;
-    if (!known)
-        fDrawTargets.push_back(*outputMessenger);
+    fRetired.Sent(*outputMessenger);
     BMessage draw(TC_DRAW);
     draw.AddPointer("bitmap", outputBitmap);
     outputMessenger->SendMessage(&draw, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
@@ -289,23 +287,21 @@ void GraphicsPipeline::AdjustOutputSize()
 
 void GraphicsPipeline::RetireOutputBitmap()
 {
-    for (const BMessenger& target : fDrawTargets) {
-        BMessage fence(kDrawFence);
-        BMessage answer;
-        target.SendMessage(&fence, &answer, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT);
-    }
-    fDrawTargets.clear();
-    delete outputBitmap;
+    fRetired.Retire(outputBitmap);
     outputBitmap = nullptr;
+    fRetired.Collect();
 }
 
+// "from" and "to" are rows of the patch bay's list, which no longer shows
+// filters claimed for unloading.
 void GraphicsPipeline::MoveFilter(int32 from, int32 to)
 {
-    int32 count = filters.CountItems();
-    if (from < 0 || from >= count || to < 0 || to >= count)
-        return;
     std::lock_guard<std::mutex> guard(fSlotLock);
-    filters.MoveItem(from, to);
+    const int32 fromIndex = FilterIndexOfRow(from);
+    const int32 toIndex = FilterIndexOfRow(to);
+    if (fromIndex < 0 || toIndex < 0)
+        return;
+    filters.MoveItem(fromIndex, toIndex);
 }
 
 void GraphicsPipeline::UnloadPlugin(void* plugin, int32 type)
@@ -315,6 +311,7 @@ void GraphicsPipeline::UnloadPlugin(void* plugin, int32 type)
     bool sourceLeft = false;
     {
         std::lock_guard<std::mutex> guard(fSlotLock);
+        std::erase(fClaimed, plugin);
         switch (type) {
         case TC_SOURCE_PLUGIN: {
             int32 slot = plugin == sources[0] ? 0 : plugin == sources[1] ? 1 : -1;
@@ -350,18 +347,56 @@ void GraphicsPipeline::UnloadPlugin(void* plugin, int32 type)
         AdjustOutputSize();
 }
 
+bool GraphicsPipeline::Claimed(void* plugin) const
+{
+    return std::find(fClaimed.begin(), fClaimed.end(), plugin) != fClaimed.end();
+}
+
+int32 GraphicsPipeline::FilterIndexOfRow(int32 row) const
+{
+    if (row < 0)
+        return -1;
+    for (int32 i = 0; i < filters.CountItems(); i++) {
+        if (Claimed(filters.ItemAt(i)))
+            continue;
+        if (row-- == 0)
+            return i;
+    }
+    return -1;
+}
+
+void* GraphicsPipeline::Resolve(int32 type, int32 which) const
+{
+    void* instance = nullptr;
+    switch (type) {
+    case TC_SOURCE_PLUGIN:
+        instance = sources[slot_of(which)];
+        break;
+    case TC_MIXER_PLUGIN:
+        instance = mixer;
+        break;
+    case TC_FILTER_PLUGIN: {
+        const int32 index = FilterIndexOfRow(which);
+        return index >= 0 ? filters.ItemAt(index) : nullptr;
+    }
+    case TC_OUTPUT_PLUGIN:
+        instance = output;
+        break;
+    }
+    return instance != nullptr && !Claimed(instance) ? instance : nullptr;
+}
+
 void* GraphicsPipeline::InstanceAt(int32 type, int32 which) const
 {
     std::lock_guard<std::mutex> guard(fSlotLock);
-    switch (type) {
-    case TC_SOURCE_PLUGIN:
-        return sources[slot_of(which)];
-    case TC_MIXER_PLUGIN:
-        return mixer;
-    case TC_FILTER_PLUGIN:
-        return which >= 0 && which < filters.CountItems() ? filters.ItemAt(which) : nullptr;
-    case TC_OUTPUT_PLUGIN:
-        return output;
-    }
-    return nullptr;
+    return Resolve(type, which);
+}
+
+void* GraphicsPipeline::ClaimForUnload(int32 type, int32 which)
+{
+    std::lock_guard<std::mutex> guard(fSlotLock);
+    void* instance = Resolve(type, which);
+    if (instance != nullptr)
+        fClaimed.push_back(instance);
+    return instance;
 }

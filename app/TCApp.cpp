@@ -214,7 +214,10 @@ void TCApp::MessageReceived(BMessage* message)
         if (message->FindInt32("type", &type) != B_OK ||
             message->FindInt32("which", &which) != B_OK)
             return;
-        message->AddPointer("plugin", ResolveInstance(message));
+        // Claimed, so that a second request for the same row or slot (two
+        // quick drag-outs while the manager is busy) finds the next instance
+        // or none, never this one again.
+        message->AddPointer("plugin", pipeline->ClaimForUnload(type, which));
         message->RemoveName("which");
         pluginManager->PostMessage(message);
         break;

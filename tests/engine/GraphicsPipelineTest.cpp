@@ -637,6 +637,48 @@ TEST_F(GraphicsPipelineTest, InstanceAtResolvesSlots)
         EXPECT_EQ(pipeline->InstanceAt(c.type, c.which), c.instance) << c.type << "/" << c.which;
 }
 
+// Each unload request resolves to one instance, once: the instance claimed
+// by the first is not found by the second, which gets the next row's filter,
+// or nothing for a slot. Filter rows (for settings and moves too) count only
+// the filters not yet on their way out, as the patch bay's list does.
+TEST_F(GraphicsPipelineTest, ClaimedInstancesAreResolvedOnlyOnce)
+{
+    FakeMixer mixer;
+    FakeSource source(1);
+    FakeFilter a("A"), b("B"), c("C");
+    Install(mixer);
+    Install(source);
+    Install(a, 0);
+    Install(b, 1);
+    Install(c, 2);
+
+    EXPECT_EQ(pipeline->ClaimForUnload(TC_FILTER_PLUGIN, 0), &a.record);
+    EXPECT_EQ(pipeline->ClaimForUnload(TC_FILTER_PLUGIN, 0), &b.record);
+    EXPECT_EQ(pipeline->InstanceAt(TC_FILTER_PLUGIN, 0), &c.record);
+    EXPECT_EQ(pipeline->InstanceAt(TC_FILTER_PLUGIN, 1), nullptr);
+    EXPECT_EQ(pipeline->ClaimForUnload(TC_MIXER_PLUGIN, 0), &mixer.record);
+    EXPECT_EQ(pipeline->ClaimForUnload(TC_MIXER_PLUGIN, 0), nullptr);
+    EXPECT_EQ(pipeline->InstanceAt(TC_MIXER_PLUGIN, 0), nullptr);
+    EXPECT_EQ(pipeline->ClaimForUnload(TC_SOURCE_PLUGIN, 1), &source.record);
+    EXPECT_EQ(pipeline->ClaimForUnload(TC_SOURCE_PLUGIN, 1), nullptr);
+
+    // Still in the chain until dropped, so a move of the rows the list shows
+    // skips them: a new filter D after C, moved to the top, goes before C.
+    FakeFilter d("D");
+    Install(d, 3);
+    Deliver(TC_FILTER_MOVED, {{"from", 1}, {"to", 0}});
+    EXPECT_EQ(pipeline->InstanceAt(TC_FILTER_PLUGIN, 0), &d.record);
+    EXPECT_EQ(pipeline->InstanceAt(TC_FILTER_PLUGIN, 1), &c.record);
+
+    // Dropped, the claims end; a new instance at the same place is found.
+    Deliver(TC_UNLOAD_PLUGIN, {{"type", TC_FILTER_PLUGIN}}, "plugin", &a.record);
+    Deliver(TC_UNLOAD_PLUGIN, {{"type", TC_MIXER_PLUGIN}}, "plugin", &mixer.record);
+    EXPECT_EQ(pipeline->mixer, nullptr);
+    Install(mixer);
+    EXPECT_EQ(pipeline->InstanceAt(TC_MIXER_PLUGIN, 0), &mixer.record);
+    EXPECT_EQ(pipeline->filters.CountItems(), 3);
+}
+
 // A window that is slow to draw still only ever reads live bitmaps: the
 // pipeline waits for it before it deletes one.
 TEST_F(GraphicsPipelineTest, ReplacedBitmapOutlivesQueuedDraws)

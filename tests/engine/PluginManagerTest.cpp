@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include <Bitmap.h>
 #include <Message.h>
 #include <TCMessages.h>
 
@@ -451,6 +455,157 @@ TEST_F(PluginManagerTest, SourceIsInstalledBeforeItRunsAndFinishedOnUnload)
         EXPECT_EQ(threads[1]->plugin.load(), nullptr);
     }
     preview->Stop();
+}
+
+// A preview window that is behind on drawing still only ever reads live
+// frames: the manager frees a source only once its preview has drawn all
+// the source sent. The window here takes 30 ms a frame while the source makes
+// one every 10 ms, and checks for each frame that the source's library (and
+// so the instance that owns the frame) is still loaded.
+TEST_F(PluginManagerTest, ASourceOutlivesTheDrawsQueuedAtItsPreview)
+{
+    AddOnDirectory dir;
+    dir.Copy("pattern_source", "pattern");
+    Start(dir.path, true);
+    const std::string library = dir.Path("pattern");
+    std::atomic<int> drawn{0}, drawnAfterFree{0}, drawnAfterRequest{0};
+    std::atomic<bool> requested{false};
+    auto* preview = new MessageLog("preview");
+    preview->SetHook([&](BMessage* message) {
+        void* bitmap = nullptr;
+        if (message->what != TC_DRAW || message->FindPointer("bitmap", &bitmap) != B_OK ||
+            bitmap == nullptr)
+            return;
+        snooze(30000);
+        void* loaded = dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (loaded == nullptr)
+            drawnAfterFree++;
+        else
+            dlclose(loaded);
+        // Reads the frame as a window does: under the address sanitizer a
+        // freed one is caught here.
+        const auto* frame = static_cast<BBitmap*>(bitmap);
+        volatile uint32 sum = 0;
+        const auto* words = static_cast<const uint32*>(frame->Bits());
+        for (int32 i = 0; i < frame->BitsLength() / 4; i++)
+            sum = sum + words[i];
+        drawn++;
+        if (requested)
+            drawnAfterRequest++;
+    });
+    preview->Run();
+    threads[0]->SetOutputWindow(preview);
+
+    Load(TC_SOURCE_PLUGIN, "pattern", 2, 0, preview);
+    void* source = Installed(TC_SOURCE_CHANGED, 1).at(0);
+    ASSERT_TRUE(preview->WaitFor([&](const std::vector<BMessage>&) { return drawn >= 3; }));
+    requested = true;
+    Unload(TC_SOURCE_PLUGIN, source);
+    Settle();
+    // The colour bars come after every frame the source sent.
+    ASSERT_TRUE(preview->WaitFor([&](const std::vector<BMessage>& messages) {
+        void* bitmap = preview;
+        return !messages.empty() && messages.back().FindPointer("bitmap", &bitmap) == B_OK &&
+               bitmap == nullptr;
+    }));
+    EXPECT_GT(drawnAfterRequest, 0) << "the preview was never behind";
+    EXPECT_EQ(drawnAfterFree, 0);
+    EXPECT_EQ(RefCount("pattern"), -1);
+    preview->Stop();
+}
+
+// A request for an instance that is already gone (a second unload of the
+// same one, or a record of another kind under that name) frees nothing.
+TEST_F(PluginManagerTest, AnInstanceIsFinishedOnlyOnce)
+{
+    AddOnDirectory dir;
+    dir.Copy("recorder_plugins", "recorders");
+    Start(dir.path);
+    Load(TC_FILTER_PLUGIN, "recorders", 1, 0);
+    Load(TC_MIXER_PLUGIN, "recorders", 0, 0);
+    ASSERT_TRUE(application->WaitForCount(TC_PLUGIN_LOADED, 2));
+    void* filter = Installed(TC_FILTER_ADDED, 1).at(0);
+    void* mixer = Installed(TC_MIXER_CHANGED, 1).at(0);
+
+    testlog_take();
+    Unload(TC_MIXER_PLUGIN, filter); // a filter named as a mixer
+    Unload(TC_FILTER_PLUGIN, filter);
+    Unload(TC_FILTER_PLUGIN, filter);
+    Settle();
+    EXPECT_EQ(testlog_take(), (std::vector<std::string>{"pipeline ulpi", "pipeline ulpi",
+                                                        "free filter A", "pipeline ulpi"}));
+    EXPECT_EQ(RefCount("recorders"), 1);
+    Unload(TC_MIXER_PLUGIN, mixer);
+    Settle();
+    EXPECT_EQ(RefCount("recorders"), -1);
+}
+
+// A slot holds one instance however its requests arrive: a second drop
+// queued behind a slow first load makes nothing, for a source slot (whose
+// thread could never run a second one) as for the mixer and output slots.
+// Filters are not slots: any number may load.
+TEST_F(PluginManagerTest, ASlotTakesOneLoadAtATime)
+{
+    AddOnDirectory dir;
+    dir.Copy("pattern_source", "pattern");
+    dir.Copy("recorder_plugins", "recorders");
+    Start(dir.path, true);
+    auto* preview = new MessageLog("preview");
+    preview->Run();
+
+    Load(TC_SOURCE_PLUGIN, "pattern", 2, 0, preview);
+    Load(TC_SOURCE_PLUGIN, "pattern", 1, 0, preview);
+    Load(TC_SOURCE_PLUGIN, "pattern", 2, 1, preview);
+    Load(TC_MIXER_PLUGIN, "recorders", 0, 0);
+    Load(TC_MIXER_PLUGIN, "recorders", 0, 0);
+    Load(TC_OUTPUT_PLUGIN, "recorders", 3, 0);
+    Load(TC_OUTPUT_PLUGIN, "recorders", 3, 0);
+    Load(TC_FILTER_PLUGIN, "recorders", 1, 0);
+    Load(TC_FILTER_PLUGIN, "recorders", 1, 0);
+    Settle();
+    EXPECT_EQ(Installed(TC_SOURCE_CHANGED).size(), 2u);
+    EXPECT_EQ(Installed(TC_MIXER_CHANGED).size(), 1u);
+    EXPECT_EQ(Installed(TC_OUTPUT_CHANGED).size(), 1u);
+    EXPECT_EQ(Installed(TC_FILTER_ADDED).size(), 2u);
+    EXPECT_EQ(count_of(application->Messages(), TC_PLUGIN_LOADED), 6u);
+    EXPECT_EQ(RefCount("pattern"), 2);
+
+    // Each source unloads, so the manager never waits for a run that never began.
+    for (void* source : Installed(TC_SOURCE_CHANGED))
+        Unload(TC_SOURCE_PLUGIN, source);
+    Settle();
+    EXPECT_EQ(RefCount("pattern"), -1);
+    for (uint32 what : {TC_MIXER_CHANGED, TC_OUTPUT_CHANGED, TC_FILTER_ADDED})
+        for (void* plugin : Installed(what))
+            Unload(what == TC_MIXER_CHANGED    ? TC_MIXER_PLUGIN
+                   : what == TC_OUTPUT_CHANGED ? TC_OUTPUT_PLUGIN
+                                               : TC_FILTER_PLUGIN,
+                   plugin);
+    Settle();
+    EXPECT_EQ(RefCount("recorders"), -1);
+    preview->Stop();
+}
+
+// Filters dropped faster than their loads are confirmed all carry the same
+// row count; each still joins the end of the chain, where its row will be.
+TEST_F(PluginManagerTest, QuickFilterDropsJoinTheChainInTheirOrder)
+{
+    AddOnDirectory dir;
+    dir.Copy("recorder_plugins", "recorders");
+    Start(dir.path);
+    for (int32 index : {1, 2, 1})
+        Load(TC_FILTER_PLUGIN, "recorders", index, 0);
+    ASSERT_TRUE(application->WaitForCount(TC_PLUGIN_LOADED, 3));
+    std::vector<int32> positions;
+    for (const BMessage& message : pipeline->Messages()) {
+        int32 which = -1;
+        if (message.what == TC_FILTER_ADDED && message.FindInt32("which", &which) == B_OK)
+            positions.push_back(which);
+    }
+    EXPECT_EQ(positions, (std::vector<int32>{0, 1, 2}));
+    for (void* filter : Installed(TC_FILTER_ADDED))
+        Unload(TC_FILTER_PLUGIN, filter);
+    Settle();
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <Button.h>
 #include <ListView.h>
 #include <PictureButton.h>
+#include <TCMessages.h>
 #include <TCPlugin.h>
 
 #include "DropView.h"
@@ -10,6 +14,7 @@
 #include "GraphicsPipeline.h"
 #include "MainWindow.h"
 #include "PatternSource.h"
+#include "PluginManager.h"
 #include "ProgramTestSupport.h"
 #include "VideoWindow.h"
 
@@ -146,6 +151,88 @@ TEST_F(ChainTest, DraggingTheMixerOutUnloadsItAndBringsBackTheBars)
     bool empty = false;
     WithLock(app->mainWindow, [&] { empty = !slot->occupied && !slot->uiButton->IsEnabled(); });
     EXPECT_TRUE(empty);
+}
+
+// Two drag-outs of the top row in quick succession, before the manager has
+// finished the first: each unloads the filter its row showed, once.
+TEST_F(ChainTest, QuickDragOutsUnloadOneFilterEach)
+{
+    LoadChain();
+    AddFilter("Invert Filter");
+    AddFilter("Channel Whacker Filter");
+    AddFilter("Invert Filter");
+    void* last = app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 2);
+    ASSERT_NE(last, nullptr);
+    FilterListView* list = View()->filterList;
+    // What a row's drag-out does when it leaves the list, twice over.
+    WithLock(app->mainWindow, [&] {
+        for (int i = 0; i < 2; i++) {
+            app->mainWindow->UnloadPlugin(TC_FILTER_PLUGIN, 0);
+            list->RemoveFilterItem(0);
+        }
+    });
+    auto chain = [&] {
+        std::vector<void*> filters;
+        if (app->pipeline->Lock()) {
+            for (int32 i = 0; i < app->pipeline->filters.CountItems(); i++)
+                filters.push_back(app->pipeline->filters.ItemAt(i));
+            app->pipeline->Unlock();
+        }
+        return filters;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return chain().size() == 1; }));
+    EXPECT_EQ(chain(), std::vector<void*>{last});
+    EXPECT_EQ(FilterRows(), 1);
+    EXPECT_EQ(app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 0), last);
+}
+
+// Filters dropped before the first load is confirmed all carry the same row
+// count; the rows and the chain still end in one order, so the settings of
+// each row are its own filter's.
+TEST_F(ChainTest, QuickFilterDropsKeepRowsAndChainInOneOrder)
+{
+    LoadChain();
+    const BMessage* catalogue = app->pluginManager->filterCatalogue;
+    auto drop = [&](const char* desc) {
+        BMessage dropped(TC_FILTER_DRAG);
+        const char* name;
+        const char* found;
+        int32 index;
+        for (int32 i = 0; catalogue->FindString("desc", i, &found) == B_OK; i++) {
+            if (strcmp(found, desc) != 0)
+                continue;
+            catalogue->FindString("name", i, &name);
+            catalogue->FindInt32("index", i, &index);
+            dropped.AddString("name", name);
+            dropped.AddString("desc", desc);
+            dropped.AddInt32("index", index);
+        }
+        View()->filterList->MessageReceived(&dropped);
+    };
+    const char* dropped[] = {"Channel Whacker Filter", "Invert Filter", "Invert Filter"};
+    WithLock(app->mainWindow, [&] {
+        for (const char* desc : dropped)
+            drop(desc);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return FilterRows() == 3; }));
+    for (int32 row = 0; row < 3; row++) {
+        std::string text;
+        WithLock(app->mainWindow, [&] {
+            text = static_cast<BStringItem*>(View()->filterList->ItemAt(row))->Text();
+        });
+        EXPECT_EQ(text, dropped[row]);
+        BMessage ask(TC_GET_UI);
+        ask.AddInt32("type", TC_FILTER_PLUGIN);
+        ask.AddInt32("which", row);
+        BMessage reply;
+        ASSERT_EQ(be_app_messenger.SendMessage(&ask, &reply), B_OK);
+        void* view = nullptr;
+        ASSERT_EQ(reply.FindPointer("view", &view), B_OK);
+        ASSERT_NE(view, nullptr) << row;
+        // The whacker's settings have a "red" slider; the invert filter's none.
+        const bool whacker = static_cast<BView*>(view)->FindView("red") != nullptr;
+        EXPECT_EQ(whacker, text == "Channel Whacker Filter") << "row " << row;
+    }
 }
 
 // With a large and a small source mixed, dragging the large one out leaves
