@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Bitmap.h"
-#include "interface/private/Palette.h"
+#include "PixelFormats.h"
 
 namespace kit_private
 {

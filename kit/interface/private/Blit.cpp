@@ -3,8 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "interface/private/Palette.h"
-#include "interface/private/PixelFormats.h"
+#include "PixelFormats.h"
 #include "interface/private/Raster.h"
 
 namespace kit_private

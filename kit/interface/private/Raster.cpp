@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "interface/private/Palette.h"
-#include "interface/private/PixelFormats.h"
+#include "PixelFormats.h"
 
 // The pixel loops are written to be vectorised; -O2's cheapest cost model
 // would leave most of them scalar.
