@@ -7,11 +7,7 @@
 #include <MessageRunner.h>
 #include <TCMessages.h>
 
-namespace {
-
-int32 slot_of(int32 which) { return which != 0 ? 1 : 0; }
-
-} // namespace
+#include "SourceSlot.h"
 
 GraphicsPipeline::GraphicsPipeline(clock_func clock)
     : BLooper("Graphics Pipeline", B_DISPLAY_PRIORITY, 100),

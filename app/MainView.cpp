@@ -13,6 +13,7 @@
 #include "FilterListView.h"
 #include "Icons.h"
 #include "MainWindow.h"
+#include "SourceSlot.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ void MainWindow::MainView::PluginLoaded(const char* desc, int32 type, int32 whic
 {
     switch (type) {
     case TC_SOURCE_PLUGIN: {
-        const int32 slot = which == 0 ? 0 : 1;
+        const int32 slot = slot_of(which);
         sourceDrops[slot]->ToggleOccupant(true);
         BPictureButton* start = slot == 0 ? start1Button : start2Button;
         BPictureButton* stop = slot == 0 ? stop1Button : stop2Button;

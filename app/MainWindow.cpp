@@ -13,6 +13,7 @@
 #include "AppResStrings.h"
 #include "FilterListView.h"
 #include "PluginUIWindow.h"
+#include "SourceSlot.h"
 
 MainWindow::MainWindow(BRect frame, const char* title)
     : BWindow(frame, title, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
@@ -91,7 +92,8 @@ void MainWindow::MakePluginUIWindows()
 BMessenger MainWindow::UIWindowFor(int32 type, int32 which) const
 {
     switch (type) {
-    case TC_SOURCE_PLUGIN: return fUIWindowMessengers[which == 0 ? 0 : 1];
+    case TC_SOURCE_PLUGIN:
+        return fUIWindowMessengers[slot_of(which)];
     case TC_MIXER_PLUGIN: return fUIWindowMessengers[2];
     case TC_FILTER_PLUGIN: return fUIWindowMessengers[3];
     case TC_OUTPUT_PLUGIN: return fUIWindowMessengers[4];
@@ -118,8 +120,9 @@ void MainWindow::UnloadPlugin(int32 type, int32 which)
     message.AddInt32("which", which);
     message.AddInt32("kill", 1);
     if (type == TC_SOURCE_PLUGIN) {
-        BPictureButton* start = which == 0 ? mainView->start1Button : mainView->start2Button;
-        BPictureButton* stop = which == 0 ? mainView->stop1Button : mainView->stop2Button;
+        BPictureButton* start;
+        BPictureButton* stop;
+        SourceButtons(which, &start, &stop);
         start->SetEnabled(false);
         stop->SetEnabled(false);
     }
@@ -139,10 +142,18 @@ void MainWindow::MoveFilterPlugin(int32 from, int32 to)
     be_app->PostMessage(&message);
 }
 
+void MainWindow::SourceButtons(int32 which, BPictureButton** start, BPictureButton** stop) const
+{
+    const bool first = slot_of(which) == 0;
+    *start = first ? mainView->start1Button : mainView->start2Button;
+    *stop = first ? mainView->stop1Button : mainView->stop2Button;
+}
+
 void MainWindow::SetSourceButtons(int32 which, int32 startValue, int32 stopValue)
 {
-    BPictureButton* start = which == 0 ? mainView->start1Button : mainView->start2Button;
-    BPictureButton* stop = which == 0 ? mainView->stop1Button : mainView->stop2Button;
+    BPictureButton* start;
+    BPictureButton* stop;
+    SourceButtons(which, &start, &stop);
     start->SetValue(startValue);
     stop->SetValue(stopValue);
 }

@@ -12,6 +12,7 @@
 #include <RetiredFrames.h>
 #include <TCMessages.h>
 
+#include "SourceSlot.h"
 #include "SourceThread.h"
 
 namespace {
@@ -23,8 +24,6 @@ char* copy_name(const char* name)
     memcpy(copy, name, length + 1);
     return copy;
 }
-
-int32 slot_of(int32 which) { return which != 0 ? 1 : 0; }
 
 BString default_add_on_directory()
 {

@@ -17,6 +17,7 @@
 #include "MainWindow.h"
 #include "PluginListWindow.h"
 #include "PluginManager.h"
+#include "SourceSlot.h"
 #include "SourceThread.h"
 #include "VideoWindow.h"
 
@@ -32,8 +33,6 @@ const char* const kQuotes[3] = {
     "\"you *must* listen to the voices\"",
     "\"whoa!\"     \"far out!\"",
 };
-
-int32 slot_of(int32 which) { return which != 0 ? 1 : 0; }
 
 // A plain address: a local part of letters, digits and ". _ + -", one "@", and a
 // domain of dot-separated labels of letters, digits and hyphens. Anything more
