@@ -20,7 +20,7 @@
 #include "AppDefs.h"
 #include "ApplicationDisplay.h"
 #include "Message.h"
-#include "app/private/LooperPrivate.h"
+#include "private/LooperPrivate.h"
 
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;

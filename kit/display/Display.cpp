@@ -1,4 +1,4 @@
-#include "display/Display.h"
+#include "Display.h"
 
 #include <atomic>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "ApplicationDisplay.h"
 #include "HeadlessDisplay.h"
-#include "display/private/Backends.h"
+#include "private/Backends.h"
 
 namespace kit_private
 {

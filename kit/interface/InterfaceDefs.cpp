@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "display/Display.h"
+#include "Display.h"
 
 namespace
 {

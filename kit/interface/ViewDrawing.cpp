@@ -11,7 +11,7 @@
 #include "Picture.h"
 #include "Region.h"
 #include "View.h"
-#include "interface/private/ViewState.h"
+#include "private/ViewState.h"
 
 using kit_private::DrawTarget;
 using kit_private::IRect;

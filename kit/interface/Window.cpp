@@ -7,7 +7,7 @@
 #include "Application.h"
 #include "InterfaceDefs.h"
 #include "View.h"
-#include "interface/private/WindowState.h"
+#include "private/WindowState.h"
 
 using kit_private::display;
 using kit_private::WindowState;
@@ -30,6 +30,11 @@ kit_private::display_window_kind kind_for(window_look look)
 }
 
 } // namespace
+
+int32 kit_private::display_window_of(const BWindow* window)
+{
+    return WindowState::IdOf(window);
+}
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace)
     : BLooper(title)

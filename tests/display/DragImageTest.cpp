@@ -4,7 +4,7 @@
 
 #include "Bitmap.h"
 #include "PixelFormats.h"
-#include "display/private/DragImage.h"
+#include "private/DragImage.h"
 
 using namespace kit_private;
 

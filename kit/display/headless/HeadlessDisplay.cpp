@@ -7,9 +7,9 @@
 #include "Message.h"
 #include "OS.h"
 #include "PixelFormats.h"
-#include "display/private/DragImage.h"
-#include "display/private/Png.h"
-#include "display/private/WindowStack.h"
+#include "private/DragImage.h"
+#include "private/Png.h"
+#include "private/WindowStack.h"
 
 namespace kit_private
 {

@@ -1,4 +1,4 @@
-#include "display/private/DragImage.h"
+#include "private/DragImage.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "interface/private/BitmapHost.h"
+#include "private/BitmapHost.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Bitmap.h"
-#include "interface/private/ViewHost.h"
+#include "private/ViewHost.h"
 
 namespace kit_private
 {

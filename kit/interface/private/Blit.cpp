@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "PixelFormats.h"
-#include "interface/private/Raster.h"
+#include "private/Raster.h"
 
 namespace kit_private
 {

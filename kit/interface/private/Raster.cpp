@@ -1,4 +1,4 @@
-#include "interface/private/Raster.h"
+#include "private/Raster.h"
 
 #include <algorithm>
 #include <cmath>
