@@ -209,6 +209,8 @@ status_t PluginManager::LoadPlugin(const char* name, int32 index, void* argument
         image_id image = load_add_on(path.String());
         if (image < 0) {
             printf("LoadPlugin(): load_add_on( %s ) failed\n", path.String());
+            // The line above says which library; this one says why.
+            printf("LoadPlugin(): %s\n", load_add_on_error());
             return image;
         }
         libraries.AddItem(new LoadedAddOn{copy_name(name), 0, image});

@@ -42,6 +42,18 @@ std::string captured()
     return testing::internal::GetCapturedStdout();
 }
 
+// The fixed line naming the library, then one line with the loader's reason,
+// which names the file too (its words are the loader's, not ours).
+void expect_load_failure(const std::string& printed, const std::string& path)
+{
+    const std::string fixed = "LoadPlugin(): load_add_on( " + path + " ) failed\n";
+    ASSERT_EQ(printed.substr(0, fixed.size()), fixed) << printed;
+    const std::string reason = printed.substr(fixed.size());
+    EXPECT_EQ(reason.rfind("LoadPlugin(): ", 0), 0u) << reason;
+    EXPECT_NE(reason.find(path), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\n'), reason.size() - 1) << reason;
+}
+
 class PluginManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -244,9 +256,24 @@ TEST_F(PluginManagerTest, LinksAreCataloguedUnderTheTargetsName)
     testing::internal::CaptureStdout();
     Load(TC_OUTPUT_PLUGIN, "far_recorders", 3, 0);
     Settle();
-    EXPECT_EQ(captured(),
-              "LoadPlugin(): load_add_on( " + dir.Path("far_recorders") + " ) failed\n");
+    expect_load_failure(captured(), dir.Path("far_recorders"));
     EXPECT_TRUE(Installed(TC_OUTPUT_CHANGED).empty());
+}
+
+// A library that stops loading after the scan (replaced by a broken one, say)
+// is reported with the loader's own complaint about the file.
+TEST_F(PluginManagerTest, AFailedLoadSaysWhy)
+{
+    AddOnDirectory dir;
+    dir.Copy("recorder_plugins", "recorders");
+    Start(dir.path);
+    std::filesystem::remove(dir.Path("recorders"));
+    dir.Text("recorders");
+    testing::internal::CaptureStdout();
+    Load(TC_MIXER_PLUGIN, "recorders", 0, 0);
+    Settle();
+    expect_load_failure(captured(), dir.Path("recorders"));
+    EXPECT_TRUE(Installed(TC_MIXER_CHANGED).empty());
 }
 
 TEST_F(PluginManagerTest, CatalogueReply)
@@ -359,7 +386,7 @@ TEST_F(PluginManagerTest, FailedLoadsSendNothing)
     testing::internal::CaptureStdout();
     send({}, TC_FILTER_PLUGIN, "gone", 0);
     Settle();
-    EXPECT_EQ(captured(), "LoadPlugin(): load_add_on( " + dir.Path("gone") + " ) failed\n");
+    expect_load_failure(captured(), dir.Path("gone"));
 
     EXPECT_TRUE(pipeline->Messages().empty());
     EXPECT_TRUE(application->Messages().empty());
