@@ -73,7 +73,7 @@ void MainWindow::Register()
 
 void MainWindow::Unregister()
 {
-    be_app->PostMessage(TC_WINDOW_SUBTRACTED);
+    be_app_messenger.SendMessage(TC_WINDOW_SUBTRACTED);
 }
 
 void MainWindow::MakePluginUIWindows()
@@ -110,7 +110,7 @@ void MainWindow::PluginDropped(BMessage* message)
     case TC_OUTPUT_DRAG: message->AddInt32("type", TC_OUTPUT_PLUGIN); break;
     }
     message->what = TC_LOAD_PLUGIN;
-    be_app->PostMessage(message);
+    be_app_messenger.SendMessage(message);
 }
 
 void MainWindow::UnloadPlugin(int32 type, int32 which)
@@ -131,7 +131,7 @@ void MainWindow::UnloadPlugin(int32 type, int32 which)
 
 void MainWindow::UnloadPluginUI(int32 type, int32 which, BMessage& message)
 {
-    UIWindowFor(type, which).SendMessage(&message, static_cast<BHandler*>(nullptr), 0);
+    UIWindowFor(type, which).SendMessage(&message);
 }
 
 void MainWindow::MoveFilterPlugin(int32 from, int32 to)
@@ -139,7 +139,7 @@ void MainWindow::MoveFilterPlugin(int32 from, int32 to)
     BMessage message(TC_FILTER_MOVED);
     message.AddInt32("from", from);
     message.AddInt32("to", to);
-    be_app->PostMessage(&message);
+    be_app_messenger.SendMessage(&message);
 }
 
 void MainWindow::SourceButtons(int32 which, BPictureButton** start, BPictureButton** stop) const
@@ -175,7 +175,7 @@ void MainWindow::ShowPluginUI(BMessage* request)
     if (reply.FindPointer("view", &view) != B_OK || view == nullptr)
         return;
     reply.what = TC_LOAD_UI;
-    UIWindowFor(type, which).SendMessage(&reply, static_cast<BHandler*>(nullptr), 0);
+    UIWindowFor(type, which).SendMessage(&reply);
 }
 
 void MainWindow::MessageReceived(BMessage* message)
@@ -198,7 +198,7 @@ void MainWindow::MessageReceived(BMessage* message)
             const bool start = message->what == TC_START_SOURCE;
             SetSourceButtons(which, start ? 0 : 1, start ? 1 : 0);
         }
-        be_app->PostMessage(message);
+        be_app_messenger.SendMessage(message);
         break;
     }
     case TC_GET_UI:
@@ -218,14 +218,14 @@ void MainWindow::MessageReceived(BMessage* message)
         } else {
             item->SetMarked(true);
         }
-        be_app->PostMessage(&forward);
+        be_app_messenger.SendMessage(&forward);
         break;
     }
     case TC_APP_IS_QUITTING: {
         quitting = true;
         BMessage quit(TC_APP_IS_QUITTING);
         for (const BMessenger& window : fUIWindowMessengers)
-            window.SendMessage(&quit, static_cast<BHandler*>(nullptr), 0);
+            window.SendMessage(&quit);
         PostMessage(B_QUIT_REQUESTED);
         BWindow::MessageReceived(message);
         break;
@@ -238,7 +238,7 @@ void MainWindow::MessageReceived(BMessage* message)
 bool MainWindow::QuitRequested()
 {
     if (!quitting) {
-        be_app->PostMessage(B_QUIT_REQUESTED);
+        be_app_messenger.SendMessage(B_QUIT_REQUESTED);
         return false;
     }
     Unregister();

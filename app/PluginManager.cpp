@@ -63,17 +63,11 @@ void delete_record(void* plugin, int32 type)
 
 PluginManager::PluginManager(int32 sourceThread0, int32 sourceThread1, BMessenger* pipeline,
                              const char* addOnDirectory, BLooper* application)
-    : BLooper("Plugin Manager", B_NORMAL_PRIORITY, 100),
-      pipelineMessenger(pipeline),
-      outputMessenger(nullptr),
-      sourceThreadIds{sourceThread0, sourceThread1},
-      sourceCatalogue(new BMessage()),
-      mixerCatalogue(new BMessage()),
-      filterCatalogue(new BMessage()),
-      outputCatalogue(new BMessage()),
-      libraries(10),
-      instances(20),
-      fApplication(application)
+    : BLooper("Plugin Manager", B_NORMAL_PRIORITY, 100), pipelineMessenger(pipeline),
+      outputMessenger(nullptr), sourceThreadIds{sourceThread0, sourceThread1},
+      sourceCatalogue(new BMessage()), mixerCatalogue(new BMessage()),
+      filterCatalogue(new BMessage()), outputCatalogue(new BMessage()), libraries(10),
+      instances(20), fApplication(application), fNotices(this)
 {
     if (addOnDirectory != nullptr)
         this->addOnDirectory = addOnDirectory;
@@ -117,6 +111,9 @@ void PluginManager::MessageReceived(BMessage* message)
         break;
     case TC_SET_DEFAULT_OUTPUT:
         AttachDefaultOutput(message);
+        break;
+    case NoticeQueue::kRetry:
+        fNotices.Retry();
         break;
     default:
         BLooper::MessageReceived(message);
@@ -400,9 +397,11 @@ void PluginManager::LoadRequested(BMessage* message)
     message->RemoveName("window");
     message->RemoveName("index");
     message->RemoveName("name");
+    // The application may be waiting for this looper (for the catalogue),
+    // so the notice is never waited for, and never lost to a full queue.
     BLooper* application = fApplication != nullptr ? fApplication : be_app;
     if (application != nullptr)
-        application->PostMessage(message);
+        fNotices.Post(BMessenger(application), *message);
 }
 
 void PluginManager::DropFromPipeline(void* plugin, int32 type)

@@ -12,6 +12,8 @@
 #include <TCPlugin.h>
 #include <image.h>
 
+#include "NoticeQueue.h"
+
 class BMessage;
 
 class PluginManager : public BLooper {
@@ -77,4 +79,5 @@ private:
     LoadedAddOn* FindAddOn(const char* name) const;
 
     BLooper* fApplication;
+    NoticeQueue fNotices;
 };

@@ -70,16 +70,10 @@ bool is_plain_address(const std::string& address)
 } // namespace
 
 TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
-    : BApplication(signature, launchFlags, error),
-      sourceThreads{nullptr, nullptr},
-      sourceWindows{nullptr, nullptr},
-      outputWindow(nullptr),
-      mainWindow(nullptr),
-      pluginListWindow(nullptr),
-      pluginManager(nullptr),
-      pipeline(nullptr),
-      windowCount(0),
-      quitting(false)
+    : BApplication(signature, launchFlags, error), sourceThreads{nullptr, nullptr},
+      sourceWindows{nullptr, nullptr}, outputWindow(nullptr), mainWindow(nullptr),
+      pluginListWindow(nullptr), pluginManager(nullptr), pipeline(nullptr), windowCount(0),
+      quitting(false), fNotices(this)
 {
     if (InitCheck() != B_OK)
         return;
@@ -193,6 +187,13 @@ void TCApp::ServeCatalogue(BMessage* request) const
     request->SendReply(&answer, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
 }
 
+// The engine's loopers never wait for this thread, so waiting for room in
+// their queues is safe, and a request is never lost to a full one.
+void TCApp::Forward(BLooper* engine, BMessage* message) const
+{
+    BMessenger(engine).SendMessage(message, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
+}
+
 void TCApp::MessageReceived(BMessage* message)
 {
     int32 type;
@@ -204,10 +205,13 @@ void TCApp::MessageReceived(BMessage* message)
             return;
         if (type == TC_SOURCE_PLUGIN)
             message->AddPointer("window", sourceWindows[slot_of(which)]);
-        pluginManager->PostMessage(message);
+        Forward(pluginManager, message);
         break;
     case TC_PLUGIN_LOADED:
-        mainWindowMessenger.SendMessage(message, static_cast<BHandler*>(nullptr), 0);
+        fNotices.Post(mainWindowMessenger, *message);
+        break;
+    case NoticeQueue::kRetry:
+        fNotices.Retry();
         break;
     case TC_UNLOAD_PLUGIN:
         if (message->FindInt32("type", &type) != B_OK ||
@@ -218,7 +222,7 @@ void TCApp::MessageReceived(BMessage* message)
         // or none, never this one again.
         message->AddPointer("plugin", pipeline->ClaimForUnload(type, which));
         message->RemoveName("which");
-        pluginManager->PostMessage(message);
+        Forward(pluginManager, message);
         break;
     case TC_GET_UI:
         ReplyWithView(message);
@@ -228,12 +232,12 @@ void TCApp::MessageReceived(BMessage* message)
         break;
     case TC_SET_DEFAULT_OUTPUT:
         message->AddPointer("window", outputWindow);
-        pipeline->PostMessage(message);
-        pluginManager->PostMessage(message);
+        Forward(pipeline, message);
+        Forward(pluginManager, message);
         break;
     case TC_UNSET_DEFAULT_OUTPUT:
     case TC_FILTER_MOVED:
-        pipeline->PostMessage(message);
+        Forward(pipeline, message);
         break;
     case TC_SET_SOURCE_OUTPUTS:
         sourceThreads[0]->SetOutputWindow(sourceWindows[0]);
@@ -285,7 +289,7 @@ bool TCApp::QuitRequested()
                                        &mainWindowMessenger};
         BMessage quit(TC_APP_IS_QUITTING);
         for (const BMessenger* window : windows)
-            window->SendMessage(&quit, static_cast<BHandler*>(nullptr), 0);
+            fNotices.Post(*window, quit);
         quitting = true;
     }
     return windowCount == 0;

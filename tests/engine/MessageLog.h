@@ -17,7 +17,11 @@ class MessageLog : public BLooper {
 public:
     typedef std::function<void(BMessage*)> hook_func;
 
-    explicit MessageLog(const char* name = "message log") : BLooper(name) {}
+    explicit MessageLog(const char* name = "message log",
+                        int32 capacity = B_LOOPER_PORT_DEFAULT_CAPACITY)
+        : BLooper(name, B_NORMAL_PRIORITY, capacity)
+    {
+    }
 
     // Runs on the looper thread for every message before it is kept.
     void SetHook(hook_func hook)

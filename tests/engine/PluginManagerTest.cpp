@@ -104,6 +104,17 @@ protected:
         ASSERT_EQ(BMessenger(manager).SendMessage(&ask, &reply), B_OK);
     }
 
+    // What `log` was sent before now, once it has handled all of it.
+    std::vector<BMessage> Received(MessageLog* log)
+    {
+        BMessage probe('prob');
+        BMessage reply;
+        EXPECT_EQ(BMessenger(log).SendMessage(&probe, &reply), B_OK);
+        std::vector<BMessage> messages = log->Messages();
+        std::erase_if(messages, [](const BMessage& m) { return m.what == 'prob'; });
+        return messages;
+    }
+
     void Load(int32 type, const char* name, int32 index, int32 which, BLooper* window = nullptr)
     {
         BMessage load(TC_LOAD_PLUGIN);
@@ -389,7 +400,7 @@ TEST_F(PluginManagerTest, FailedLoadsSendNothing)
     expect_load_failure(captured(), dir.Path("gone"));
 
     EXPECT_TRUE(pipeline->Messages().empty());
-    EXPECT_TRUE(application->Messages().empty());
+    EXPECT_TRUE(Received(application).empty());
     EXPECT_EQ(RefCount("odd"), 0); // loaded for the failed instance and left loaded
     EXPECT_EQ(RefCount("recorders"), -1);
 }
@@ -594,7 +605,7 @@ TEST_F(PluginManagerTest, ASlotTakesOneLoadAtATime)
     EXPECT_EQ(Installed(TC_MIXER_CHANGED).size(), 1u);
     EXPECT_EQ(Installed(TC_OUTPUT_CHANGED).size(), 1u);
     EXPECT_EQ(Installed(TC_FILTER_ADDED).size(), 2u);
-    EXPECT_EQ(count_of(application->Messages(), TC_PLUGIN_LOADED), 6u);
+    EXPECT_EQ(count_of(Received(application), TC_PLUGIN_LOADED), 6u);
     EXPECT_EQ(RefCount("pattern"), 2);
 
     // Each source unloads, so the manager never waits for a run that never began.
