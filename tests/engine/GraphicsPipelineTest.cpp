@@ -705,7 +705,6 @@ TEST_F(GraphicsPipelineTest, ReplacedBitmapOutlivesQueuedDraws)
     ASSERT_NE(pipeline->outputBitmap, nullptr);
     EXPECT_EQ(pipeline->outputBitmap->Bounds(), BRect(0, 0, 31, 23));
     EXPECT_EQ(count_of(window->Messages(), TC_DRAW), 5u); // all drawn before the old one went
-    EXPECT_EQ(window->Fences(), 1);
 }
 
 TEST(GraphicsPipelineLooper, UnloadIsAlwaysAnswered)

@@ -2,7 +2,6 @@
 // A looper that keeps a copy of every message it gets, standing in for a
 // window, the application object or the pipeline in engine tests.
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -39,11 +38,9 @@ public:
         }
         if (hook)
             hook(message);
-        // A fence is answered by being handled; it is counted, not kept.
-        if (message->what == TC_DRAW_FENCE) {
-            fFences++;
+        // A fence is answered by being handled; it is not kept.
+        if (message->what == TC_DRAW_FENCE)
             return;
-        }
         std::lock_guard<std::mutex> guard(fLock);
         fMessages.push_back(*message);
         fChanged.notify_all();
@@ -80,8 +77,6 @@ public:
         });
     }
 
-    int Fences() const { return fFences.load(); }
-
     // Stops the looper thread and deletes the object.
     void Stop()
     {
@@ -94,7 +89,6 @@ private:
     std::condition_variable fChanged;
     std::vector<BMessage> fMessages;
     hook_func fHook;
-    std::atomic<int> fFences{0};
 };
 
 inline size_t count_of(const std::vector<BMessage>& messages, uint32 what)

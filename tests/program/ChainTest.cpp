@@ -63,7 +63,7 @@ protected:
         const int32 before = FilterRows();
         DragFromCatalogue(name, Centre(View()->filterList));
         ASSERT_TRUE(WaitUntil([&] { return FilterRows() == before + 1; })) << name;
-        // The row shows before the plug-in manager has handed the pipeline the instance.
+        // A row shows only once the pipeline has the instance.
         ASSERT_TRUE(WaitUntil([&] { return app->pipeline->InstanceAt(TC_FILTER_PLUGIN, before) != nullptr; }))
             << name;
     }

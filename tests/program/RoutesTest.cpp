@@ -124,6 +124,8 @@ TEST_F(RoutesTest, SettingsRequestsAreAlwaysAnswered)
     }
 }
 
+// A load request without "type" is dropped: the complete request for another
+// mixer that follows it is the one that fills the mixer slot, which takes one.
 TEST_F(RoutesTest, LoadRequestsNeedTypeAndSlot)
 {
     BMessage load(TC_LOAD_PLUGIN);
@@ -132,18 +134,27 @@ TEST_F(RoutesTest, LoadRequestsNeedTypeAndSlot)
     load.AddInt32("index", 1);
     load.AddInt32("which", 0);
     be_app->PostMessage(&load);
-    Sync();
-    snooze(100000);
-    EXPECT_EQ(app->pipeline->InstanceAt(TC_MIXER_PLUGIN, 0), nullptr);
+    BMessage noSlot(load);
+    noSlot.RemoveName("which");
+    noSlot.AddInt32("type", TC_MIXER_PLUGIN);
+    be_app->PostMessage(&noSlot);
 
-    load.AddInt32("type", TC_MIXER_PLUGIN);
-    be_app->PostMessage(&load);
-    ASSERT_TRUE(WaitUntil([&] { return app->pipeline->InstanceAt(TC_MIXER_PLUGIN, 0) != nullptr; }));
-    Sync();
+    BMessage complete(TC_LOAD_PLUGIN);
+    complete.AddString("name", "Blendlab");
+    complete.AddString("desc", "Experimental Mixer");
+    complete.AddInt32("index", 0);
+    complete.AddInt32("which", 0);
+    complete.AddInt32("type", TC_MIXER_PLUGIN);
+    be_app->PostMessage(&complete);
+    ASSERT_TRUE(
+        WaitUntil([&] { return app->pipeline->InstanceAt(TC_MIXER_PLUGIN, 0) != nullptr; }));
     BMessage reply = AskForView(TC_MIXER_PLUGIN, 0);
     void* view = nullptr;
     reply.FindPointer("view", &view);
-    EXPECT_NE(view, nullptr);
+    ASSERT_NE(view, nullptr);
+    // The experimental mixer's settings have the operation menu; the alpha mixer's a slider.
+    EXPECT_NE(static_cast<BView*>(view)->FindView("menu"), nullptr);
+    EXPECT_EQ(static_cast<BView*>(view)->FindView("alpha"), nullptr);
 }
 
 TEST_F(RoutesTest, DisableDefaultOutputTogglesWithItsCheckMark)
