@@ -9,16 +9,20 @@ enum : uint32 {
     TC_FRAMERATE_CHANGED = 'fmrt',   // "framerate" int64 period in µs, "which" int32
     TC_FRAME_SIZE_CHANGED = 'fmsz',  // "which" int32
     TC_SOURCE_READY = 'scrd',        // "which" int32
-    // "bitmap" pointer, null for colour bars. The pointer is plain and the
+    // "bitmap" pointer, null for colour bars. The pointer is plain, and the
     // window reads the bitmap only when it handles the message, perhaps long
-    // after it was sent. So a bitmap named in a 'draw' is deleted only once
-    // the window has handled that 'draw': the sender waits for a
-    // TC_DRAW_FENCE sent after it (RetiredFrames.h) first. The host does this
-    // for every source: it frees an instance only after the preview window
-    // has handled all the instance sent, so a source that deletes its frames
-    // in free needs nothing more. A source that replaces a frame while run
-    // goes on gives the old one to a RetiredFrames and calls Collect on its
-    // run thread between frames; the pipeline does the same with its output.
+    // after it was sent, without the sender's lock. So a bitmap named in a
+    // 'draw' is deleted only once that window has handled that 'draw', and
+    // the one way to know is a TC_DRAW_FENCE sent after it and waited for
+    // (wait_until_drawn and RetiredFrames, in RetiredFrames.h):
+    // - the host frees a source only after the source's preview window has
+    //   handled all the source sent before its exit returned, so a source
+    //   that deletes its frames in free (and sends nothing after exit)
+    //   needs nothing more;
+    // - a source that replaces a frame while run goes on calls Sent before
+    //   each 'draw', hands the frame it replaces to Retire (from any thread)
+    //   and calls Collect on the thread that sends the 'draw's, between frames;
+    // - the pipeline retires its output bitmap the same way.
     TC_DRAW = 'draw',
     TC_DRAW_FENCE = 'dfnc',          // waited for; any looper answers it by handling it
     TC_SOURCE_CHANGED = 'scch',      // "plugin" tc_source_plugin*, "which"

@@ -33,7 +33,9 @@ struct tc_plugin {
 // host with new and belong to the instance from then on: it deletes them in free.
 struct tc_source_args {
     BMessenger* pipeline; // gets 'fmrt', 'fmsz', 'scrd', each with "which"
-    BMessenger* window;   // the slot's preview window; gets 'draw' after each frame
+    // The slot's preview window; gets 'draw' after each frame. How long a
+    // frame named in a 'draw' must live: see TC_DRAW in TCMessages.h.
+    BMessenger* window;
     int32 which;          // source slot: 0 or 1
 };
 
