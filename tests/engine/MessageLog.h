@@ -10,6 +10,8 @@
 
 #include <Looper.h>
 #include <Message.h>
+
+class BBitmap;
 #include <TCMessages.h>
 
 class MessageLog : public BLooper {
@@ -22,7 +24,9 @@ public:
     {
     }
 
-    // Runs on the looper thread for every message before it is kept.
+    // Runs on the looper thread for every message, once it is kept: a hook
+    // that answers the sender (which may then go on at once) cannot let the
+    // sender see the log without the message.
     void SetHook(hook_func hook)
     {
         std::lock_guard<std::mutex> guard(fLock);
@@ -35,14 +39,15 @@ public:
         {
             std::lock_guard<std::mutex> guard(fLock);
             hook = fHook;
+            // A fence is answered by being handled; it is not kept.
+            if (message->what != TC_DRAW_FENCE)
+                fMessages.push_back(*message);
+            fChanged.notify_all();
         }
         if (hook)
             hook(message);
-        // A fence is answered by being handled; it is not kept.
-        if (message->what == TC_DRAW_FENCE)
-            return;
+        // Waiters may be waiting for what the hook did.
         std::lock_guard<std::mutex> guard(fLock);
-        fMessages.push_back(*message);
         fChanged.notify_all();
     }
 
@@ -90,6 +95,15 @@ private:
     std::vector<BMessage> fMessages;
     hook_func fHook;
 };
+
+// The frame a 'draw' names, or null for any other message and for colour bars.
+inline BBitmap* frame_of_draw(const BMessage* message)
+{
+    void* bitmap = nullptr;
+    if (message->what != TC_DRAW || message->FindPointer("bitmap", &bitmap) != B_OK)
+        return nullptr;
+    return static_cast<BBitmap*>(bitmap);
+}
 
 inline size_t count_of(const std::vector<BMessage>& messages, uint32 what)
 {

@@ -60,6 +60,25 @@ private:
     bool fOpen = false;
 };
 
+void notify(Notifier* notifier, int32 n)
+{
+    BMessage notify(kNotify);
+    notify.AddInt32("n", n);
+    BMessenger(notifier).SendMessage(&notify);
+}
+
+// Once the notifier has handled everything asked of it: whether notices wait.
+bool waiting(Notifier* notifier)
+{
+    BMessage ping('ping');
+    BMessage reply;
+    EXPECT_EQ(BMessenger(notifier).SendMessage(&ping, &reply), B_OK);
+    EXPECT_TRUE(notifier->Lock());
+    const bool waiting = notifier->queue.Waiting();
+    notifier->Unlock();
+    return waiting;
+}
+
 std::vector<int32> numbers(const std::vector<BMessage>& messages)
 {
     std::vector<int32> seen;
@@ -83,26 +102,17 @@ TEST(NoticeQueueTest, NoticesToAFullTargetArriveLaterInOrder)
     notifier->target = BMessenger(target);
     notifier->Run();
 
-    for (int32 n = 0; n < 8; n++) {
-        BMessage notify(kNotify);
-        notify.AddInt32("n", n);
-        BMessenger(notifier).SendMessage(&notify);
-    }
+    for (int32 n = 0; n < 8; n++)
+        notify(notifier, n);
     // The notifier keeps answering while the target holds still.
-    BMessage ping('ping');
-    BMessage reply;
-    ASSERT_EQ(BMessenger(notifier).SendMessage(&ping, &reply), B_OK);
-    ASSERT_TRUE(notifier->Lock());
-    EXPECT_TRUE(notifier->queue.Waiting());
-    notifier->Unlock();
+    EXPECT_TRUE(waiting(notifier));
 
     gate.Open();
     ASSERT_TRUE(target->WaitFor(
         [](const std::vector<BMessage>& messages) { return numbers(messages).size() == 8; }));
     EXPECT_EQ(numbers(target->Messages()), (std::vector<int32>{0, 1, 2, 3, 4, 5, 6, 7}));
-    ASSERT_EQ(BMessenger(notifier).SendMessage(&ping, &reply), B_OK);
+    EXPECT_FALSE(waiting(notifier));
     ASSERT_TRUE(notifier->Lock());
-    EXPECT_FALSE(notifier->queue.Waiting());
     notifier->Quit();
     target->Stop();
 }
@@ -120,21 +130,13 @@ TEST(NoticeQueueTest, NoticesForAGoneTargetAreDropped)
     auto* notifier = new Notifier();
     notifier->target = BMessenger(doomed);
     notifier->Run();
-    for (int32 n = 0; n < 4; n++) {
-        BMessage notify(kNotify);
-        notify.AddInt32("n", n);
-        BMessenger(notifier).SendMessage(&notify);
-    }
-    BMessage ping('ping');
-    BMessage reply;
-    ASSERT_EQ(BMessenger(notifier).SendMessage(&ping, &reply), B_OK);
+    for (int32 n = 0; n < 4; n++)
+        notify(notifier, n);
+    EXPECT_TRUE(waiting(notifier));
     ASSERT_TRUE(notifier->Lock());
-    EXPECT_TRUE(notifier->queue.Waiting());
     notifier->target = BMessenger(other);
     notifier->Unlock();
-    BMessage last(kNotify);
-    last.AddInt32("n", 9);
-    BMessenger(notifier).SendMessage(&last);
+    notify(notifier, 9);
 
     gate.Open();
     doomed->Stop();

@@ -510,9 +510,8 @@ TEST_F(PluginManagerTest, ASourceOutlivesTheDrawsQueuedAtItsPreview)
     std::atomic<bool> requested{false};
     auto* preview = new MessageLog("preview");
     preview->SetHook([&](BMessage* message) {
-        void* bitmap = nullptr;
-        if (message->what != TC_DRAW || message->FindPointer("bitmap", &bitmap) != B_OK ||
-            bitmap == nullptr)
+        const BBitmap* frame = frame_of_draw(message);
+        if (frame == nullptr)
             return;
         snooze(30000);
         void* loaded = dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD);
@@ -522,7 +521,6 @@ TEST_F(PluginManagerTest, ASourceOutlivesTheDrawsQueuedAtItsPreview)
             dlclose(loaded);
         // Reads the frame as a window does: under the address sanitizer a
         // freed one is caught here.
-        const auto* frame = static_cast<BBitmap*>(bitmap);
         volatile uint32 sum = 0;
         const auto* words = static_cast<const uint32*>(frame->Bits());
         for (int32 i = 0; i < frame->BitsLength() / 4; i++)
@@ -591,15 +589,20 @@ TEST_F(PluginManagerTest, ASlotTakesOneLoadAtATime)
     auto* preview = new MessageLog("preview");
     preview->Run();
 
-    Load(TC_SOURCE_PLUGIN, "pattern", 2, 0, preview);
-    Load(TC_SOURCE_PLUGIN, "pattern", 1, 0, preview);
-    Load(TC_SOURCE_PLUGIN, "pattern", 2, 1, preview);
-    Load(TC_MIXER_PLUGIN, "recorders", 0, 0);
-    Load(TC_MIXER_PLUGIN, "recorders", 0, 0);
-    Load(TC_OUTPUT_PLUGIN, "recorders", 3, 0);
-    Load(TC_OUTPUT_PLUGIN, "recorders", 3, 0);
-    Load(TC_FILTER_PLUGIN, "recorders", 1, 0);
-    Load(TC_FILTER_PLUGIN, "recorders", 1, 0);
+    const struct {
+        int32 type;
+        const char* library;
+        int32 index, which;
+    } drops[] = {
+        {TC_SOURCE_PLUGIN, "pattern", 2, 0},   {TC_SOURCE_PLUGIN, "pattern", 1, 0},
+        {TC_SOURCE_PLUGIN, "pattern", 2, 1},   {TC_MIXER_PLUGIN, "recorders", 0, 0},
+        {TC_MIXER_PLUGIN, "recorders", 0, 0},  {TC_OUTPUT_PLUGIN, "recorders", 3, 0},
+        {TC_OUTPUT_PLUGIN, "recorders", 3, 0}, {TC_FILTER_PLUGIN, "recorders", 1, 0},
+        {TC_FILTER_PLUGIN, "recorders", 1, 0},
+    };
+    for (const auto& drop : drops)
+        Load(drop.type, drop.library, drop.index, drop.which,
+             drop.type == TC_SOURCE_PLUGIN ? preview : nullptr);
     Settle();
     EXPECT_EQ(Installed(TC_SOURCE_CHANGED).size(), 2u);
     EXPECT_EQ(Installed(TC_MIXER_CHANGED).size(), 1u);

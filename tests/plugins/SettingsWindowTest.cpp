@@ -307,9 +307,8 @@ TEST_F(SettingsWindowTest, MovieLooperFramesOutliveTheDrawsThatNameThem)
     std::atomic<int> blocked{0}, unreadable{0}, drawn{0};
     auto* preview = new MessageLog("preview");
     preview->SetHook([&](BMessage* message) {
-        void* bitmap = nullptr;
-        if (message->what != TC_DRAW || message->FindPointer("bitmap", &bitmap) != B_OK ||
-            bitmap == nullptr)
+        BBitmap* frame = frame_of_draw(message);
+        if (frame == nullptr)
             return;
         {
             std::unique_lock<std::mutex> lock(gateLock);
@@ -317,7 +316,6 @@ TEST_F(SettingsWindowTest, MovieLooperFramesOutliveTheDrawsThatNameThem)
             gateChanged.notify_all();
             gateChanged.wait(lock, [&] { return !held; });
         }
-        auto* frame = static_cast<BBitmap*>(bitmap);
         const BRect bounds = frame->Bounds();
         if (clipmaker::ReadFrameNumber(frame->Bits(), bounds.IntegerWidth() + 1,
                                        bounds.IntegerHeight() + 1, frame->BytesPerRow()) < 0)
