@@ -519,12 +519,11 @@ TEST_F(PluginManagerTest, ASourceOutlivesTheDrawsQueuedAtItsPreview)
             drawnAfterFree++;
         else
             dlclose(loaded);
-        // Reads the frame as a window does: under the address sanitizer a
-        // freed one is caught here.
-        volatile uint32 sum = 0;
-        const auto* words = static_cast<const uint32*>(frame->Bits());
-        for (int32 i = 0; i < frame->BitsLength() / 4; i++)
-            sum = sum + words[i];
+        // Looks at the frame as a window does first: under the address
+        // sanitizer a freed one is caught here. (Its pixels are left alone:
+        // the source may be writing the next frame into them.)
+        EXPECT_EQ(frame->BitsLength(),
+                  frame->BytesPerRow() * (frame->Bounds().IntegerHeight() + 1));
         drawn++;
         if (requested)
             drawnAfterRequest++;

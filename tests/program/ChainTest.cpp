@@ -235,12 +235,29 @@ TEST_F(ChainTest, QuickFilterDropsKeepRowsAndChainInOneOrder)
     }
 }
 
+// Sources at a gentle 20 frames a second, so the frame windows keep up
+// even in a sanitizer's build. Set before the program starts.
+class GentleChainTest : public ChainTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv("TC_PATTERN_PERIOD_US", "50000", 1);
+        ChainTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ChainTest::TearDown();
+        unsetenv("TC_PATTERN_PERIOD_US");
+    }
+};
+
 // With a large and a small source mixed, dragging the large one out leaves
 // the small one filling the whole output, not copied into its corner.
-TEST_F(ChainTest, TheSourceThatIsLeftFillsTheOutput)
+TEST_F(GentleChainTest, TheSourceThatIsLeftFillsTheOutput)
 {
-    DragFromCatalogue("Pattern 29.97", Centre(View()->sourceDrops[0]));
-    DragFromCatalogue("Pattern Quick", Centre(View()->sourceDrops[1]));
+    DragFromCatalogue("Pattern Quick", Centre(View()->sourceDrops[0]));
+    DragFromCatalogue("Pattern Tiny", Centre(View()->sourceDrops[1]));
     DragFromCatalogue("Alpha Mixer", Centre(View()->mixerDrop));
     ASSERT_TRUE(WaitUntil([&] {
         bool occupied = false;
@@ -250,24 +267,32 @@ TEST_F(ChainTest, TheSourceThatIsLeftFillsTheOutput)
         });
         return occupied;
     }));
-    ASSERT_TRUE(WaitUntil([&] {
-        Sync();
-        return (Pixel(PicturePoint(app->outputWindow, 300, 200)) >> 16) != 0;
-    })) << "source 2 never reached the output";
+    // A frame that takes long (as all do in a sanitizer's build) slows the
+    // pipeline's ticks, so the output may take a while to follow.
+    const bigtime_t patienceUs = 30000000;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            Sync();
+            return (Pixel(PicturePoint(app->outputWindow, 300, 200)) >> 16) != 0;
+        },
+        patienceUs))
+        << "source 2 never reached the output";
 
     DropView* slot = View()->sourceDrops[0];
     ActivatePatchBay();
     Drag(Centre(slot), Centre(slot) + BPoint(0, 100));
     ASSERT_TRUE(
         WaitUntil([&] { return app->pipeline->InstanceAt(TC_SOURCE_PLUGIN, 0) == nullptr; }));
-    // Picture (300, 200) of 320 x 240 is pixel (150, 100) of the 160 x 120
-    // frame: full red, and green 100 (its row), not the 119 of its last row.
-    EXPECT_TRUE(WaitUntil([&] {
-        Sync();
-        const uint32 word = Pixel(PicturePoint(app->outputWindow, 300, 200));
-        return (word >> 16) == 0xFF && std::abs(green(word) - 100) <= 1;
-    })) << std::hex
-        << Pixel(PicturePoint(app->outputWindow, 300, 200));
+    // Picture (300, 200) of 320 x 240 is pixel (75, 50) of the 80 x 60
+    // frame: full red, and green 50 (its row), not the 59 of its last row.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            Sync();
+            const uint32 word = Pixel(PicturePoint(app->outputWindow, 300, 200));
+            return (word >> 16) == 0xFF && std::abs(green(word) - 50) <= 1;
+        },
+        patienceUs))
+        << std::hex << Pixel(PicturePoint(app->outputWindow, 300, 200));
 }
 
 // Quitting closes the patch bay with a filter row still selected: the list

@@ -60,6 +60,11 @@ protected:
             std::ifstream in(record);
             for (std::string line; std::getline(in, line);)
                 args.push_back(line);
+            // Once the application has handled something after the launch,
+            // the environment it read is the test's to change again.
+            BMessage probe('prob');
+            BMessage reply;
+            be_app_messenger.SendMessage(&probe, &reply);
             return args;
         }
         std::string dir;
