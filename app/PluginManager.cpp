@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <Application.h>
 #include <Directory.h>
@@ -128,29 +130,70 @@ void PluginManager::ScanPlugins()
         return;
     }
 
-    status_t status = B_OK;
+    // Every entry in directory order; an empty path stands for one whose
+    // path could not be had, reported in its turn.
+    std::vector<std::string> entries;
+    std::vector<std::string> paths;
+    std::vector<size_t> entryOfPath;
     BEntry entry;
-    while (status == B_OK) {
-        if (directory.GetNextEntry(&entry, true) != B_OK)
-            break;
+    while (directory.GetNextEntry(&entry, true) == B_OK) {
         BPath path;
         if (entry.GetPath(&path) != B_OK) {
-            printf("ScanPlugins(): entry.GetPath failed\n");
+            entries.emplace_back();
             continue;
         }
-        image_id image = load_add_on(path.Path());
-        if (image < 0) {
-            printf("ScanPlugins(): load_add_on( %s ) failed\n", path.Path());
-            continue;
-        }
-        void* symbol = nullptr;
-        status = get_image_symbol(image, "get_plugins", B_SYMBOL_TYPE_TEXT, &symbol);
-        if (status != B_OK)
-            printf("ScanPlugins(): get_image_symbol() failed\n");
-        else
-            DiscoverPlugins(reinterpret_cast<get_plugins_func>(symbol)(), path.Leaf());
-        unload_add_on(image);
+        entryOfPath.push_back(entries.size());
+        entries.emplace_back(path.Path());
+        paths.emplace_back(path.Path());
     }
+
+    size_t reported = 0;
+    auto reportUnreadablePathsBefore = [&](size_t end) {
+        for (; reported < end; reported++)
+            if (entries[reported].empty())
+                printf("ScanPlugins(): entry.GetPath failed\n");
+    };
+    bool stopped = false;
+    size_t scanned = 0;
+    AddOnScanner(kScanTimeLimitUs)
+        .Scan(paths, [&](const std::string& path, AddOnScanner::Report& report) {
+            reportUnreadablePathsBefore(entryOfPath[scanned++]);
+            reported++;
+            switch (report.outcome) {
+            case AddOnScanner::Report::kNotLoadable:
+                printf("ScanPlugins(): load_add_on( %s ) failed\n", path.c_str());
+                return true;
+            case AddOnScanner::Report::kNoEntryPoint:
+                printf("ScanPlugins(): get_image_symbol() failed\n");
+                stopped = true;
+                return false;
+            case AddOnScanner::Report::kLeftOut:
+                fprintf(stderr, "ScanPlugins(): %s is left out: %s\n", path.c_str(),
+                        report.why.c_str());
+                return true;
+            case AddOnScanner::Report::kTable:
+                DiscoverTable(report.table, BPath(path.c_str()).Leaf());
+                return true;
+            }
+            return true;
+        });
+    if (!stopped)
+        reportUnreadablePathsBefore(entries.size());
+}
+
+// The table as the child read it, in the form the catalogue is built from.
+void PluginManager::DiscoverTable(const std::vector<AddOnScanner::Descriptor>& table,
+                                  const char* leaf)
+{
+    std::vector<tc_plugin> descriptors;
+    descriptors.reserve(table.size());
+    for (const AddOnScanner::Descriptor& found : table)
+        descriptors.push_back({found.type, found.name.c_str(), nullptr});
+    std::vector<tc_plugin*> pointers;
+    for (tc_plugin& descriptor : descriptors)
+        pointers.push_back(&descriptor);
+    pointers.push_back(nullptr);
+    DiscoverPlugins(pointers.data(), leaf);
 }
 
 void PluginManager::DiscoverPlugins(tc_plugin** plugins, const char* leaf)

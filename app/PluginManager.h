@@ -12,6 +12,10 @@
 #include <TCPlugin.h>
 #include <image.h>
 
+#include <string>
+#include <vector>
+
+#include "AddOnScanner.h"
 #include "NoticeQueue.h"
 
 class BMessage;
@@ -45,6 +49,10 @@ public:
 
     void MessageReceived(BMessage* message) override;
 
+    // Each library's table is read in a child process of its own, which
+    // is given this long.
+    static constexpr bigtime_t kScanTimeLimitUs = 2000000;
+
     void ScanPlugins();
     void DiscoverPlugins(tc_plugin** plugins, const char* leaf);
     status_t LoadPlugin(const char* name, int32 index, void* argument, void** outInstance);
@@ -65,6 +73,7 @@ public:
     BList instances;
 
 private:
+    void DiscoverTable(const std::vector<AddOnScanner::Descriptor>& table, const char* leaf);
     void LoadRequested(BMessage* message);
     void UnloadRequested(BMessage* message);
     // Finishes a live instance: exit (only if it was handed to its thread)
