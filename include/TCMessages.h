@@ -52,4 +52,7 @@ enum : uint32 {
     TC_WINDOW_SUBTRACTED = 'wsub',
     TC_APP_IS_QUITTING = 'aiqt',
     TC_SEND_EMAIL = 'send',          // "which": button index of the about box
+    // A plug-in instance faulted, threw or hung ("what" says how), or is held
+    // by one that hung ("stranded"): "plugin", "type", "what", "stranded".
+    TC_PLUGIN_FAILED = 'plfl',
 };

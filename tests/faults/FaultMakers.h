@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <string>
 
 #define TC_FOREIGN_CODE __attribute__((noinline, no_sanitize("address", "undefined")))
 
@@ -47,9 +46,10 @@ TC_FOREIGN_CODE inline int overflow_stack(int depth)
 // Reads a page of a file mapping whose file has shrunk under it.
 TC_FOREIGN_CODE inline int bus_error()
 {
-    std::string path = "/tmp/tc-bus-error-XXXXXX";
-    const int file = mkstemp(path.data());
-    unlink(path.c_str());
+    // Plain memory only: nothing here is cleaned up after the fault.
+    char path[] = "/tmp/tc-bus-error-XXXXXX";
+    const int file = mkstemp(path);
+    unlink(path);
     const long page = sysconf(_SC_PAGESIZE);
     if (file < 0 || ftruncate(file, page) != 0)
         std::abort();

@@ -126,9 +126,10 @@ TEST(FaultGuardDeathTest, ASignalSentToAGuardedCallIsNotTakenForItsFault)
 namespace
 {
 
-__attribute__((noinline)) int read_past(const int* block, int count)
+__attribute__((noinline)) void read_past(const int* block, int count)
 {
-    return block[count];
+    volatile int value = block[count];
+    (void)value;
 }
 
 } // namespace

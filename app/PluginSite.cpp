@@ -1,0 +1,58 @@
+#include "PluginSite.h"
+
+#include <cstdio>
+
+#include <Message.h>
+#include <TCMessages.h>
+
+namespace {
+
+// The reporter's queue is all but never full; when it is, the reporting
+// thread (perhaps one its own looper is waiting for) must not wait long.
+const bigtime_t kReportTimeoutUs = 100000;
+
+} // namespace
+
+PluginSite::PluginSite(const std::string& library, int32 index, const std::string& name,
+                       int32 type)
+    : library(library), index(index), name(name), type(type)
+{
+}
+
+bool PluginSite::Fail(const std::string& what)
+{
+    return Leave(kFailed, what);
+}
+
+bool PluginSite::Strand(const std::string& why)
+{
+    return Leave(kStranded, why);
+}
+
+std::string PluginSite::Trouble() const
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    return fTrouble;
+}
+
+bool PluginSite::Leave(State state, const std::string& what)
+{
+    State usable = kUsable;
+    if (!fState.compare_exchange_strong(usable, state, std::memory_order_acq_rel))
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        fTrouble = what;
+    }
+    if (!fReporter.IsValid())
+        return true;
+    BMessage report(TC_PLUGIN_FAILED);
+    report.AddPointer("plugin", fInstance);
+    report.AddInt32("type", type);
+    report.AddString("what", what.c_str());
+    report.AddBool("stranded", state == kStranded);
+    if (fReporter.SendMessage(&report, static_cast<BHandler*>(nullptr), kReportTimeoutUs) != B_OK)
+        fprintf(stderr, "TapiocaCircus: %s (%s) %s; nobody could be told\n", name.c_str(),
+                library.c_str(), what.c_str());
+    return true;
+}
