@@ -30,3 +30,13 @@ enum : uint32 {
     B_CONTROL_MODIFIED = '_CMD',
     B_CANCEL = '_CNC',
 };
+
+// Scripting: commands about a property that the message's specifiers name,
+// and the reply they get (Handler.h tells the convention).
+enum : uint32 {
+    B_GET_PROPERTY = 'PGET',
+    B_SET_PROPERTY = 'PSET',
+    B_COUNT_PROPERTIES = 'PCNT',
+    B_GET_SUPPORTED_SUITES = 'SUIT',
+    B_REPLY = 'RPLY',
+};
