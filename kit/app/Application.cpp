@@ -17,9 +17,11 @@
 
 #include "AppDefs.h"
 #include "Message.h"
+#include "PropertyInfo.h"
 #include "Window.h"
 #include "app/private/ApplicationHooks.h"
 #include "app/private/LooperPrivate.h"
+#include "app/private/ScriptReplies.h"
 
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;
@@ -113,6 +115,64 @@ namespace
 {
 
 constexpr bigtime_t kExitLockTimeoutUs = 1000000;
+
+enum { kWindow = 1, kCountWindows };
+
+const property_info kApplicationProperties[] = {
+    {"Window",
+     {},
+     {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, B_NAME_SPECIFIER},
+     "a window, by its place in the order the windows were made or by its title",
+     kWindow,
+     {}},
+    {"Window",
+     {B_COUNT_PROPERTIES},
+     {},
+     "int32: how many windows there are",
+     kCountWindows,
+     {B_INT32_TYPE}},
+    {},
+};
+
+// The window a specifier names, or why there is none.
+status_t find_script_window(const BApplication* app, const BMessage* specifier, int32 form,
+                            BMessenger* window, std::string* why)
+{
+    if (app_hooks().windowMessenger == nullptr) {
+        *why = "this program has no windows";
+        return B_NAME_NOT_FOUND;
+    }
+    if (form == B_NAME_SPECIFIER) {
+        const char* title = nullptr;
+        if (specifier->FindString("name", &title) != B_OK) {
+            *why = "a window by name needs \"name\"";
+            return B_BAD_SCRIPT_SYNTAX;
+        }
+        *window = app_hooks().windowMessenger(0, title);
+        if (!window->IsValid()) {
+            *why = std::string("no window is titled \"") + title + "\"";
+            return B_NAME_NOT_FOUND;
+        }
+        return B_OK;
+    }
+    int32 index = 0;
+    if (specifier->FindInt32("index", &index) != B_OK) {
+        *why = "a window by index needs \"index\"";
+        return B_BAD_SCRIPT_SYNTAX;
+    }
+    const int32 count = app->CountWindows();
+    const int32 place = form == B_REVERSE_INDEX_SPECIFIER ? count - index : index;
+    if (place >= 0 && place < count)
+        *window = app_hooks().windowMessenger(place, nullptr);
+    if (!window->IsValid()) {
+        *why =
+            "no window " +
+            (form == B_REVERSE_INDEX_SPECIFIER ? std::to_string(-index) : std::to_string(index)) +
+            ": there are " + std::to_string(count);
+        return B_BAD_INDEX;
+    }
+    return B_OK;
+}
 
 } // namespace
 
@@ -289,7 +349,49 @@ void BApplication::RefsReceived(BMessage*) {}
 
 void BApplication::MessageReceived(BMessage* message)
 {
+    int32 form = 0;
+    const char* property = nullptr;
+    if (kit_private::current_property(message, &form, &property)) {
+        BPropertyInfo info(kApplicationProperties);
+        int32 match = info.FindMatch(message, 0, form, property);
+        if (match >= 0 && kApplicationProperties[match].extra_data == kCountWindows) {
+            BMessage reply;
+            reply.AddInt32("result", CountWindows());
+            kit_private::reply_script(message, &reply);
+            return;
+        }
+    }
     BLooper::MessageReceived(message);
+}
+
+BHandler* BApplication::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+                                         int32 form, const char* property)
+{
+    BPropertyInfo info(kApplicationProperties);
+    int32 match = info.FindMatch(message, index, form, property);
+    if (match < 0)
+        return BLooper::ResolveSpecifier(message, index, specifier, form, property);
+    if (kApplicationProperties[match].extra_data == kCountWindows)
+        return this;
+    BMessenger window;
+    std::string why;
+    status_t status = find_script_window(this, specifier, form, &window, &why);
+    if (status != B_OK) {
+        kit_private::reply_script_error(message, status, why);
+        return nullptr;
+    }
+    message->PopSpecifier();
+    kit_private::forward_current_message(this, message, window);
+    return nullptr;
+}
+
+status_t BApplication::GetSupportedSuites(BMessage* data)
+{
+    if (data == nullptr)
+        return B_BAD_VALUE;
+    status_t status =
+        BPropertyInfo(kApplicationProperties).AddSuite(data, "suite/x-vnd.kit-application");
+    return status == B_OK ? BLooper::GetSupportedSuites(data) : status;
 }
 
 void BApplication::DispatchMessage(BMessage* message, BHandler* handler)

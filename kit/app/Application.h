@@ -52,6 +52,12 @@ public:
     void MessageReceived(BMessage* message) override;
     void DispatchMessage(BMessage* message, BHandler* handler) override;
 
+    // "Window" by index (creation order), reverse index or title leads on to
+    // that window; counting "Window" gives the number of windows.
+    BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                               const char* property) override;
+    status_t GetSupportedSuites(BMessage* data) override;
+
     void HideCursor();
     void ShowCursor();
     bool IsCursorHidden() const;

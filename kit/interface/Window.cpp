@@ -18,7 +18,8 @@ namespace
 {
 
 // Windows may still be closing on their own threads while the process exits,
-// so the list is never destroyed.
+// so the list is never destroyed. Its lock also guards the titles, which
+// other threads read to find a window by its title.
 std::mutex& windows_lock()
 {
     static std::mutex* lock = new std::mutex;
@@ -41,6 +42,18 @@ BWindow* window_at(int32 index)
 {
     std::lock_guard<std::mutex> lock(windows_lock());
     return index >= 0 && index < (int32)windows().size() ? windows()[index] : nullptr;
+}
+
+BMessenger window_messenger(int32 index, const char* title)
+{
+    std::lock_guard<std::mutex> lock(windows_lock());
+    const std::vector<BWindow*>& list = windows();
+    for (size_t i = 0; i < list.size(); i++) {
+        BWindow* window = list[i];
+        if (title != nullptr ? window->Title() == std::string(title) : int32(i) == index)
+            return BMessenger(window, window);
+    }
+    return BMessenger();
 }
 
 void set_cursor_visible(bool visible)
@@ -70,6 +83,7 @@ const bool sHooksInstalled = [] {
     hooks.setCursorVisible = set_cursor_visible;
     hooks.countWindows = count_windows;
     hooks.windowAt = window_at;
+    hooks.windowMessenger = window_messenger;
     kit_private::set_modifiers_hook(current_modifiers);
     kit_private::set_can_overlay_hook(overlays_available);
     return true;
@@ -314,6 +328,8 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 
 void BWindow::MessageReceived(BMessage* message)
 {
+    if (AnswerScript(message))
+        return;
     BLooper::MessageReceived(message);
 }
 
@@ -414,8 +430,11 @@ BRect BWindow::Bounds() const
 void BWindow::SetTitle(const char* title)
 {
     WindowState& s = *fWindowState;
-    s.title = title ? title : "";
-    SetName(s.title.c_str());
+    {
+        std::lock_guard<std::mutex> lock(windows_lock());
+        s.title = title ? title : "";
+        SetName(s.title.c_str());
+    }
     if (s.id)
         if (kit_private::Display* d = display())
             d->SetWindowTitle(s.id, s.title.c_str());

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Messenger.h"
 #include "SupportDefs.h"
 
 class BWindow;
@@ -23,6 +24,10 @@ struct application_hooks {
     // The windows that exist now, in creation order. Called from any thread.
     int32 (*countWindows)() = nullptr;
     BWindow* (*windowAt)(int32 index) = nullptr;
+    // A messenger to the window titled `title`, or with `title` null to the
+    // one at `index` in creation order; invalid when there is none. Safe
+    // against windows quitting meanwhile on their own threads.
+    BMessenger (*windowMessenger)(int32 index, const char* title) = nullptr;
 };
 
 application_hooks& app_hooks();

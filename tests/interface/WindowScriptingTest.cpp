@@ -1,0 +1,321 @@
+// Scripting from the application through its windows to their views, on the
+// headless screen: windows by title and place, their "Title", "Frame" and
+// "Hidden", and views by name and place.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <HeadlessDisplay.h>
+#include <Message.h>
+#include <View.h>
+#include <Window.h>
+
+using namespace kit_private;
+
+namespace
+{
+
+class WindowScriptingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        headless_options options;
+        options.width = 800;
+        options.height = 600;
+        set_display(new HeadlessDisplay(options));
+        screen = headless_display();
+        std::promise<bool> started;
+        std::future<bool> ready = started.get_future();
+        appThread = std::thread([&started] {
+            status_t status = B_OK;
+            auto* app = new BApplication("application/x-vnd.kit-scripting-test", &status);
+            started.set_value(status == B_OK);
+            if (status == B_OK)
+                app->Run();
+            delete app;
+        });
+        ASSERT_TRUE(ready.get());
+
+        patchBay = new BWindow(BRect(20, 20, 319, 219), "Patch Bay", B_TITLED_WINDOW, 0);
+        BView* panel = new BView(patchBay->Bounds(), "panel", B_FOLLOW_ALL, B_WILL_DRAW);
+        BView* box = new BView(BRect(10, 10, 110, 110), "box", B_FOLLOW_NONE, B_WILL_DRAW);
+        box->AddChild(new BView(BRect(5, 5, 20, 20), "first", B_FOLLOW_NONE, 0));
+        box->AddChild(new BView(BRect(25, 5, 40, 20), "alpha", B_FOLLOW_NONE, 0));
+        panel->AddChild(box);
+        panel->AddChild(new BView(BRect(200, 10, 250, 60), "last", B_FOLLOW_NONE, 0));
+        patchBay->AddChild(panel);
+        patchBay->Show();
+        settings = new BWindow(BRect(400, 50, 405, 55), "Mixer UI", B_TITLED_WINDOW, 0);
+        settings->Hide();
+        settings->Show();
+        catalogue = new BWindow(BRect(400, 300, 599, 499), "Plugins", B_TITLED_WINDOW, 0);
+        catalogue->Show();
+        screen->Sync();
+    }
+
+    void TearDown() override
+    {
+        be_app_messenger.SendMessage(B_QUIT_REQUESTED);
+        appThread.join();
+        set_display(nullptr);
+    }
+
+    BMessage Ask(BMessage request)
+    {
+        BMessage reply;
+        EXPECT_EQ(be_app_messenger.SendMessage(&request, &reply), B_OK);
+        EXPECT_EQ(reply.what, B_REPLY);
+        return reply;
+    }
+
+    static BMessage Request(uint32 what, const char* property, const char* window)
+    {
+        BMessage request(what);
+        request.AddSpecifier(property);
+        request.AddSpecifier("Window", window);
+        return request;
+    }
+
+    static int32 Error(const BMessage& reply)
+    {
+        int32 error = 1;
+        EXPECT_EQ(reply.FindInt32("error", &error), B_OK);
+        return error;
+    }
+
+    static std::string Text(const BMessage& reply)
+    {
+        const char* text = "";
+        reply.FindString("message", &text);
+        return text;
+    }
+
+    std::string StringResult(BMessage request)
+    {
+        BMessage reply = Ask(request);
+        EXPECT_EQ(Error(reply), B_OK) << Text(reply);
+        const char* result = "";
+        EXPECT_EQ(reply.FindString("result", &result), B_OK);
+        return result;
+    }
+
+    headless_window_info OnScreen(const char* title)
+    {
+        display_window_id id = screen->FindWindow(title);
+        for (const headless_window_info& info : screen->Windows())
+            if (info.id == id)
+                return info;
+        ADD_FAILURE() << "no window " << title << " on the screen";
+        return {};
+    }
+
+    HeadlessDisplay* screen = nullptr;
+    std::thread appThread;
+    BWindow* patchBay = nullptr;
+    BWindow* settings = nullptr;
+    BWindow* catalogue = nullptr;
+};
+
+} // namespace
+
+TEST_F(WindowScriptingTest, WindowsByTitlePlaceAndPlaceFromTheEnd)
+{
+    EXPECT_EQ(StringResult(Request(B_GET_PROPERTY, "Title", "Mixer UI")), "Mixer UI");
+
+    BMessage byIndex(B_GET_PROPERTY);
+    byIndex.AddSpecifier("Title");
+    byIndex.AddSpecifier("Window", 0);
+    EXPECT_EQ(StringResult(byIndex), "Patch Bay");
+
+    BMessage fromEnd(B_GET_PROPERTY);
+    fromEnd.AddSpecifier("Title");
+    BMessage last(B_REVERSE_INDEX_SPECIFIER);
+    last.AddString("property", "Window");
+    last.AddInt32("index", 1);
+    fromEnd.AddSpecifier(&last);
+    EXPECT_EQ(StringResult(fromEnd), "Plugins");
+
+    BMessage count(B_COUNT_PROPERTIES);
+    count.AddSpecifier("Window");
+    BMessage reply = Ask(count);
+    int32 windows = 0;
+    ASSERT_EQ(reply.FindInt32("result", &windows), B_OK);
+    EXPECT_EQ(windows, 3);
+}
+
+TEST_F(WindowScriptingTest, MissingWindowsAreNamedInTheRefusal)
+{
+    BMessage reply = Ask(Request(B_GET_PROPERTY, "Title", "Nowhere"));
+    EXPECT_EQ(Error(reply), B_NAME_NOT_FOUND);
+    EXPECT_EQ(Text(reply), "no window is titled \"Nowhere\"");
+
+    BMessage tooFar(B_GET_PROPERTY);
+    tooFar.AddSpecifier("Title");
+    tooFar.AddSpecifier("Window", 3);
+    reply = Ask(tooFar);
+    EXPECT_EQ(Error(reply), B_BAD_INDEX);
+    EXPECT_EQ(Text(reply), "no window 3: there are 3");
+
+    reply = Ask(Request(B_GET_PROPERTY, "Colour", "Plugins"));
+    EXPECT_EQ(Error(reply), B_BAD_SCRIPT_SYNTAX);
+    EXPECT_EQ(Text(reply), "\"Plugins\" does not answer get \"Colour\"");
+
+    BMessage window(B_GET_PROPERTY);
+    window.AddSpecifier("Window", "Plugins");
+    reply = Ask(window);
+    EXPECT_EQ(Error(reply), B_BAD_SCRIPT_SYNTAX);
+    EXPECT_EQ(Text(reply), "name a property of \"Plugins\" to get");
+}
+
+TEST_F(WindowScriptingTest, TitleIsSetOnTheScreenAndFindsTheWindowAfter)
+{
+    BMessage set = Request(B_SET_PROPERTY, "Title", "Plugins");
+    set.AddString("data", "Catalogue");
+    EXPECT_EQ(Error(Ask(set)), B_OK);
+    screen->Sync();
+    EXPECT_EQ(OnScreen("Catalogue").frame, BRect(400, 300, 599, 499));
+    EXPECT_EQ(StringResult(Request(B_GET_PROPERTY, "Title", "Catalogue")), "Catalogue");
+    EXPECT_EQ(Error(Ask(Request(B_GET_PROPERTY, "Title", "Plugins"))), B_NAME_NOT_FOUND);
+
+    BMessage wrong = Request(B_SET_PROPERTY, "Title", "Catalogue");
+    wrong.AddInt32("data", 5);
+    BMessage reply = Ask(wrong);
+    EXPECT_EQ(Error(reply), B_BAD_TYPE);
+    EXPECT_EQ(Text(reply), "Title of \"Catalogue\" takes a string");
+}
+
+TEST_F(WindowScriptingTest, FrameMovesAndResizesWithinWhatAScreenHolds)
+{
+    BMessage reply = Ask(Request(B_GET_PROPERTY, "Frame", "Plugins"));
+    BRect frame;
+    ASSERT_EQ(reply.FindRect("result", &frame), B_OK);
+    EXPECT_EQ(frame, BRect(400, 300, 599, 499));
+
+    BMessage set = Request(B_SET_PROPERTY, "Frame", "Plugins");
+    set.AddRect("data", BRect(30, 40, 229, 139));
+    EXPECT_EQ(Error(Ask(set)), B_OK);
+    screen->Sync();
+    EXPECT_EQ(OnScreen("Plugins").frame, BRect(30, 40, 229, 139));
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const BRect refused[] = {BRect(100, 100, 50, 200), BRect(0, 0, 20000, 100),
+                             BRect(0, 0, 100, 9000), BRect(nan, 0, 100, 100),
+                             BRect(-200000, 0, -199900, 100)};
+    for (BRect bad : refused) {
+        BMessage wrong = Request(B_SET_PROPERTY, "Frame", "Plugins");
+        wrong.AddRect("data", bad);
+        EXPECT_EQ(Error(Ask(wrong)), B_BAD_VALUE);
+    }
+    BMessage none = Request(B_SET_PROPERTY, "Frame", "Plugins");
+    reply = Ask(none);
+    EXPECT_EQ(Error(reply), B_NAME_NOT_FOUND);
+    EXPECT_EQ(Text(reply), "Frame of \"Plugins\" is set from \"data\", which the request lacks");
+    screen->Sync();
+    EXPECT_EQ(OnScreen("Plugins").frame, BRect(30, 40, 229, 139));
+}
+
+TEST_F(WindowScriptingTest, HiddenTakesWindowsOffTheScreenAndBack)
+{
+    BMessage reply = Ask(Request(B_GET_PROPERTY, "Hidden", "Mixer UI"));
+    bool hidden = false;
+    ASSERT_EQ(reply.FindBool("result", &hidden), B_OK);
+    EXPECT_TRUE(hidden);
+
+    BMessage show = Request(B_SET_PROPERTY, "Hidden", "Mixer UI");
+    show.AddBool("data", false);
+    EXPECT_EQ(Error(Ask(show)), B_OK);
+    screen->Sync();
+    EXPECT_TRUE(OnScreen("Mixer UI").visible);
+
+    // A number is a truth too.
+    BMessage hide = Request(B_SET_PROPERTY, "Hidden", "Patch Bay");
+    hide.AddInt32("data", 1);
+    EXPECT_EQ(Error(Ask(hide)), B_OK);
+    screen->Sync();
+    EXPECT_FALSE(OnScreen("Patch Bay").visible);
+    reply = Ask(Request(B_GET_PROPERTY, "Hidden", "Patch Bay"));
+    ASSERT_EQ(reply.FindBool("result", &hidden), B_OK);
+    EXPECT_TRUE(hidden);
+}
+
+TEST_F(WindowScriptingTest, ViewsByNameAnywhereInsideAndByPlaceAmongChildren)
+{
+    auto ask_name = [&](const std::function<void(BMessage&)>& specify) {
+        BMessage request(B_GET_PROPERTY);
+        request.AddSpecifier("Name");
+        specify(request);
+        request.AddSpecifier("Window", "Patch Bay");
+        return StringResult(request);
+    };
+    EXPECT_EQ(ask_name([](BMessage& m) { m.AddSpecifier("View", "alpha"); }), "alpha");
+    EXPECT_EQ(ask_name([](BMessage& m) { m.AddSpecifier("View", 0); }), "panel");
+    EXPECT_EQ(ask_name([](BMessage& m) {
+                  m.AddSpecifier("View", 1);
+                  m.AddSpecifier("View", 0);
+                  m.AddSpecifier("View", "panel");
+              }),
+              "alpha");
+    EXPECT_EQ(ask_name([](BMessage& m) {
+                  BMessage last(B_REVERSE_INDEX_SPECIFIER);
+                  last.AddString("property", "View");
+                  last.AddInt32("index", 1);
+                  m.AddSpecifier(&last);
+                  m.AddSpecifier("View", "panel");
+              }),
+              "last");
+
+    BMessage count(B_COUNT_PROPERTIES);
+    count.AddSpecifier("View");
+    count.AddSpecifier("View", "box");
+    count.AddSpecifier("Window", "Patch Bay");
+    BMessage reply = Ask(count);
+    int32 children = 0;
+    ASSERT_EQ(reply.FindInt32("result", &children), B_OK);
+    EXPECT_EQ(children, 2);
+
+    BMessage missing(B_GET_PROPERTY);
+    missing.AddSpecifier("Name");
+    missing.AddSpecifier("View", "beta");
+    missing.AddSpecifier("Window", "Patch Bay");
+    reply = Ask(missing);
+    EXPECT_EQ(Error(reply), B_NAME_NOT_FOUND);
+    EXPECT_EQ(Text(reply), "no view named \"beta\" in \"Patch Bay\"");
+
+    BMessage tooFar(B_GET_PROPERTY);
+    tooFar.AddSpecifier("Name");
+    tooFar.AddSpecifier("View", 2);
+    tooFar.AddSpecifier("View", "box");
+    tooFar.AddSpecifier("Window", "Patch Bay");
+    reply = Ask(tooFar);
+    EXPECT_EQ(Error(reply), B_BAD_INDEX);
+    EXPECT_EQ(Text(reply), "no view 2 in \"box\": it has 2");
+}
+
+TEST_F(WindowScriptingTest, AWindowListsItsSuitesAndTheirProperties)
+{
+    BMessage reply = Ask(Request(B_GET_PROPERTY, "Suites", "Plugins"));
+    std::vector<std::string> suites;
+    const char* suite = nullptr;
+    for (int32 i = 0; reply.FindString("suites", i, &suite) == B_OK; i++)
+        suites.push_back(suite);
+    EXPECT_EQ(suites, (std::vector<std::string>{"suite/x-vnd.kit-window", "suite/x-vnd.kit-views",
+                                                "suite/x-vnd.kit-handler"}));
+    std::vector<std::string> names;
+    BMessage property;
+    for (int32 i = 0; reply.FindMessage("properties", i, &property) == B_OK; i++) {
+        const char* name = nullptr;
+        property.FindString("name", &name);
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Title", "Frame", "Hidden", "View", "View", "Suites",
+                                               "Name"}));
+}
