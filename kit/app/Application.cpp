@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -13,15 +14,15 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <vector>
 
 #include "AppDefs.h"
+#include "ApplicationDisplay.h"
 #include "Message.h"
 #include "PropertyInfo.h"
-#include "Window.h"
-#include "app/private/ApplicationHooks.h"
-#include "app/private/LooperPrivate.h"
-#include "app/private/ScriptReplies.h"
+#include "private/LooperPrivate.h"
+#include "ScriptReplies.h"
 
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;
@@ -80,6 +81,40 @@ std::vector<std::string> app_arguments()
     return args.overridden ? args.values : read_cmdline();
 }
 
+// A window and the looper it is: the application quits windows as loopers
+// without knowing the window class, which lives above it. The title is
+// copied here for scripting, which finds windows by title from its own thread.
+struct WindowEntry {
+    BWindow* window;
+    BLooper* looper;
+    std::string title;
+};
+
+// Windows may still be closing on their own threads while the process exits,
+// so the list is never destroyed.
+std::mutex& windows_lock()
+{
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+std::vector<WindowEntry>& windows()
+{
+    static std::vector<WindowEntry>* list = new std::vector<WindowEntry>;
+    return *list;
+}
+
+std::vector<BLooper*> window_loopers()
+{
+    std::lock_guard<std::mutex> lock(windows_lock());
+    std::vector<BLooper*> loopers;
+    for (const WindowEntry& entry : windows())
+        loopers.push_back(entry.looper);
+    return loopers;
+}
+
+std::atomic<ApplicationDisplay*> sGivenDisplay{nullptr};
+
 std::string executable_path()
 {
     std::vector<char> buffer(4096);
@@ -89,12 +124,44 @@ std::string executable_path()
     return std::string(buffer.data(), static_cast<size_t>(length));
 }
 
+// A messenger to the window titled `title`, or with `title` null to the one
+// at `index`; made under the list's lock, so the window cannot be deleted
+// meanwhile. Invalid when there is none.
+BMessenger window_messenger(int32 index, const char* title)
+{
+    std::lock_guard<std::mutex> lock(windows_lock());
+    const std::vector<WindowEntry>& list = windows();
+    for (size_t i = 0; i < list.size(); i++)
+        if (title != nullptr ? list[i].title == title : int32(i) == index)
+            return BMessenger(list[i].looper, list[i].looper);
+    return BMessenger();
+}
+
 } // namespace
 
-application_hooks& app_hooks()
+void set_application_display(ApplicationDisplay* display)
 {
-    static application_hooks* instance = new application_hooks;
-    return *instance;
+    sGivenDisplay.store(display, std::memory_order_release);
+}
+
+void add_window(BWindow* window, BLooper* looper, const char* title)
+{
+    std::lock_guard<std::mutex> lock(windows_lock());
+    windows().push_back({window, looper, title != nullptr ? title : ""});
+}
+
+void set_window_title(BWindow* window, const char* title)
+{
+    std::lock_guard<std::mutex> lock(windows_lock());
+    for (WindowEntry& entry : windows())
+        if (entry.window == window)
+            entry.title = title != nullptr ? title : "";
+}
+
+void remove_window(BWindow* window)
+{
+    std::lock_guard<std::mutex> lock(windows_lock());
+    std::erase_if(windows(), [window](const WindowEntry& entry) { return entry.window == window; });
 }
 
 void set_app_arguments(int argc, const char* const* argv)
@@ -108,7 +175,6 @@ void set_app_arguments(int argc, const char* const* argv)
 
 } // namespace kit_private
 
-using kit_private::app_hooks;
 using kit_private::LooperState;
 
 namespace
@@ -138,17 +204,13 @@ const property_info kApplicationProperties[] = {
 status_t find_script_window(const BApplication* app, const BMessage* specifier, int32 form,
                             BMessenger* window, std::string* why)
 {
-    if (app_hooks().windowMessenger == nullptr) {
-        *why = "this program has no windows";
-        return B_NAME_NOT_FOUND;
-    }
     if (form == B_NAME_SPECIFIER) {
         const char* title = nullptr;
         if (specifier->FindString("name", &title) != B_OK) {
             *why = "a window by name needs \"name\"";
             return B_BAD_SCRIPT_SYNTAX;
         }
-        *window = app_hooks().windowMessenger(0, title);
+        *window = kit_private::window_messenger(0, title);
         if (!window->IsValid()) {
             *why = std::string("no window is titled \"") + title + "\"";
             return B_NAME_NOT_FOUND;
@@ -163,7 +225,7 @@ status_t find_script_window(const BApplication* app, const BMessage* specifier, 
     const int32 count = app->CountWindows();
     const int32 place = form == B_REVERSE_INDEX_SPECIFIER ? count - index : index;
     if (place >= 0 && place < count)
-        *window = app_hooks().windowMessenger(place, nullptr);
+        *window = kit_private::window_messenger(place, nullptr);
     if (!window->IsValid()) {
         *why =
             "no window " +
@@ -190,7 +252,8 @@ BApplication::BApplication(const char* signature, status_t* error)
 
 BApplication::BApplication(const char* signature, uint32 flags, status_t* error)
     : BLooper("application"), fFlags(flags & B_LAUNCH_MASK), fInitStatus(B_NO_INIT),
-      fLaunchLockFd(-1), fCursorHidden(false), fReadyToRunDone(false), fDisplayStarted(false)
+      fLaunchLockFd(-1), fDisplay(nullptr), fCursorHidden(false), fReadyToRunDone(false),
+      fDisplayStarted(false)
 {
     Init(signature, error);
 }
@@ -211,14 +274,15 @@ void BApplication::Init(const char* signature, status_t* error)
     if (fInitStatus == B_OK) {
         be_app = this;
         be_app_messenger = BMessenger(nullptr, this);
-        if (app_hooks().startDisplay != nullptr) {
-            kit_private::ArgVector args(kit_private::app_arguments());
-            std::string message;
-            fInitStatus = app_hooks().startDisplay(args.argc(), args.argv(), &message);
-            fDisplayStarted = fInitStatus == B_OK;
-            if (!fDisplayStarted && !message.empty())
-                fprintf(stderr, "%s\n", message.c_str());
-        }
+        kit_private::ApplicationDisplay* given =
+            kit_private::sGivenDisplay.load(std::memory_order_acquire);
+        fDisplay = given != nullptr ? given : &kit_private::kit_display();
+        kit_private::ArgVector args(kit_private::app_arguments());
+        std::string message;
+        fInitStatus = fDisplay->Start(args.argc(), args.argv(), &message);
+        fDisplayStarted = fInitStatus == B_OK;
+        if (!fDisplayStarted && !message.empty())
+            fprintf(stderr, "%s\n", message.c_str());
     }
     if (error != nullptr)
         *error = fInitStatus;
@@ -265,16 +329,11 @@ BApplication::~BApplication()
         // Window threads still running would outlive the display and us. A
         // window that never ran may be locked for good by the thread that
         // built it: it is left alone rather than hanging the exit.
-        std::vector<BWindow*> windows;
-        for (int32 i = 0; i < CountWindows(); i++)
-            windows.push_back(WindowAt(i));
-        for (BWindow* window : windows) {
-            BLooper* looper = window;
+        for (BLooper* looper : kit_private::window_loopers())
             if (kit_private::lock_looper_if_alive(looper, kExitLockTimeoutUs))
                 looper->Quit();
-        }
-        if (fDisplayStarted && app_hooks().stopDisplay != nullptr)
-            app_hooks().stopDisplay();
+        if (fDisplayStarted)
+            fDisplay->Stop();
         be_app = nullptr;
     }
     if (fLaunchLockFd >= 0) {
@@ -323,11 +382,7 @@ void BApplication::Quit()
 
 bool BApplication::QuitRequested()
 {
-    std::vector<BWindow*> windows;
-    for (int32 i = 0; i < CountWindows(); i++)
-        windows.push_back(WindowAt(i));
-    for (BWindow* window : windows) {
-        BLooper* looper = window;
+    for (BLooper* looper : kit_private::window_loopers()) {
         if (!kit_private::lock_looper_if_alive(looper))
             continue;
         if (!looper->QuitRequested()) {
@@ -434,15 +489,15 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 
 void BApplication::HideCursor()
 {
-    if (app_hooks().setCursorVisible != nullptr)
-        app_hooks().setCursorVisible(false);
+    if (fDisplay != nullptr)
+        fDisplay->SetCursorVisible(false);
     fCursorHidden = true;
 }
 
 void BApplication::ShowCursor()
 {
-    if (app_hooks().setCursorVisible != nullptr)
-        app_hooks().setCursorVisible(true);
+    if (fDisplay != nullptr)
+        fDisplay->SetCursorVisible(true);
     fCursorHidden = false;
 }
 
@@ -453,12 +508,15 @@ bool BApplication::IsCursorHidden() const
 
 int32 BApplication::CountWindows() const
 {
-    return app_hooks().countWindows != nullptr ? app_hooks().countWindows() : 0;
+    std::lock_guard<std::mutex> lock(kit_private::windows_lock());
+    return static_cast<int32>(kit_private::windows().size());
 }
 
 BWindow* BApplication::WindowAt(int32 index) const
 {
-    return app_hooks().windowAt != nullptr ? app_hooks().windowAt(index) : nullptr;
+    std::lock_guard<std::mutex> lock(kit_private::windows_lock());
+    const std::vector<kit_private::WindowEntry>& list = kit_private::windows();
+    return index >= 0 && index < static_cast<int32>(list.size()) ? list[index].window : nullptr;
 }
 
 status_t BApplication::GetAppInfo(app_info* info) const

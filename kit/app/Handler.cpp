@@ -7,7 +7,7 @@
 #include "Message.h"
 #include "MessageFilter.h"
 #include "PropertyInfo.h"
-#include "app/private/ScriptReplies.h"
+#include "ScriptReplies.h"
 
 using namespace kit_private;
 

@@ -6,9 +6,9 @@
 #include "AppDefs.h"
 #include "Message.h"
 #include "MessageFilter.h"
-#include "app/private/LooperPrivate.h"
-#include "app/private/MessagePrivate.h"
-#include "app/private/ScriptReplies.h"
+#include "private/LooperPrivate.h"
+#include "private/MessagePrivate.h"
+#include "ScriptReplies.h"
 
 namespace kit_private
 {

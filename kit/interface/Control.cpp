@@ -5,7 +5,7 @@
 #include "Looper.h"
 #include "PropertyInfo.h"
 #include "Window.h"
-#include "app/private/ScriptReplies.h"
+#include "ScriptReplies.h"
 
 using namespace kit_private;
 

@@ -11,8 +11,8 @@
 #include "PropertyInfo.h"
 #include "ScrollView.h"
 #include "Window.h"
-#include "app/private/ScriptReplies.h"
-#include "interface/private/ControlLook.h"
+#include "ScriptReplies.h"
+#include "private/ControlLook.h"
 
 using namespace kit_private;
 

@@ -9,9 +9,9 @@
 #include "MessageFilter.h"
 #include "PropertyInfo.h"
 #include "Window.h"
-#include "app/private/ScriptReplies.h"
-#include "interface/private/ControlLook.h"
-#include "interface/private/MenuSession.h"
+#include "ScriptReplies.h"
+#include "private/ControlLook.h"
+#include "private/MenuSession.h"
 
 using namespace kit_private;
 

@@ -7,8 +7,8 @@
 #include "InterfaceDefs.h"
 #include "OS.h"
 #include "PropertyInfo.h"
-#include "app/private/ScriptReplies.h"
-#include "interface/private/ControlLook.h"
+#include "ScriptReplies.h"
+#include "private/ControlLook.h"
 
 using namespace kit_private;
 

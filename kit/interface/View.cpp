@@ -11,8 +11,8 @@
 #include "Region.h"
 #include "ScrollBar.h"
 #include "Window.h"
-#include "interface/private/ViewScripting.h"
-#include "interface/private/ViewState.h"
+#include "private/ViewScripting.h"
+#include "private/ViewState.h"
 
 using kit_private::DrawingState;
 using kit_private::IRect;

@@ -4,9 +4,9 @@
 #include "PropertyInfo.h"
 #include "View.h"
 #include "Window.h"
-#include "app/private/ScriptReplies.h"
-#include "interface/private/ViewScripting.h"
-#include "interface/private/WindowState.h"
+#include "ScriptReplies.h"
+#include "private/ViewScripting.h"
+#include "private/WindowState.h"
 
 using namespace kit_private;
 

@@ -1,4 +1,4 @@
-#include "app/private/MessageFormat.h"
+#include "private/MessageFormat.h"
 
 #include <cstring>
 #include <limits>
@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "Entry.h"
-#include "app/private/MessageFields.h"
+#include "private/MessageFields.h"
 
 namespace kit_private
 {

@@ -1,11 +1,11 @@
-#include "interface/private/ViewScripting.h"
+#include "private/ViewScripting.h"
 
 #include <string>
 
 #include "AppDefs.h"
 #include "Message.h"
 #include "View.h"
-#include "app/private/ScriptReplies.h"
+#include "ScriptReplies.h"
 
 namespace kit_private
 {

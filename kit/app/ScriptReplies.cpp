@@ -1,4 +1,4 @@
-#include "app/private/ScriptReplies.h"
+#include "ScriptReplies.h"
 
 #include <cmath>
 #include <cstdio>

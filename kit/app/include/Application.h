@@ -22,6 +22,18 @@ struct app_info {
 
 class BWindow;
 
+namespace kit_private
+{
+class ApplicationDisplay;
+
+// A window joins the application's list when made and leaves it when
+// deleted; the application quits it through its looper, and scripting finds
+// it by its place or its title. Any thread.
+void add_window(BWindow* window, BLooper* looper, const char* title);
+void set_window_title(BWindow* window, const char* title);
+void remove_window(BWindow* window);
+} // namespace kit_private
+
 // The application looper runs on the thread that calls Run (the main thread).
 // Constructing it starts the display; ReadyToRun follows once Run starts, after
 // ArgvReceived when the program got arguments.
@@ -76,6 +88,7 @@ private:
     status_t fInitStatus;
     int fLaunchLockFd;
     std::string fLaunchLockPath;
+    kit_private::ApplicationDisplay* fDisplay;
     bool fCursorHidden;
     bool fReadyToRunDone;
     bool fDisplayStarted;
