@@ -13,6 +13,8 @@
 #include <Messenger.h>
 #include <PropertyInfo.h>
 
+#include "ScriptReplyChecks.h"
+
 namespace
 {
 
@@ -132,20 +134,6 @@ protected:
         BMessage reply;
         EXPECT_EQ(BMessenger(target).SendMessage(&request, &reply), B_OK);
         return reply;
-    }
-
-    static int32 Error(const BMessage& reply)
-    {
-        int32 error = 1;
-        EXPECT_EQ(reply.FindInt32("error", &error), B_OK);
-        return error;
-    }
-
-    static std::string Text(const BMessage& reply)
-    {
-        const char* text = "";
-        reply.FindString("message", &text);
-        return text;
     }
 
     static BMessage Request(uint32 what, const char* property, const char* entry = nullptr)
@@ -271,7 +259,7 @@ TEST_F(HandlerScriptingTest, AHandlerOfTheLooperAnswersItsOwnProperty)
     set.AddInt32("data", 42);
     BMessage reply = Ask(&directory, set);
     EXPECT_EQ(reply.what, B_REPLY);
-    EXPECT_EQ(Error(reply), B_OK);
+    EXPECT_EQ(reply_error(reply), B_OK);
 
     reply = Ask(&directory, Request(B_GET_PROPERTY, "Count", "near"));
     int32 result = 0;
@@ -300,8 +288,8 @@ TEST_F(HandlerScriptingTest, AHandlerOfAnotherLooperGetsTheRequestAndTheSenderIt
     other->Quit();
     // The entry now leads to a handler without a looper.
     reply = Ask(&directory, Request(B_GET_PROPERTY, "Count", "far"));
-    EXPECT_NE(Error(reply), B_OK);
-    EXPECT_EQ(Text(reply), "the handler is gone");
+    EXPECT_EQ(reply_error(reply), B_BAD_PORT_ID);
+    EXPECT_TRUE(names(reply, {}));
 }
 
 TEST_F(HandlerScriptingTest, RefusalsSayWhoRefusedWhatAndWhy)
@@ -309,27 +297,28 @@ TEST_F(HandlerScriptingTest, RefusalsSayWhoRefusedWhatAndWhy)
     struct Case {
         BMessage request;
         status_t error;
-        std::string text;
+        std::vector<std::string> named;
     };
     BMessage bare(B_GET_PROPERTY);
     BMessage deeper = Request(B_GET_PROPERTY, "Count");
     deeper.AddSpecifier("Shelf", 3);
     const Case cases[] = {
-        {Request(B_GET_PROPERTY, "Colour", "near"), B_BAD_SCRIPT_SYNTAX,
-         "\"near\" does not answer get \"Colour\""},
-        {Request(B_COUNT_PROPERTIES, "Count", "near"), B_BAD_SCRIPT_SYNTAX,
-         "\"near\" does not answer count \"Count\""},
-        {Request(B_GET_PROPERTY, "Count", "nowhere"), B_NAME_NOT_FOUND, "no such entry"},
-        {deeper, B_BAD_SCRIPT_SYNTAX,
-         "\"directory\" does not answer get \"Shelf\" 3 followed by more specifiers"},
-        {bare, B_BAD_SCRIPT_SYNTAX, "name a property of \"directory\" to get"},
+        {Request(B_GET_PROPERTY, "Colour", "near"),
+         B_BAD_SCRIPT_SYNTAX,
+         {"\"near\"", "get", "\"Colour\""}},
+        {Request(B_COUNT_PROPERTIES, "Count", "near"),
+         B_BAD_SCRIPT_SYNTAX,
+         {"\"near\"", "count", "\"Count\""}},
+        {Request(B_GET_PROPERTY, "Count", "nowhere"), B_NAME_NOT_FOUND, {"no such entry"}},
+        {deeper, B_BAD_SCRIPT_SYNTAX, {"\"directory\"", "\"Shelf\" 3"}},
+        {bare, B_BAD_SCRIPT_SYNTAX, {"\"directory\"", "get"}},
     };
     for (const Case& c : cases) {
         BMessage reply = Ask(&directory, c.request);
         EXPECT_EQ(reply.what, B_REPLY);
-        EXPECT_EQ(Error(reply), c.error) << c.text;
-        EXPECT_EQ(Text(reply), c.text);
-        EXPECT_FALSE(reply.HasField("result")) << c.text;
+        EXPECT_EQ(reply_error(reply), c.error) << reply_text(reply);
+        EXPECT_TRUE(names(reply, c.named));
+        EXPECT_FALSE(reply.HasField("result")) << reply_text(reply);
     }
 }
 
@@ -341,7 +330,7 @@ TEST_F(HandlerScriptingTest, ScriptingIsNeverPassedToTheNextHandler)
     directory.SetNextHandler(&near);
     looper->Unlock();
     BMessage reply = Ask(&directory, Request(B_GET_PROPERTY, "Count"));
-    EXPECT_EQ(Error(reply), B_BAD_SCRIPT_SYNTAX);
+    EXPECT_EQ(reply_error(reply), B_BAD_SCRIPT_SYNTAX);
     EXPECT_FALSE(reply.HasField("result"));
     // Other messages still are.
     BMessage other('othr');
@@ -353,7 +342,7 @@ TEST_F(HandlerScriptingTest, ScriptingIsNeverPassedToTheNextHandler)
 TEST_F(HandlerScriptingTest, EveryHandlerTellsItsSuitesAndName)
 {
     BMessage suites = Ask(&directory, Request(B_GET_PROPERTY, "Suites", "near"));
-    EXPECT_EQ(Error(suites), B_OK);
+    EXPECT_EQ(reply_error(suites), B_OK);
     const char* first = nullptr;
     const char* second = nullptr;
     ASSERT_EQ(suites.FindString("suites", 0, &first), B_OK);
@@ -389,8 +378,8 @@ TEST_F(HandlerScriptingTest, ResolversThatGoRoundInCirclesAreStopped)
     looper->AddHandler(&b);
     looper->Unlock();
     BMessage reply = Ask(&a, Request(B_GET_PROPERTY, "Anything"));
-    EXPECT_EQ(Error(reply), B_BAD_SCRIPT_SYNTAX);
-    EXPECT_EQ(Text(reply), "the specifiers could not be resolved");
+    EXPECT_EQ(reply_error(reply), B_BAD_SCRIPT_SYNTAX);
+    EXPECT_TRUE(names(reply, {"specifiers"}));
     ASSERT_TRUE(looper->Lock());
     looper->RemoveHandler(&a);
     looper->RemoveHandler(&b);

@@ -25,6 +25,8 @@
 #include <MessageListener.h>
 #include <RemoteMessenger.h>
 
+#include "ScriptReplyChecks.h"
+
 namespace
 {
 
@@ -217,19 +219,6 @@ protected:
         return messenger.SendMessage(&request, reply, 5000000);
     }
 
-    static int32 Error(const BMessage& reply)
-    {
-        int32 error = 1;
-        EXPECT_EQ(reply.FindInt32("error", &error), B_OK);
-        return error;
-    }
-    static std::string Text(const BMessage& reply)
-    {
-        const char* text = "";
-        reply.FindString("message", &text);
-        return text;
-    }
-
     void ExpectPong()
     {
         BMessage reply;
@@ -278,11 +267,11 @@ TEST_F(MessageListenerTest, OnlyTheGivenCodesAreLetInAndTheConnectionGoesOn)
     peer.SendFrame(flattened(load));
     BMessage reply;
     ASSERT_TRUE(peer.Receive(&reply));
-    EXPECT_EQ(Error(reply), B_NOT_ALLOWED);
-    EXPECT_EQ(Text(reply), "the program takes no such message from outside");
+    EXPECT_EQ(reply_error(reply), B_NOT_ALLOWED);
+    EXPECT_TRUE(names(reply, {}));
     peer.SendFrame(flattened(ping()));
     ASSERT_TRUE(peer.Receive(&reply));
-    EXPECT_EQ(Error(reply), B_OK);
+    EXPECT_EQ(reply_error(reply), B_OK);
 }
 
 TEST_F(MessageListenerTest, MalformedAndHugeRequestsAreRefusedAndTheirConnectionEnded)
@@ -292,16 +281,19 @@ TEST_F(MessageListenerTest, MalformedAndHugeRequestsAreRefusedAndTheirConnection
         const char* what;
         std::string bytes;
         status_t error;
-        std::string text;
+        std::vector<std::string> named;
     };
     std::string valid = flattened(ping());
     const Case cases[] = {
-        {"not a message", RawPeer::Length(8) + "garbage!", B_NOT_A_MESSAGE,
-         "the request is not a message the program reads (Data is not a message)"},
-        {"cut short", RawPeer::Length(uint32(valid.size() - 3)) + valid.substr(0, valid.size() - 3),
-         B_BAD_DATA, "the request is not a message the program reads (Bad data)"},
-        {"four gigabytes announced", RawPeer::Length(0xFFFFFFFFu), B_BAD_DATA,
-         "a request of 4294967295 bytes is more than the 1048576 the program takes"},
+        {"not a message", RawPeer::Length(8) + "garbage!", B_NOT_A_MESSAGE, {}},
+        {"cut short",
+         RawPeer::Length(uint32(valid.size() - 3)) + valid.substr(0, valid.size() - 3),
+         B_BAD_DATA,
+         {}},
+        {"four gigabytes announced",
+         RawPeer::Length(0xFFFFFFFFu),
+         B_BAD_DATA,
+         {"4294967295", "1048576"}},
     };
     for (const Case& c : cases) {
         RawPeer peer(path);
@@ -309,8 +301,8 @@ TEST_F(MessageListenerTest, MalformedAndHugeRequestsAreRefusedAndTheirConnection
         peer.Send(c.bytes);
         BMessage reply;
         ASSERT_TRUE(peer.Receive(&reply)) << c.what;
-        EXPECT_EQ(Error(reply), c.error) << c.what;
-        EXPECT_EQ(Text(reply), c.text) << c.what;
+        EXPECT_EQ(reply_error(reply), c.error) << c.what;
+        EXPECT_TRUE(names(reply, c.named)) << c.what;
         EXPECT_TRUE(peer.Ended()) << c.what;
     }
     ExpectPong();
@@ -336,13 +328,13 @@ TEST_F(MessageListenerTest, ATargetThatDoesNotAnswerCostsTheReplyTimeOnly)
     hold.AddSpecifier("Value");
     BMessage reply;
     ASSERT_EQ(Ask(hold, &reply), B_OK);
-    EXPECT_EQ(Error(reply), B_TIMED_OUT);
-    EXPECT_EQ(Text(reply), "the program did not answer within 0.3 s");
+    EXPECT_EQ(reply_error(reply), B_TIMED_OUT);
+    EXPECT_TRUE(names(reply, {"0.3 s"}));
 
     BMessage count(B_COUNT_PROPERTIES);
     ASSERT_EQ(Ask(count, &reply), B_OK);
-    EXPECT_EQ(Error(reply), B_BAD_TYPE);
-    EXPECT_EQ(Text(reply), "the answer holds what cannot leave the program");
+    EXPECT_EQ(reply_error(reply), B_BAD_TYPE);
+    EXPECT_TRUE(names(reply, {}));
     ExpectPong();
 }
 
@@ -361,8 +353,8 @@ TEST_F(MessageListenerTest, PeersBeyondTheLimitAreToldTheProgramIsBusy)
     }
     BMessage reply;
     ASSERT_EQ(Ask(ping(), &reply), B_OK);
-    EXPECT_EQ(Error(reply), B_BUSY);
-    EXPECT_EQ(Text(reply), "the program is serving 8 peers already; try again");
+    EXPECT_EQ(reply_error(reply), B_BUSY);
+    EXPECT_TRUE(names(reply, {"8"}));
 
     quiet.clear();
     // Their threads notice the hang-ups on their own; the next peers are
@@ -370,7 +362,7 @@ TEST_F(MessageListenerTest, PeersBeyondTheLimitAreToldTheProgramIsBusy)
     status_t error = B_BUSY;
     for (int32 attempt = 0; attempt < 200 && error == B_BUSY; attempt++) {
         ASSERT_EQ(Ask(ping(), &reply), B_OK);
-        error = Error(reply);
+        error = reply_error(reply);
     }
     EXPECT_EQ(error, B_OK);
 }

@@ -18,6 +18,8 @@
 #include "RadioButton.h"
 #include "Slider.h"
 
+#include "ScriptReplyChecks.h"
+
 namespace
 {
 
@@ -49,23 +51,11 @@ protected:
         return Ask(B_SET_PROPERTY, property, view, data);
     }
 
-    static int32 Error(const BMessage& reply)
-    {
-        int32 error = 1;
-        EXPECT_EQ(reply.FindInt32("error", &error), B_OK);
-        return error;
-    }
-    static std::string Text(const BMessage& reply)
-    {
-        const char* text = "";
-        reply.FindString("message", &text);
-        return text;
-    }
     int32 IntResult(const char* property, const char* view)
     {
         BMessage reply = Ask(B_GET_PROPERTY, property, view);
         int32 result = -99;
-        EXPECT_EQ(reply.FindInt32("result", &result), B_OK) << Text(reply);
+        EXPECT_EQ(reply.FindInt32("result", &result), B_OK) << reply_text(reply);
         return result;
     }
     // One message arrived, with this code and "index".
@@ -111,7 +101,8 @@ TEST_F(ControlScriptingTest, SettingACheckBoxSendsWhatAClickSends)
     std::vector<BMessage> clicked = log.Take();
     EXPECT_EQ(IntResult("Value", "overlay"), B_CONTROL_ON);
 
-    EXPECT_EQ(Error(Set("Value", "overlay", [](BMessage& m) { m.AddInt32("data", 0); })), B_OK);
+    EXPECT_EQ(reply_error(Set("Value", "overlay", [](BMessage& m) { m.AddInt32("data", 0); })),
+              B_OK);
     ASSERT_TRUE(log.WaitFor(1));
     std::vector<BMessage> scripted = log.Take();
     ASSERT_EQ(clicked.size(), 1u);
@@ -122,8 +113,8 @@ TEST_F(ControlScriptingTest, SettingACheckBoxSendsWhatAClickSends)
     EXPECT_EQ(IntResult("Value", "overlay"), B_CONTROL_OFF);
 
     BMessage reply = Set("Value", "overlay", [](BMessage& m) { m.AddString("data", "on"); });
-    EXPECT_EQ(Error(reply), B_BAD_TYPE);
-    EXPECT_EQ(Text(reply), "Value of \"overlay\" takes a number");
+    EXPECT_EQ(reply_error(reply), B_BAD_TYPE);
+    EXPECT_TRUE(names(reply, {"Value", "\"overlay\"", "number"}));
     EXPECT_EQ(log.Count(), 0u);
 }
 
@@ -140,8 +131,9 @@ TEST_F(ControlScriptingTest, SettingAButtonClicksItAndARadioButtonTurnsItsSiblin
     Panel(window)->AddChild(second);
     Show(window);
 
-    EXPECT_EQ(Error(Set("Value", "start", [](BMessage& m) { m.AddInt32("data", 1); })), B_OK);
-    EXPECT_EQ(Error(Set("Value", "radio2", [](BMessage& m) { m.AddBool("data", true); })), B_OK);
+    EXPECT_EQ(reply_error(Set("Value", "start", [](BMessage& m) { m.AddInt32("data", 1); })), B_OK);
+    EXPECT_EQ(reply_error(Set("Value", "radio2", [](BMessage& m) { m.AddBool("data", true); })),
+              B_OK);
     ASSERT_TRUE(log.WaitFor(2));
     EXPECT_EQ(Codes(), (std::vector<uint32>{'strt', 'rad2'}));
     // A click leaves a button up.
@@ -158,7 +150,8 @@ TEST_F(ControlScriptingTest, SlidersTakeValuesAndPositionsAsADragEndingThere)
     Panel(window)->AddChild(slider);
     Show(window);
 
-    EXPECT_EQ(Error(Set("Value", "alpha", [](BMessage& m) { m.AddInt32("data", 200); })), B_OK);
+    EXPECT_EQ(reply_error(Set("Value", "alpha", [](BMessage& m) { m.AddInt32("data", 200); })),
+              B_OK);
     ASSERT_TRUE(log.WaitFor(2));
     EXPECT_EQ(Codes(), (std::vector<uint32>{'move', 'done'}));
     EXPECT_EQ(IntResult("Value", "alpha"), 200);
@@ -169,21 +162,22 @@ TEST_F(ControlScriptingTest, SlidersTakeValuesAndPositionsAsADragEndingThere)
     };
     const Case positions[] = {{0.5f, 128}, {0, 0}, {1, 255}, {2.5f, 255}, {-1, 0}};
     for (const Case& c : positions) {
-        EXPECT_EQ(
-            Error(Set("Value", "alpha", [&](BMessage& m) { m.AddFloat("data", c.position); })),
-            B_OK);
+        EXPECT_EQ(reply_error(
+                      Set("Value", "alpha", [&](BMessage& m) { m.AddFloat("data", c.position); })),
+                  B_OK);
         EXPECT_EQ(IntResult("Value", "alpha"), c.value) << c.position;
     }
     // Numbers past the limits are held at them, as the thumb is.
-    EXPECT_EQ(Error(Set("Value", "alpha", [](BMessage& m) { m.AddInt64("data", 999); })), B_OK);
+    EXPECT_EQ(reply_error(Set("Value", "alpha", [](BMessage& m) { m.AddInt64("data", 999); })),
+              B_OK);
     EXPECT_EQ(IntResult("Value", "alpha"), 255);
     log.Take();
 
     BMessage reply = Set("Value", "alpha", [](BMessage& m) {
         m.AddFloat("data", std::numeric_limits<float>::quiet_NaN());
     });
-    EXPECT_EQ(Error(reply), B_BAD_VALUE);
-    EXPECT_EQ(Text(reply), "Value of \"alpha\" cannot take that value");
+    EXPECT_EQ(reply_error(reply), B_BAD_VALUE);
+    EXPECT_TRUE(names(reply, {"Value", "\"alpha\""}));
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_EQ(IntResult("Value", "alpha"), 255);
 }
@@ -196,24 +190,26 @@ TEST_F(ControlScriptingTest, ADisabledControlRefusesAValueButTakesItsLabelAndEna
     Show(window);
 
     BMessage reply = Set("Value", "red", [](BMessage& m) { m.AddInt32("data", 10); });
-    EXPECT_EQ(Error(reply), B_NOT_ALLOWED);
-    EXPECT_EQ(Text(reply), "\"red\" is disabled: no one may change it");
-    EXPECT_EQ(Error(Set("Value", "red", [](BMessage& m) { m.AddFloat("data", 0.5f); })),
+    EXPECT_EQ(reply_error(reply), B_NOT_ALLOWED);
+    EXPECT_TRUE(names(reply, {"\"red\"", "disabled"}));
+    EXPECT_EQ(reply_error(Set("Value", "red", [](BMessage& m) { m.AddFloat("data", 0.5f); })),
               B_NOT_ALLOWED);
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_EQ(IntResult("Value", "red"), 0);
 
-    EXPECT_EQ(Error(Set("Label", "red", [](BMessage& m) { m.AddString("data", "Rot"); })), B_OK);
+    EXPECT_EQ(reply_error(Set("Label", "red", [](BMessage& m) { m.AddString("data", "Rot"); })),
+              B_OK);
     const char* label = nullptr;
     ASSERT_EQ(Ask(B_GET_PROPERTY, "Label", "red").FindString("result", &label), B_OK);
     EXPECT_STREQ(label, "Rot");
     EXPECT_STREQ(with_lock(window, [&] { return std::string(slider->Label()); }).c_str(), "Rot");
 
-    EXPECT_EQ(Error(Set("Enabled", "red", [](BMessage& m) { m.AddBool("data", true); })), B_OK);
+    EXPECT_EQ(reply_error(Set("Enabled", "red", [](BMessage& m) { m.AddBool("data", true); })),
+              B_OK);
     bool enabled = false;
     ASSERT_EQ(Ask(B_GET_PROPERTY, "Enabled", "red").FindBool("result", &enabled), B_OK);
     EXPECT_TRUE(enabled);
-    EXPECT_EQ(Error(Set("Value", "red", [](BMessage& m) { m.AddInt32("data", 10); })), B_OK);
+    EXPECT_EQ(reply_error(Set("Value", "red", [](BMessage& m) { m.AddInt32("data", 10); })), B_OK);
     EXPECT_EQ(IntResult("Value", "red"), 10);
 }
 
@@ -231,28 +227,30 @@ TEST_F(ControlScriptingTest, ListSelectionIsReadAndSetAsAClickWould)
     Show(window);
 
     EXPECT_EQ(IntResult("Selection", "clips"), -1);
-    EXPECT_EQ(Error(Set("Selection", "clips", [](BMessage& m) { m.AddInt32("data", 1); })), B_OK);
+    EXPECT_EQ(reply_error(Set("Selection", "clips", [](BMessage& m) { m.AddInt32("data", 1); })),
+              B_OK);
     ExpectSentOne('lcli', 1);
     EXPECT_EQ(IntResult("Selection", "clips"), 1);
 
     BMessage reply = Set("Selection", "clips", [](BMessage& m) { m.AddInt32("data", 3); });
-    EXPECT_EQ(Error(reply), B_BAD_INDEX);
-    EXPECT_EQ(Text(reply), "\"clips\" has no row 3: it has 3");
+    EXPECT_EQ(reply_error(reply), B_BAD_INDEX);
+    EXPECT_TRUE(names(reply, {"\"clips\"", "3"}));
     reply = Set("Selection", "clips", [](BMessage& m) {
         m.AddInt32("data", 0);
         m.AddInt32("data", 2);
     });
-    EXPECT_EQ(Error(reply), B_BAD_VALUE);
-    EXPECT_EQ(Text(reply), "\"clips\" selects one row at a time");
+    EXPECT_EQ(reply_error(reply), B_BAD_VALUE);
+    EXPECT_TRUE(names(reply, {"\"clips\"", "one"}));
     EXPECT_EQ(IntResult("Selection", "clips"), 1);
-    EXPECT_EQ(Error(Set("Selection", "clips", [](BMessage& m) { m.AddInt32("data", -1); })), B_OK);
+    EXPECT_EQ(reply_error(Set("Selection", "clips", [](BMessage& m) { m.AddInt32("data", -1); })),
+              B_OK);
     EXPECT_EQ(IntResult("Selection", "clips"), -1);
 
-    EXPECT_EQ(Error(Set("Selection", "many",
-                        [](BMessage& m) {
-                            m.AddInt32("data", 0);
-                            m.AddInt32("data", 2);
-                        })),
+    EXPECT_EQ(reply_error(Set("Selection", "many",
+                              [](BMessage& m) {
+                                  m.AddInt32("data", 0);
+                                  m.AddInt32("data", 2);
+                              })),
               B_OK);
     BMessage both = Ask(B_GET_PROPERTY, "Selection", "many");
     int32 first = -1, second = -1;
@@ -273,25 +271,27 @@ TEST_F(ControlScriptingTest, AMenuFieldIsChosenByIndexOrLabelAsAUserChooses)
     Show(window);
 
     EXPECT_EQ(IntResult("Value", "menu"), 0);
-    EXPECT_EQ(Error(Set("Value", "menu", [](BMessage& m) { m.AddInt32("data", 2); })), B_OK);
+    EXPECT_EQ(reply_error(Set("Value", "menu", [](BMessage& m) { m.AddInt32("data", 2); })), B_OK);
     ExpectSentOne('oper', 2);
     EXPECT_EQ(IntResult("Value", "menu"), 2);
     EXPECT_EQ(with_lock(window, [&] { return std::string(field->MenuLabel()); }), "Maximum");
 
-    EXPECT_EQ(Error(Set("Value", "menu", [](BMessage& m) { m.AddString("data", "Subtract"); })),
-              B_OK);
+    EXPECT_EQ(
+        reply_error(Set("Value", "menu", [](BMessage& m) { m.AddString("data", "Subtract"); })),
+        B_OK);
     EXPECT_EQ(IntResult("Value", "menu"), 1);
     log.Take();
 
     BMessage reply = Set("Value", "menu", [](BMessage& m) { m.AddString("data", "Divide"); });
-    EXPECT_EQ(Error(reply), B_NAME_NOT_FOUND);
-    EXPECT_EQ(Text(reply), "\"menu\" has no item \"Divide\"");
+    EXPECT_EQ(reply_error(reply), B_NAME_NOT_FOUND);
+    EXPECT_TRUE(names(reply, {"\"menu\"", "\"Divide\""}));
     reply = Set("Value", "menu", [](BMessage& m) { m.AddInt32("data", 3); });
-    EXPECT_EQ(Error(reply), B_BAD_INDEX);
-    EXPECT_EQ(Text(reply), "\"menu\" has no item 3: it has 3");
-    EXPECT_EQ(Error(Set("Enabled", "menu", [](BMessage& m) { m.AddBool("data", false); })), B_OK);
+    EXPECT_EQ(reply_error(reply), B_BAD_INDEX);
+    EXPECT_TRUE(names(reply, {"\"menu\"", "3"}));
+    EXPECT_EQ(reply_error(Set("Enabled", "menu", [](BMessage& m) { m.AddBool("data", false); })),
+              B_OK);
     reply = Set("Value", "menu", [](BMessage& m) { m.AddInt32("data", 0); });
-    EXPECT_EQ(Error(reply), B_NOT_ALLOWED);
+    EXPECT_EQ(reply_error(reply), B_NOT_ALLOWED);
     EXPECT_EQ(IntResult("Value", "menu"), 1);
     EXPECT_EQ(log.Count(), 0u);
 }

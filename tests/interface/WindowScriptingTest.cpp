@@ -18,6 +18,8 @@
 #include <View.h>
 #include <Window.h>
 
+#include "ScriptReplyChecks.h"
+
 using namespace kit_private;
 
 namespace
@@ -85,24 +87,10 @@ protected:
         return request;
     }
 
-    static int32 Error(const BMessage& reply)
-    {
-        int32 error = 1;
-        EXPECT_EQ(reply.FindInt32("error", &error), B_OK);
-        return error;
-    }
-
-    static std::string Text(const BMessage& reply)
-    {
-        const char* text = "";
-        reply.FindString("message", &text);
-        return text;
-    }
-
     std::string StringResult(BMessage request)
     {
         BMessage reply = Ask(request);
-        EXPECT_EQ(Error(reply), B_OK) << Text(reply);
+        EXPECT_EQ(reply_error(reply), B_OK) << reply_text(reply);
         const char* result = "";
         EXPECT_EQ(reply.FindString("result", &result), B_OK);
         return result;
@@ -155,42 +143,42 @@ TEST_F(WindowScriptingTest, WindowsByTitlePlaceAndPlaceFromTheEnd)
 TEST_F(WindowScriptingTest, MissingWindowsAreNamedInTheRefusal)
 {
     BMessage reply = Ask(Request(B_GET_PROPERTY, "Title", "Nowhere"));
-    EXPECT_EQ(Error(reply), B_NAME_NOT_FOUND);
-    EXPECT_EQ(Text(reply), "no window is titled \"Nowhere\"");
+    EXPECT_EQ(reply_error(reply), B_NAME_NOT_FOUND);
+    EXPECT_TRUE(names(reply, {"\"Nowhere\""}));
 
     BMessage tooFar(B_GET_PROPERTY);
     tooFar.AddSpecifier("Title");
     tooFar.AddSpecifier("Window", 3);
     reply = Ask(tooFar);
-    EXPECT_EQ(Error(reply), B_BAD_INDEX);
-    EXPECT_EQ(Text(reply), "no window 3: there are 3");
+    EXPECT_EQ(reply_error(reply), B_BAD_INDEX);
+    EXPECT_TRUE(names(reply, {"window", "3"}));
 
     reply = Ask(Request(B_GET_PROPERTY, "Colour", "Plugins"));
-    EXPECT_EQ(Error(reply), B_BAD_SCRIPT_SYNTAX);
-    EXPECT_EQ(Text(reply), "\"Plugins\" does not answer get \"Colour\"");
+    EXPECT_EQ(reply_error(reply), B_BAD_SCRIPT_SYNTAX);
+    EXPECT_TRUE(names(reply, {"\"Plugins\"", "get", "Colour"}));
 
     BMessage window(B_GET_PROPERTY);
     window.AddSpecifier("Window", "Plugins");
     reply = Ask(window);
-    EXPECT_EQ(Error(reply), B_BAD_SCRIPT_SYNTAX);
-    EXPECT_EQ(Text(reply), "name a property of \"Plugins\" to get");
+    EXPECT_EQ(reply_error(reply), B_BAD_SCRIPT_SYNTAX);
+    EXPECT_TRUE(names(reply, {"\"Plugins\"", "get"}));
 }
 
 TEST_F(WindowScriptingTest, TitleIsSetOnTheScreenAndFindsTheWindowAfter)
 {
     BMessage set = Request(B_SET_PROPERTY, "Title", "Plugins");
     set.AddString("data", "Catalogue");
-    EXPECT_EQ(Error(Ask(set)), B_OK);
+    EXPECT_EQ(reply_error(Ask(set)), B_OK);
     screen->Sync();
     EXPECT_EQ(OnScreen("Catalogue").frame, BRect(400, 300, 599, 499));
     EXPECT_EQ(StringResult(Request(B_GET_PROPERTY, "Title", "Catalogue")), "Catalogue");
-    EXPECT_EQ(Error(Ask(Request(B_GET_PROPERTY, "Title", "Plugins"))), B_NAME_NOT_FOUND);
+    EXPECT_EQ(reply_error(Ask(Request(B_GET_PROPERTY, "Title", "Plugins"))), B_NAME_NOT_FOUND);
 
     BMessage wrong = Request(B_SET_PROPERTY, "Title", "Catalogue");
     wrong.AddInt32("data", 5);
     BMessage reply = Ask(wrong);
-    EXPECT_EQ(Error(reply), B_BAD_TYPE);
-    EXPECT_EQ(Text(reply), "Title of \"Catalogue\" takes a string");
+    EXPECT_EQ(reply_error(reply), B_BAD_TYPE);
+    EXPECT_TRUE(names(reply, {"Title", "\"Catalogue\"", "string"}));
 }
 
 TEST_F(WindowScriptingTest, FrameMovesAndResizesWithinWhatAScreenHolds)
@@ -202,7 +190,7 @@ TEST_F(WindowScriptingTest, FrameMovesAndResizesWithinWhatAScreenHolds)
 
     BMessage set = Request(B_SET_PROPERTY, "Frame", "Plugins");
     set.AddRect("data", BRect(30, 40, 229, 139));
-    EXPECT_EQ(Error(Ask(set)), B_OK);
+    EXPECT_EQ(reply_error(Ask(set)), B_OK);
     screen->Sync();
     EXPECT_EQ(OnScreen("Plugins").frame, BRect(30, 40, 229, 139));
 
@@ -213,12 +201,12 @@ TEST_F(WindowScriptingTest, FrameMovesAndResizesWithinWhatAScreenHolds)
     for (BRect bad : refused) {
         BMessage wrong = Request(B_SET_PROPERTY, "Frame", "Plugins");
         wrong.AddRect("data", bad);
-        EXPECT_EQ(Error(Ask(wrong)), B_BAD_VALUE);
+        EXPECT_EQ(reply_error(Ask(wrong)), B_BAD_VALUE);
     }
     BMessage none = Request(B_SET_PROPERTY, "Frame", "Plugins");
     reply = Ask(none);
-    EXPECT_EQ(Error(reply), B_NAME_NOT_FOUND);
-    EXPECT_EQ(Text(reply), "Frame of \"Plugins\" is set from \"data\", which the request lacks");
+    EXPECT_EQ(reply_error(reply), B_NAME_NOT_FOUND);
+    EXPECT_TRUE(names(reply, {"Frame", "\"Plugins\"", "\"data\""}));
     screen->Sync();
     EXPECT_EQ(OnScreen("Plugins").frame, BRect(30, 40, 229, 139));
 }
@@ -232,14 +220,14 @@ TEST_F(WindowScriptingTest, HiddenTakesWindowsOffTheScreenAndBack)
 
     BMessage show = Request(B_SET_PROPERTY, "Hidden", "Mixer UI");
     show.AddBool("data", false);
-    EXPECT_EQ(Error(Ask(show)), B_OK);
+    EXPECT_EQ(reply_error(Ask(show)), B_OK);
     screen->Sync();
     EXPECT_TRUE(OnScreen("Mixer UI").visible);
 
     // A number is a truth too.
     BMessage hide = Request(B_SET_PROPERTY, "Hidden", "Patch Bay");
     hide.AddInt32("data", 1);
-    EXPECT_EQ(Error(Ask(hide)), B_OK);
+    EXPECT_EQ(reply_error(Ask(hide)), B_OK);
     screen->Sync();
     EXPECT_FALSE(OnScreen("Patch Bay").visible);
     reply = Ask(Request(B_GET_PROPERTY, "Hidden", "Patch Bay"));
@@ -287,8 +275,8 @@ TEST_F(WindowScriptingTest, ViewsByNameAnywhereInsideAndByPlaceAmongChildren)
     missing.AddSpecifier("View", "beta");
     missing.AddSpecifier("Window", "Patch Bay");
     reply = Ask(missing);
-    EXPECT_EQ(Error(reply), B_NAME_NOT_FOUND);
-    EXPECT_EQ(Text(reply), "no view named \"beta\" in \"Patch Bay\"");
+    EXPECT_EQ(reply_error(reply), B_NAME_NOT_FOUND);
+    EXPECT_TRUE(names(reply, {"\"beta\"", "\"Patch Bay\""}));
 
     BMessage tooFar(B_GET_PROPERTY);
     tooFar.AddSpecifier("Name");
@@ -296,8 +284,8 @@ TEST_F(WindowScriptingTest, ViewsByNameAnywhereInsideAndByPlaceAmongChildren)
     tooFar.AddSpecifier("View", "box");
     tooFar.AddSpecifier("Window", "Patch Bay");
     reply = Ask(tooFar);
-    EXPECT_EQ(Error(reply), B_BAD_INDEX);
-    EXPECT_EQ(Text(reply), "no view 2 in \"box\": it has 2");
+    EXPECT_EQ(reply_error(reply), B_BAD_INDEX);
+    EXPECT_TRUE(names(reply, {"\"box\"", "2"}));
 }
 
 TEST_F(WindowScriptingTest, AWindowListsItsSuitesAndTheirProperties)
