@@ -199,8 +199,9 @@ TEST_F(ControlScriptingTest, ADisabledControlRefusesAValueButTakesItsLabelAndEna
 
     EXPECT_EQ(reply_error(Set("Label", "red", [](BMessage& m) { m.AddString("data", "Rot"); })),
               B_OK);
+    BMessage labelled = Ask(B_GET_PROPERTY, "Label", "red");
     const char* label = nullptr;
-    ASSERT_EQ(Ask(B_GET_PROPERTY, "Label", "red").FindString("result", &label), B_OK);
+    ASSERT_EQ(labelled.FindString("result", &label), B_OK);
     EXPECT_STREQ(label, "Rot");
     EXPECT_STREQ(with_lock(window, [&] { return std::string(slider->Label()); }).c_str(), "Rot");
 
