@@ -259,6 +259,13 @@ TEST_F(ControlScriptingTest, ListSelectionIsReadAndSetAsAClickWould)
     EXPECT_EQ(both.FindInt32("result", 1, &second), B_OK);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 2);
+
+    // The rows are the test's, not the lists'.
+    with_lock(window, [&] {
+        for (BListView* each : {list, many})
+            while (BListItem* item = each->RemoveItem(int32(0)))
+                delete item;
+    });
 }
 
 TEST_F(ControlScriptingTest, AMenuFieldIsChosenByIndexOrLabelAsAUserChooses)
