@@ -15,6 +15,7 @@
 #include <Application.h>
 #include <HeadlessDisplay.h>
 #include <Message.h>
+#include <PropertyInfo.h>
 #include <View.h>
 #include <Window.h>
 
@@ -24,6 +25,61 @@ using namespace kit_private;
 
 namespace
 {
+
+// A settings view answering a property of its own, as a plug-in's view
+// answers its clip list: "Clips", the names, to get and to set.
+class ClipsView : public BView
+{
+public:
+    ClipsView() : BView(BRect(10, 120, 110, 180), "settings", B_FOLLOW_NONE, B_WILL_DRAW)
+    {
+        AddChild(new BView(BRect(0, 0, 10, 10), "inner", B_FOLLOW_NONE, 0));
+    }
+
+    BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                               const char* property) override
+    {
+        if (BPropertyInfo(kProperties).FindMatch(message, index, form, property) >= 0)
+            return this;
+        return BView::ResolveSpecifier(message, index, specifier, form, property);
+    }
+    void MessageReceived(BMessage* message) override
+    {
+        int32 index = 0;
+        int32 form = 0;
+        const char* property = nullptr;
+        if (message->GetCurrentSpecifier(&index, nullptr, &form, &property) != B_OK ||
+            BPropertyInfo(kProperties).FindMatch(message, index, form, property) < 0) {
+            BView::MessageReceived(message);
+            return;
+        }
+        BMessage reply(B_REPLY);
+        if (message->what == B_SET_PROPERTY) {
+            clips.clear();
+            const char* clip = nullptr;
+            for (int32 i = 0; message->FindString("data", i, &clip) == B_OK; i++)
+                clips.push_back(clip);
+        } else {
+            for (const std::string& clip : clips)
+                reply.AddString("result", clip.c_str());
+        }
+        reply.AddInt32("error", B_OK);
+        message->SendReply(&reply);
+    }
+    status_t GetSupportedSuites(BMessage* data) override
+    {
+        BPropertyInfo(kProperties).AddSuite(data, "suite/x-test-clips");
+        return BView::GetSupportedSuites(data);
+    }
+
+    std::vector<std::string> clips{"one.mp4"};
+
+private:
+    static constexpr property_info kProperties[] = {
+        {"Clips", {B_GET_PROPERTY, B_SET_PROPERTY}, {}, "string: the clips", 0, {B_STRING_TYPE}},
+        {},
+    };
+};
 
 class WindowScriptingTest : public ::testing::Test
 {
@@ -53,6 +109,7 @@ protected:
         box->AddChild(new BView(BRect(5, 5, 20, 20), "first", B_FOLLOW_NONE, 0));
         box->AddChild(new BView(BRect(25, 5, 40, 20), "alpha", B_FOLLOW_NONE, 0));
         panel->AddChild(box);
+        panel->AddChild(clipsView = new ClipsView);
         panel->AddChild(new BView(BRect(200, 10, 250, 60), "last", B_FOLLOW_NONE, 0));
         patchBay->AddChild(panel);
         patchBay->Show();
@@ -109,6 +166,7 @@ protected:
     HeadlessDisplay* screen = nullptr;
     std::thread appThread;
     BWindow* patchBay = nullptr;
+    ClipsView* clipsView = nullptr;
     BWindow* settings = nullptr;
     BWindow* catalogue = nullptr;
 };
@@ -306,4 +364,42 @@ TEST_F(WindowScriptingTest, AWindowListsItsSuitesAndTheirProperties)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Title", "Frame", "Hidden", "View", "View", "Suites",
                                                "Name"}));
+}
+
+TEST_F(WindowScriptingTest, AViewAnswersAPropertyOfItsOwnBesideWhatEveryViewAnswers)
+{
+    BMessage set(B_SET_PROPERTY);
+    set.AddSpecifier("Clips");
+    set.AddSpecifier("View", "settings");
+    set.AddSpecifier("Window", "Patch Bay");
+    set.AddString("data", "loop.mp4");
+    set.AddString("data", "intro.webm");
+    EXPECT_EQ(reply_error(Ask(set)), B_OK);
+    patchBay->Lock();
+    EXPECT_EQ(clipsView->clips, (std::vector<std::string>{"loop.mp4", "intro.webm"}));
+    patchBay->Unlock();
+
+    BMessage get(B_GET_PROPERTY);
+    get.AddSpecifier("Clips");
+    get.AddSpecifier("View", "settings");
+    get.AddSpecifier("Window", "Patch Bay");
+    BMessage reply = Ask(get);
+    const char* second = nullptr;
+    ASSERT_EQ(reply.FindString("result", 1, &second), B_OK);
+    EXPECT_STREQ(second, "intro.webm");
+
+    // Its children and the suites every view has are still there.
+    BMessage inner(B_GET_PROPERTY);
+    inner.AddSpecifier("Name");
+    inner.AddSpecifier("View", 0);
+    inner.AddSpecifier("View", "settings");
+    inner.AddSpecifier("Window", "Patch Bay");
+    EXPECT_EQ(StringResult(inner), "inner");
+    BMessage suites(B_GET_SUPPORTED_SUITES);
+    suites.AddSpecifier("View", "settings");
+    suites.AddSpecifier("Window", "Patch Bay");
+    reply = Ask(suites);
+    const char* first = nullptr;
+    ASSERT_EQ(reply.FindString("suites", 0, &first), B_OK);
+    EXPECT_STREQ(first, "suite/x-test-clips");
 }
