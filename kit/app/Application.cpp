@@ -20,9 +20,11 @@
 #include "AppDefs.h"
 #include "ApplicationDisplay.h"
 #include "Message.h"
+#include "MessageListener.h"
 #include "PropertyInfo.h"
-#include "private/LooperPrivate.h"
 #include "ScriptReplies.h"
+#include "private/LooperPrivate.h"
+#include "private/RuntimeDirectory.h"
 
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;
@@ -284,8 +286,35 @@ void BApplication::Init(const char* signature, status_t* error)
         if (!fDisplayStarted && !message.empty())
             fprintf(stderr, "%s\n", message.c_str());
     }
+    if (fInitStatus == B_OK && fFlags != B_MULTIPLE_LAUNCH)
+        StartListening();
     if (error != nullptr)
         *error = fInitStatus;
+}
+
+void BApplication::StartListening()
+{
+    // The program runs without it: only reaching it from outside is lost.
+    std::string why;
+    const std::string directory = kit_private::runtime_directory(true, &why);
+    if (directory.empty()) {
+        fprintf(stderr, "%s: other programs cannot reach this one: %s\n",
+                program_invocation_short_name, why.c_str());
+        return;
+    }
+    const std::string path =
+        directory + "/" + kit_private::instance_file_stem(fSignature) + ".socket";
+    auto listener = std::make_unique<BMessageListener>(
+        path.c_str(), be_app_messenger,
+        std::vector<uint32>{B_GET_PROPERTY, B_SET_PROPERTY, B_COUNT_PROPERTIES,
+                            B_GET_SUPPORTED_SUITES});
+    if (listener->InitCheck() != B_OK) {
+        fprintf(stderr, "%s: other programs cannot reach this one at %s: %s\n",
+                program_invocation_short_name, path.c_str(),
+                strerror_status(listener->InitCheck()));
+        return;
+    }
+    fListener = std::move(listener);
 }
 
 status_t BApplication::AcquireLaunchLock()
@@ -325,6 +354,8 @@ status_t BApplication::AcquireLaunchLock()
 
 BApplication::~BApplication()
 {
+    // Requests from outside are answered no more once the windows go.
+    fListener.reset();
     if (be_app == this) {
         // Window threads still running would outlive the display and us. A
         // window that never ran may be locked for good by the thread that

@@ -1,12 +1,50 @@
 #include "RemoteMessenger.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "private/MessageSocket.h"
+#include "private/RuntimeDirectory.h"
 
 using namespace kit_private;
 
+namespace
+{
+
+// Whether a listener answers at `path`, run by process `team` when that is
+// given.
+bool listens(const std::string& path, team_id team)
+{
+    int fd = -1;
+    if (connect_socket(path, &fd) != B_OK)
+        return false;
+    struct ucred peer = {};
+    socklen_t length = sizeof(peer);
+    bool found = team < 0 ||
+                 (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid == team);
+    close(fd);
+    return found;
+}
+
+} // namespace
+
 BRemoteMessenger::BRemoteMessenger() = default;
+
+status_t BRemoteMessenger::SetTo(const char* signature, team_id team)
+{
+    if (signature == nullptr)
+        return B_BAD_VALUE;
+    std::string why;
+    const std::string directory = runtime_directory(false, &why);
+    if (directory.empty())
+        return B_ENTRY_NOT_FOUND;
+    const std::string name = instance_file_stem(signature) + ".socket";
+    const std::string path = directory + "/" + name;
+    if (!listens(path, team))
+        return B_ENTRY_NOT_FOUND;
+    fPath = path;
+    return B_OK;
+}
 
 status_t BRemoteMessenger::SetToPath(const char* path)
 {

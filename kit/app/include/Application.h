@@ -1,6 +1,7 @@
 #pragma once
 // The application object: the main thread's looper.
 
+#include <memory>
 #include <string>
 
 #include "Entry.h"
@@ -20,6 +21,7 @@ struct app_info {
     char signature[B_MIME_TYPE_LENGTH];
 };
 
+class BMessageListener;
 class BWindow;
 
 namespace kit_private
@@ -47,6 +49,9 @@ public:
     // with B_ALREADY_RUNNING (in `error` and InitCheck) while the first one
     // lives; the default, B_MULTIPLE_LAUNCH, lets any number run side by side.
     // A failed application does not start the display and Run returns the error.
+    // A single- or exclusive-launch application also listens for scripting
+    // requests from other processes of the user's (MessageListener.h, found
+    // with BRemoteMessenger::SetTo) from construction until destruction.
     BApplication(const char* signature, uint32 flags, status_t* error);
     ~BApplication() override;
 
@@ -82,6 +87,7 @@ public:
 private:
     void Init(const char* signature, status_t* error);
     status_t AcquireLaunchLock();
+    void StartListening();
 
     std::string fSignature;
     uint32 fFlags;
@@ -92,6 +98,7 @@ private:
     bool fCursorHidden;
     bool fReadyToRunDone;
     bool fDisplayStarted;
+    std::unique_ptr<BMessageListener> fListener;
 };
 
 extern BApplication* be_app;

@@ -12,6 +12,10 @@ class BRemoteMessenger
 public:
     BRemoteMessenger();
 
+    // The running single-launch application with `signature` (Application.h)
+    // of this user's; with `team`, the one running in that process.
+    // B_ENTRY_NOT_FOUND when there is none.
+    status_t SetTo(const char* signature, team_id team = -1);
     // The listener at `path`.
     status_t SetToPath(const char* path);
     const char* Path() const;
