@@ -81,6 +81,8 @@ bool SdlDisplay::StartVideo(bool overlaysWanted, std::string* reason)
         SDL_Quit();
         return false;
     }
+    // SDL starts with text input on; it follows the windows' wishes instead.
+    SDL_StopTextInput();
     return true;
 }
 
@@ -158,6 +160,7 @@ void SdlDisplay::Run()
             }
         } while (!fQuit && SDL_PollEvent(&event));
         FollowActive();
+        FollowTextInput(out);
         UpdateDragCursor();
         ComposeOverlays();
         PresentPending();
