@@ -142,6 +142,36 @@ TEST(MessageFormatTest, FloatsKeepTheirBits)
     EXPECT_EQ(r, BRect(-0.5f, 1e-30f, 1e30f, 7));
 }
 
+TEST(MessageFormatTest, DataOfAnyTypeKeepsItsBytes)
+{
+    const char bytes[] = {'a', 0, '\xff', 'b'};
+    BMessage m('clip');
+    ASSERT_EQ(m.AddData("text/plain", B_MIME_TYPE, bytes, sizeof bytes), B_OK);
+    ASSERT_EQ(m.AddData("text/plain", B_MIME_TYPE, "", 0), B_OK);
+    ASSERT_EQ(m.AddData("odd", 'WHAT', "x", 1), B_OK);
+
+    Bytes expected;
+    expected.Header('clip', -1, 2)
+        .Field("text/plain", B_MIME_TYPE, 2)
+        .Str(std::string(bytes, sizeof bytes))
+        .Str("")
+        .Field("odd", 'WHAT', 1)
+        .Str("x");
+    EXPECT_EQ(flatten(m), expected.data);
+
+    BMessage back;
+    ASSERT_EQ(back.Unflatten(expected.data.data(), expected.data.size()), B_OK);
+    const void* data = nullptr;
+    ssize_t size = -1;
+    ASSERT_EQ(back.FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
+    ASSERT_EQ(size, ssize_t(sizeof bytes));
+    EXPECT_EQ(memcmp(data, bytes, sizeof bytes), 0);
+    ASSERT_EQ(back.FindData("text/plain", B_MIME_TYPE, 1, &data, &size), B_OK);
+    EXPECT_EQ(size, 0);
+    ASSERT_EQ(back.FindData("odd", 'WHAT', &data, &size), B_OK);
+    EXPECT_EQ(size, 1);
+}
+
 TEST(MessageFormatTest, SpecifiersCrossWithTheCurrentOne)
 {
     BMessage get(B_GET_PROPERTY);
@@ -246,8 +276,11 @@ TEST(MessageFormatTest, MalformedInputIsRefused)
     cases.push_back({"an address",
                      Bytes().Header('abcd', -1, 1).Field("p", B_POINTER_TYPE, 1).U32(0).U32(0),
                      B_BAD_DATA});
-    cases.push_back({"an unknown type", Bytes().Header('abcd', -1, 1).Field("x", 'WHAT', 1).U32(0),
+    cases.push_back({"a messenger",
+                     Bytes().Header('abcd', -1, 1).Field("m", B_MESSENGER_TYPE, 1).U32(0),
                      B_BAD_DATA});
+    cases.push_back({"the any-type code",
+                     Bytes().Header('abcd', -1, 1).Field("x", B_ANY_TYPE, 1).U32(0), B_BAD_DATA});
     cases.push_back({"one name twice",
                      Bytes()
                          .Header('abcd', -1, 2)

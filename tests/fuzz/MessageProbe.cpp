@@ -82,6 +82,8 @@ std::vector<MessageSeed> MessageSeeds()
     every.AddPoint("point", BPoint(1.5f, -2));
     const entry_ref ref("/tmp", "clip.mp4");
     every.AddRef("refs", &ref);
+    const char bytes[] = {'a', 0, '\xff'};
+    every.AddData("text/plain", B_MIME_TYPE, bytes, sizeof bytes);
     BMessage nested('in__');
     nested.AddString("name", "BasePack");
     nested.AddMessage("deeper", &get);

@@ -214,11 +214,11 @@ public:
         memcpy(&value, &bits, 4);
         return value;
     }
-    // A string of no more than what is left, without NUL bytes.
-    bool String(std::string* text)
+    // Bytes of no more than what is left; a string holds no NUL.
+    bool String(std::string* text, bool mayHoldNul = false)
     {
         uint32 length = U32();
-        if (fFailed || length > fLeft || memchr(fData, '\0', length) != nullptr) {
+        if (fFailed || length > fLeft || (!mayHoldNul && memchr(fData, '\0', length) != nullptr)) {
             fFailed = true;
             return false;
         }
@@ -249,9 +249,34 @@ private:
     bool fFailed = false;
 };
 
+// Types that hold something else than bytes, or nothing another process
+// could use.
+bool typed_field(type_code type)
+{
+    switch (type) {
+    case B_INT32_TYPE:
+    case B_INT64_TYPE:
+    case B_BOOL_TYPE:
+    case B_FLOAT_TYPE:
+    case B_STRING_TYPE:
+    case B_POINTER_TYPE:
+    case B_RECT_TYPE:
+    case B_POINT_TYPE:
+    case B_REF_TYPE:
+    case B_MESSAGE_TYPE:
+    case B_MESSENGER_TYPE:
+    case B_ANY_TYPE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The fewest bytes one value of `type` takes; 0 for a type the format lacks.
 size_t min_value_bytes(type_code type)
 {
+    if (!typed_field(type))
+        return 4;
     switch (type) {
     case B_BOOL_TYPE:
         return 1;
@@ -336,8 +361,14 @@ status_t read_value(Source& in, type_code type, int32 depth, FieldValue* value)
         *value = NestedMessage(nested);
         break;
     }
-    default:
-        return B_BAD_DATA;
+    default: {
+        if (typed_field(type))
+            return B_BAD_DATA;
+        std::string bytes;
+        in.String(&bytes, true);
+        *value = std::move(bytes);
+        break;
+    }
     }
     return in.Failed() ? B_BAD_DATA : B_OK;
 }

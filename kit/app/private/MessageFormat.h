@@ -10,7 +10,9 @@
 //            string: uint32 length and the bytes (no NUL);
 //            entry_ref: the directory (empty or absolute) and the leaf name
 //            (no '/') as two strings;
-//            message: uint32 length and a whole flattened message
+//            message: uint32 length and a whole flattened message;
+//            data, of any type code but these and the pointer, messenger and
+//            any-type codes: uint32 length and the bytes
 //
 // Names are unique within a message, and a current specifier names an
 // element of "specifiers". Nesting is limited so that reading never runs out
