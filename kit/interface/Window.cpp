@@ -237,11 +237,17 @@ void WindowState::ViewAdded(BView* view)
 {
     views.push_back(view);
     window->AddHandler(view);
+    // What a view does not take passes to its parent, and from the top view
+    // to the window: a file dropped on a label reaches the panel around it.
+    if (view->Parent() && view->NextHandler() == window)
+        view->SetNextHandler(view->Parent());
 }
 
 void WindowState::ViewRemoved(BView* view)
 {
     std::erase(views, view);
+    if (view->Parent() && view->NextHandler() == view->Parent())
+        view->SetNextHandler(nullptr);
     window->RemoveHandler(view);
     if (focus == view)
         focus = nullptr;

@@ -112,3 +112,38 @@ TEST_F(DragDropTest, AFileDragShowsItsRefsWhileOverAView)
     EXPECT_TRUE(Has(all, "moved dst entered drag DATA"));
     EXPECT_TRUE(Has(all, "ref dst /tmp/clip.mp4"));
 }
+
+TEST_F(DragDropTest, WhatAViewDoesNotTakeClimbsToItsParent)
+{
+    // A label inside a panel that takes drops: a plain view, a child of it, and
+    // a view of its own that ignores everything it is sent.
+    BView* label = new BView(BRect(10, 10, 49, 29), "label", B_FOLLOW_NONE, 0);
+    BView* inner = new BView(BRect(2, 2, 9, 9), "inner", B_FOLLOW_NONE, 0);
+    label->AddChild(inner);
+    ASSERT_TRUE(target->Lock());
+    targetView->AddChild(label);
+    target->Unlock();
+    Sync();
+    log.Take();
+
+    screen->DropFiles(BPoint(215, 15), {"/tmp/clip.mov"});
+    Sync();
+    EXPECT_TRUE(Has(log.Take(), "drop dst DATA 15,15 offset 0,0"));
+    screen->DropFiles(BPoint(230, 25), {"/tmp/clip.mov"});
+    Sync();
+    EXPECT_TRUE(Has(log.Take(), "drop dst DATA 30,25 offset 0,0"));
+
+    // Messages sent to the view itself climb the same way.
+    BMessage ping('ping');
+    ASSERT_EQ(BMessenger(inner, target).SendMessage(&ping), B_OK);
+    Sync();
+    EXPECT_EQ(log.Take(), (Entries{"message dst ping"}));
+
+    // Taken out of the tree, the label no longer passes anything up.
+    ASSERT_TRUE(target->Lock());
+    label->RemoveSelf();
+    EXPECT_EQ(label->NextHandler(), nullptr);
+    EXPECT_EQ(inner->NextHandler(), nullptr);
+    target->Unlock();
+    delete label;
+}
