@@ -100,8 +100,10 @@ public:
 
     // Starts a drag from the window `source`, which holds a pressed button.
     // The display keeps the copy of `message` and takes `image` (may be null),
-    // drawn with `mode` so that `offset` of it lies under the pointer. Ends at
-    // the release, with a drop on the window under the pointer.
+    // drawn with `mode` so that `offset` of it lies under the pointer. The
+    // windows under the pointer get a move that carries the drag at once, as
+    // does the source. Ends at the release, with a drop on the window under
+    // the pointer; at once when the buttons are already up.
     virtual void StartDrag(display_window_id source, const BMessage& message, BBitmap* image,
                            BPoint offset, drawing_mode mode) = 0;
 

@@ -257,6 +257,8 @@ void WindowState::ViewRemoved(BView* view)
         pointerTarget = nullptr;
     if (pressed == view)
         pressed = nullptr;
+    if (dragLeftBehind == view)
+        dragLeftBehind = nullptr;
     if (overlayView == view)
         ClearViewOverlay(view);
 }
@@ -310,7 +312,7 @@ void WindowState::GetMouse(BPoint* hostWhere, uint32* buttons, bool checkQueue)
         *buttons = pressedButtons;
 }
 
-void WindowState::StartDrag(BView*, const BMessage& message, BBitmap* image, drawing_mode mode,
+void WindowState::StartDrag(BView* view, const BMessage& message, BBitmap* image, drawing_mode mode,
                             BPoint offset, BHandler*)
 {
     Display* d = display();
@@ -318,6 +320,9 @@ void WindowState::StartDrag(BView*, const BMessage& message, BBitmap* image, dra
         delete image;
         return;
     }
+    BView* under = top && window->Bounds().Contains(lastWhere) ? top->ViewAt(lastWhere) : nullptr;
+    dragBegun = true;
+    dragLeftBehind = under != view ? view : nullptr;
     d->StartDrag(id, message, image, offset, mode);
 }
 
@@ -425,6 +430,8 @@ void WindowState::MouseUp(BMessage* message)
         targets.push_back(pressed);
     pointerTarget = nullptr;
     pressed = nullptr;
+    dragBegun = false;
+    dragLeftBehind = nullptr;
     for (BView* view : targets) {
         if (!StillHere(view))
             continue;
@@ -443,24 +450,46 @@ void WindowState::MouseMoved(BMessage* message)
     BView* now = !left && top && window->Bounds().Contains(where) ? top->ViewAt(where) : nullptr;
     BView* before = StillHere(underPointer) ? underPointer : nullptr;
     underPointer = now;
+    BView* leftBehind = nullptr;
+    if (dragging && dragBegun) {
+        before = nullptr;
+        leftBehind = StillHere(dragLeftBehind) ? dragLeftBehind : nullptr;
+        dragBegun = false;
+        dragLeftBehind = nullptr;
+    }
 
-    // Only the view that held the pointer, the one that holds it now and the
-    // one that asked for every pointer event hear about the move.
+    // Only the view that held the pointer, the one that holds it now, the
+    // one that asked for every pointer event and a drag's source left
+    // behind hear about the move.
     std::vector<BView*> targets;
-    for (BView* v : {before, now, pointerTarget})
+    for (BView* v : {before, now, pointerTarget, leftBehind})
         if (v && std::find(targets.begin(), targets.end(), v) == targets.end())
             targets.push_back(v);
+    auto tell = [&](BView* view, uint32 transit) {
+        BPoint local = view->ConvertFromHost(where);
+        set_view_where(message, local);
+        message->RemoveName("be:transit");
+        message->AddInt32("be:transit", (int32)transit);
+        view->MouseMoved(local, transit, dragging ? &drag : nullptr);
+    };
     for (BView* view : targets) {
         if (!StillHere(view))
             continue;
         bool wasInside = view == before, isInside = view == now;
         uint32 transit = isInside ? (wasInside ? B_INSIDE_VIEW : B_ENTERED_VIEW)
                                   : (wasInside ? B_EXITED_VIEW : B_OUTSIDE_VIEW);
-        BPoint local = view->ConvertFromHost(where);
-        set_view_where(message, local);
-        message->RemoveName("be:transit");
-        message->AddInt32("be:transit", (int32)transit);
-        view->MouseMoved(local, transit, dragging ? &drag : nullptr);
+        // The drag began outside its source: it has left the source, even
+        // when the pointer is back over it now.
+        if (view == leftBehind) {
+            if (transit != B_ENTERED_VIEW) {
+                transit = B_EXITED_VIEW;
+            } else {
+                tell(view, B_EXITED_VIEW);
+                if (!StillHere(view))
+                    continue;
+            }
+        }
+        tell(view, transit);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Message.h"
 #include "TestViews.h"
 
@@ -72,6 +74,59 @@ TEST_F(DragDropTest, DragFromOneWindowDropsOnAViewOfAnother)
     EXPECT_TRUE(Has(rest, "up src 250,40"));
     EXPECT_FALSE(screen->Dragging());
     EXPECT_EQ(Pixel(250, 40), kGreenPixel);
+}
+
+TEST_F(DragDropTest, AQuickDragHasLeftItsSourceBeforeItStarted)
+{
+    // One big move: the source sees the pointer leave and starts the drag
+    // only then, already outside. The drag has left it all the same, and the
+    // view under the pointer sees the drag enter, though no move follows.
+    sourceView->dragWhat = 'cvdd';
+    screen->MovePointer(BPoint(50, 50));
+    screen->PressButtons();
+    Sync();
+    log.Take();
+    screen->MovePointer(BPoint(250, 40));
+    Sync();
+    Entries moved = log.Take("moved");
+    // The two windows run on threads of their own.
+    std::sort(moved.begin() + 1, moved.end());
+    EXPECT_EQ(moved, (Entries{"moved src exited", "moved dst entered drag cvdd",
+                              "moved src exited drag cvdd"}));
+    screen->ReleaseButtons();
+    Sync();
+    EXPECT_TRUE(Has(log.Take(), "drop dst cvdd 50,40 offset 4,4"));
+}
+
+TEST_F(DragDropTest, ADragStartedInsideItsSourceEntersIt)
+{
+    sourceView->dragWhat = 'cvdd';
+    screen->MovePointer(BPoint(50, 50));
+    screen->PressButtons();
+    screen->MovePointer(BPoint(52, 50));
+    Sync();
+    EXPECT_EQ(log.Take("moved"),
+              (Entries{"moved src entered", "moved src inside", "moved src entered drag cvdd"}));
+    screen->MovePointer(BPoint(60, 50));
+    Sync();
+    EXPECT_EQ(log.Take("moved"), (Entries{"moved src inside drag cvdd"}));
+    screen->ReleaseButtons();
+    Sync();
+}
+
+TEST_F(DragDropTest, ADragStartedAfterTheReleaseDropsAtOnce)
+{
+    // The program was slow: the button was up before the view began the drag.
+    screen->Click(BPoint(30, 30));
+    Sync();
+    log.Take();
+    ASSERT_TRUE(source->Lock());
+    BMessage message('late');
+    sourceView->DragMessage(&message, BRect(0, 0, 9, 9));
+    source->Unlock();
+    Sync();
+    EXPECT_FALSE(screen->Dragging());
+    EXPECT_TRUE(Has(log.Take(), "drop src late 30,30 offset 30,30"));
 }
 
 TEST_F(DragDropTest, DragBackOntoTheSourceDropsThere)

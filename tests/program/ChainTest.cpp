@@ -148,4 +148,25 @@ TEST_F(ChainTest, DraggingTheMixerOutUnloadsItAndBringsBackTheBars)
     EXPECT_TRUE(empty);
 }
 
+TEST_F(ChainTest, QuickDragsOutOfASlotOrTheFilterListUnload)
+{
+    LoadChain();
+    AddFilter("Invert Filter");
+    FilterListView* list = View()->filterList;
+    ActivatePatchBay();
+    // The drags start on a move that is already outside the slot or the list.
+    QuickDrag(RowCentre(list, "Invert Filter"), Centre(View()->mixerDrop) + BPoint(0, -40));
+    EXPECT_TRUE(
+        WaitUntil([&] { return app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 0) == nullptr; }));
+    EXPECT_EQ(FilterRows(), 0);
+
+    DropView* slot = View()->mixerDrop;
+    QuickDrag(Centre(slot), Centre(slot) + BPoint(0, 120));
+    EXPECT_TRUE(
+        WaitUntil([&] { return app->pipeline->InstanceAt(TC_MIXER_PLUGIN, 0) == nullptr; }));
+    bool empty = false;
+    WithLock(app->mainWindow, [&] { empty = !slot->occupied; });
+    EXPECT_TRUE(empty);
+}
+
 } // namespace

@@ -91,7 +91,10 @@ public:
     uint32 Modifiers() const { return fModifiers; }
     void CloseRequested(display_window_id id, std::vector<Delivery>* out);
 
-    void StartDrag(const BMessage& message, BBitmap* image, BPoint offset, drawing_mode mode);
+    // A drag from one of the windows; the windows under the pointer and the
+    // pressed one get a move that carries it.
+    void StartDrag(const BMessage& message, BBitmap* image, BPoint offset, drawing_mode mode,
+                   bigtime_t when, std::vector<Delivery>* out);
     // A drag that comes from outside the program (files from the desktop).
     void StartExternalDrag(const std::vector<std::string>& paths);
     bool Dragging() const { return fDrag != nullptr; }
@@ -107,6 +110,9 @@ public:
 private:
     BMessage MouseMessage(uint32 what, const DisplayWindow& w, bigtime_t when) const;
     void Post(const DisplayWindow& w, BMessage message, std::vector<Delivery>* out) const;
+    // Tells the windows concerned where the pointer is now.
+    void TellPointer(bigtime_t when, std::vector<Delivery>* out);
+    void BeginDrag(const BMessage& message, BBitmap* image, BPoint offset, drawing_mode mode);
     void EndDrag(std::vector<Delivery>* out);
 
     BRect fScreen;

@@ -945,10 +945,12 @@ void SdlDisplay::GetPointer(BPoint* screenWhere, uint32* buttons) const
 void SdlDisplay::StartDrag(display_window_id, const BMessage& message, BBitmap* image,
                            BPoint offset, drawing_mode mode)
 {
+    std::vector<Delivery> out;
     {
         std::lock_guard<std::mutex> lock(fLock);
-        fStack.StartDrag(message, image, offset, mode);
+        fStack.StartDrag(message, image, offset, mode, system_time(), &out);
     }
+    post_deliveries(out);
     Wake();
 }
 

@@ -97,6 +97,11 @@ struct WindowState : public ViewHost {
     BView* underPointer = nullptr;
     BView* pointerTarget = nullptr;
     BView* pressed = nullptr;
+    // A drag began here and no move has carried it yet: that move enters
+    // the view under the pointer afresh, and tells a source the pointer had
+    // already left that the drag left it, as a slower hand would have.
+    bool dragBegun = false;
+    BView* dragLeftBehind = nullptr;
     BView* overlayView = nullptr;
     // The overlay of overlayView: its destination for the view's bounds at
     // the time (view coordinates), and where the display shows it now.
