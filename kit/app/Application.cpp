@@ -1,13 +1,8 @@
 #include "Application.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +14,7 @@
 #include "Message.h"
 #include "Window.h"
 #include "app/private/ApplicationHooks.h"
+#include "app/private/LaunchLock.h"
 #include "app/private/LooperPrivate.h"
 
 BApplication* be_app = nullptr;
@@ -130,7 +126,7 @@ BApplication::BApplication(const char* signature, status_t* error)
 
 BApplication::BApplication(const char* signature, uint32 flags, status_t* error)
     : BLooper("application"), fFlags(flags & B_LAUNCH_MASK), fInitStatus(B_NO_INIT),
-      fLaunchLockFd(-1), fCursorHidden(false), fReadyToRunDone(false), fDisplayStarted(false)
+      fCursorHidden(false), fReadyToRunDone(false), fDisplayStarted(false)
 {
     Init(signature, error);
 }
@@ -145,8 +141,22 @@ void BApplication::Init(const char* signature, status_t* error)
         fInitStatus = B_NOT_ALLOWED;
     } else {
         fSignature = signature;
-        if (fFlags != B_MULTIPLE_LAUNCH)
-            fInitStatus = AcquireLaunchLock();
+        if (fFlags != B_MULTIPLE_LAUNCH) {
+            // One instance per user and display: programs on two displays
+            // (private X servers of tests, for one) do not meet.
+            std::string displayName;
+            if (app_hooks().displayName != nullptr) {
+                kit_private::ArgVector args(kit_private::app_arguments());
+                displayName = app_hooks().displayName(args.argc(), args.argv());
+            }
+            auto lock = std::make_unique<kit_private::LaunchLock>();
+            std::string message;
+            fInitStatus = lock->Acquire(fSignature, displayName, &message);
+            if (fInitStatus == B_OK)
+                fLaunchLock = std::move(lock);
+            else if (!message.empty())
+                fprintf(stderr, "%s\n", message.c_str());
+        }
     }
     if (fInitStatus == B_OK) {
         be_app = this;
@@ -162,41 +172,6 @@ void BApplication::Init(const char* signature, status_t* error)
     }
     if (error != nullptr)
         *error = fInitStatus;
-}
-
-status_t BApplication::AcquireLaunchLock()
-{
-    const char* runtimeDir = getenv("XDG_RUNTIME_DIR");
-    std::string path;
-    if (runtimeDir != nullptr && runtimeDir[0] == '/' && access(runtimeDir, W_OK) == 0)
-        path = std::string(runtimeDir) + "/kit-launch-";
-    else
-        path = "/tmp/kit-launch-" + std::to_string(getuid()) + "-";
-    for (char c : fSignature)
-        path += isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ? c : '_';
-    path += ".lock";
-
-    // The file is removed at exit; a lock taken on a file that was removed
-    // meanwhile guards nothing, so it is taken again on the new file.
-    for (;;) {
-        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return B_PERMISSION_DENIED;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            int reason = errno;
-            close(fd);
-            return reason == EWOULDBLOCK ? B_ALREADY_RUNNING : B_ERROR;
-        }
-        struct stat held;
-        struct stat named;
-        if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-            fLaunchLockFd = fd;
-            fLaunchLockPath = path;
-            return B_OK;
-        }
-        close(fd);
-    }
 }
 
 BApplication::~BApplication()
@@ -217,10 +192,7 @@ BApplication::~BApplication()
             app_hooks().stopDisplay();
         be_app = nullptr;
     }
-    if (fLaunchLockFd >= 0) {
-        unlink(fLaunchLockPath.c_str());
-        close(fLaunchLockFd);
-    }
+    fLaunchLock.reset();
 }
 
 status_t BApplication::InitCheck() const

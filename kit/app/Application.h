@@ -1,6 +1,7 @@
 #pragma once
 // The application object: the main thread's looper.
 
+#include <memory>
 #include <string>
 
 #include "Entry.h"
@@ -21,6 +22,11 @@ struct app_info {
 };
 
 class BWindow;
+
+namespace kit_private
+{
+class LaunchLock;
+}
 
 // The application looper runs on the thread that calls Run (the main thread).
 // Constructing it starts the display; ReadyToRun follows once Run starts, after
@@ -63,13 +69,11 @@ public:
 
 private:
     void Init(const char* signature, status_t* error);
-    status_t AcquireLaunchLock();
 
     std::string fSignature;
     uint32 fFlags;
     status_t fInitStatus;
-    int fLaunchLockFd;
-    std::string fLaunchLockPath;
+    std::unique_ptr<kit_private::LaunchLock> fLaunchLock;
     bool fCursorHidden;
     bool fReadyToRunDone;
     bool fDisplayStarted;

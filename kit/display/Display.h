@@ -134,6 +134,10 @@ Display* display();
 // offering overlays, which it otherwise does where an accelerated renderer
 // works. On failure `error` gets one line for the user.
 status_t start_display(int argc, char** argv, std::string* error);
+// Names the display start_display would open for those arguments, without
+// opening it: the X server ("x11-:1"), the Wayland socket, or a name of the
+// process's own for the headless screen.
+std::string display_name(int argc, char** argv);
 void stop_display();
 
 // Installs a display made elsewhere (tests); takes it over. Null removes it.

@@ -76,6 +76,7 @@ bool overlays_available(color_space space)
 const bool sHooksInstalled = [] {
     kit_private::application_hooks& hooks = kit_private::app_hooks();
     hooks.startDisplay = kit_private::start_display;
+    hooks.displayName = kit_private::display_name;
     hooks.stopDisplay = kit_private::stop_display;
     hooks.setCursorVisible = set_cursor_visible;
     hooks.countWindows = count_windows;

@@ -16,6 +16,9 @@ struct application_hooks {
     // Opens the display for the program's arguments; on failure `error` gets
     // one line for the user. Called by the BApplication constructor.
     status_t (*startDisplay)(int argc, char** argv, std::string* error) = nullptr;
+    // Names the display those arguments would open, without opening it:
+    // single launch holds per display. Called before startDisplay.
+    std::string (*displayName)(int argc, char** argv) = nullptr;
     // Closes the display; called by the BApplication destructor after the
     // remaining windows have quit.
     void (*stopDisplay)() = nullptr;
