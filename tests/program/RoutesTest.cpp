@@ -86,8 +86,7 @@ TEST_F(RoutesTest, LoadRequestsNeedTypeAndSlot)
     load.AddInt32("index", 1);
     load.AddInt32("which", 0);
     be_app->PostMessage(&load);
-    Sync();
-    snooze(100000);
+    SettleWorkers();
     EXPECT_EQ(app->pipeline->InstanceAt(TC_MIXER_PLUGIN, 0), nullptr);
 
     load.AddInt32("type", TC_MIXER_PLUGIN);
@@ -142,7 +141,9 @@ TEST_F(RoutesTest, AboutBoxButtonsAndTheMailer)
     const std::string script = std::string(dir) + "/mailer";
     {
         std::ofstream out(script);
-        out << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << record << "'\n";
+        // Written whole, then named: the record exists only once complete.
+        out << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << record << ".part'\n"
+            << "mv '" << record << ".part' '" << record << "'\n";
     }
     chmod(script.c_str(), 0755);
     setenv("TC_MAILER", script.c_str(), 1);
@@ -166,7 +167,6 @@ TEST_F(RoutesTest, AboutBoxButtonsAndTheMailer)
         ASSERT_TRUE(WaitUntil([&] { return WindowTitled("about") == nullptr; }));
     }
     ASSERT_TRUE(WaitUntil([&] { return access(record.c_str(), R_OK) == 0; }));
-    snooze(100000);
     std::ifstream in(record);
     std::string line;
     std::vector<std::string> args;

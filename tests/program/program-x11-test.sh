@@ -20,18 +20,32 @@ fail() {
     exit 1
 }
 colour() { "$xshot" "$1" "$2" | awk '{print $3}'; }
+# Waits for the program to draw, up to a minute: sanitizer builds start slowly.
 expect_colour() {
     local got
-    got=$(colour "$1" "$2")
-    [ "$got" = "$3" ] || fail "pixel $1 $2 is $got, not $3 ($4)"
+    for _ in $(seq 600); do
+        got=$(colour "$1" "$2")
+        [ "$got" = "$3" ] && return 0
+        sleep 0.1
+    done
+    fail "pixel $1 $2 is $got, not $3 ($4)"
+}
+# Waits until row text (a dark pixel) shows on the line from x0 to x1 at y.
+expect_text() {
+    local points=()
+    for x in $(seq "$1" "$2"); do points+=("$x" "$3"); done
+    local x y rgb c
+    for _ in $(seq 600); do
+        while read -r x y rgb; do
+            c=$((16#$rgb))
+            (( (c >> 16) < 96 && ((c >> 8) & 255) < 96 && (c & 255) < 96 )) && return 0
+        done < <("$xshot" "${points[@]}")
+        sleep 0.1
+    done
+    fail "no text between x $1 and $2 at y $3 ($4)"
 }
 
-# The first bar of the default output's pattern is grey once the windows are up.
-for _ in $(seq 100); do
-    [ "$(colour 520 90)" = "CCCCCC" ] && break
-    sleep 0.1
-done
-sleep 0.5
+expect_colour 520 90 CCCCCC "Default Output, first bar"
 # Picture pixel (x, y) of a window whose content starts at (left, top) is at
 # (left + 5 + x, top + 5 + y).
 expect_colour $((10 + 5 + 5)) $((75 + 5 + 5)) CCCCCC "Source 1, grey bar"
@@ -47,8 +61,9 @@ slot_x=332
 slot_y=212
 empty_icon=$(colour $slot_x $slot_y)
 
+# The catalogue fills its list once the plug-in manager answers.
+expect_text 540 610 434 "the catalogue's Alpha Mixer row"
 xdotool mousemove 575 434 mousemove_relative 1 0 mousemove_relative -- -1 0
-sleep 0.3
 xdotool mousedown 1
 dx=$(( (slot_x - 575) / 40 ))
 dy=$(( (slot_y - 434) / 40 ))
@@ -57,24 +72,30 @@ for _ in $(seq 40); do
     sleep 0.02
 done
 xdotool mousemove $slot_x $slot_y mousemove_relative 1 0 mousemove_relative -- -1 0
-sleep 0.3
 xdotool mouseup 1
-for _ in $(seq 50); do
+for _ in $(seq 600); do
     [ "$(colour $slot_x $slot_y)" != "$empty_icon" ] && break
     sleep 0.1
 done
 [ "$(colour $slot_x $slot_y)" != "$empty_icon" ] || fail "the mixer slot did not take the Alpha Mixer"
 if [ -n "$picture" ]; then
     xdotool mousemove 855 575
-    sleep 0.3
     "$xshot" --png "$picture" || fail "no picture"
 fi
 
 # Ctrl+Q in the patch bay: every window closes and the program ends by itself.
+# The key goes where the keyboard is, so it waits until the click has
+# given the patch bay the focus.
+patch_bay=$(xdotool search --name "^Tapioca Circus!$" | head -n 1)
+[ -n "$patch_bay" ] || fail "no patch bay window"
 xdotool mousemove 215 465 click 1
-sleep 0.3
+for _ in $(seq 600); do
+    [ "$(xdotool getwindowfocus)" = "$patch_bay" ] && break
+    sleep 0.1
+done
+[ "$(xdotool getwindowfocus)" = "$patch_bay" ] || fail "the click did not give the patch bay the keyboard"
 xdotool key ctrl+q
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
