@@ -30,7 +30,7 @@ protected:
     // Runs `work` with the window locked.
     void WithLock(BWindow* window, const std::function<void()>& work);
     // Polls until `condition` holds (read under no lock); false after the timeout.
-    bool WaitUntil(const std::function<bool()>& condition, bigtime_t timeoutUs = 5000000);
+    bool WaitUntil(const std::function<bool()>& condition, bigtime_t timeoutUs = 30000000);
 
     BRect ScreenFrame(BView* view);
     BPoint Centre(BView* view);

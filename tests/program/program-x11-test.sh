@@ -58,15 +58,15 @@ expect_colour $((510 + 2)) $((75 + 2)) D8D8D8 "Default Output, border"
 
 # The mixer slot's icon is washed out while the slot is empty.
 slot_x=332
-slot_y=212
+slot_y=208
 empty_icon=$(colour $slot_x $slot_y)
 
 # The catalogue fills its list once the plug-in manager answers.
-expect_text 540 610 434 "the catalogue's Alpha Mixer row"
-xdotool mousemove 575 434 mousemove_relative 1 0 mousemove_relative -- -1 0
+expect_text 540 610 427 "the catalogue's Alpha Mixer row"
+xdotool mousemove 575 427 mousemove_relative 1 0 mousemove_relative -- -1 0
 xdotool mousedown 1
 dx=$(( (slot_x - 575) / 40 ))
-dy=$(( (slot_y - 434) / 40 ))
+dy=$(( (slot_y - 427) / 40 ))
 for _ in $(seq 40); do
     xdotool mousemove_relative -- $dx $dy
     sleep 0.02
