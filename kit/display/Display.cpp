@@ -1,4 +1,4 @@
-#include "display/Display.h"
+#include "Display.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ApplicationDisplay.h"
 #include "HeadlessDisplay.h"
-#include "display/private/Backends.h"
+#include "private/Backends.h"
 
 namespace kit_private
 {
@@ -54,7 +55,42 @@ std::string x_server_name(const char* display)
     return (host == "unix" ? std::string() : host) + ":" + number;
 }
 
+// What the application starts and stops: the backend its arguments choose.
+class KitDisplay : public ApplicationDisplay
+{
+public:
+    std::string Name(int argc, char** argv) const override { return display_name(argc, argv); }
+    status_t Start(int argc, char** argv, std::string* error) override
+    {
+        return start_display(argc, argv, error);
+    }
+    void Stop() override { stop_display(); }
+    void SetCursorVisible(bool visible) override
+    {
+        if (Display* d = display())
+            d->SetCursorVisible(visible);
+    }
+};
+
 } // namespace
+
+ApplicationDisplay& kit_display()
+{
+    static KitDisplay instance;
+    return instance;
+}
+
+Display* display()
+{
+    return sDisplay.load(std::memory_order_acquire);
+}
+
+void set_display(Display* replacement)
+{
+    // Bitmaps stop asking the old display before it goes.
+    set_overlay_display(replacement);
+    delete sDisplay.exchange(replacement, std::memory_order_acq_rel);
+}
 
 std::string display_name(int argc, char** argv)
 {
@@ -72,16 +108,6 @@ std::string display_name(int argc, char** argv)
         return std::string("wayland-") + (name && *name ? name : "wayland-0");
     }
     return "x11-" + x_server_name(x ? x : "");
-}
-
-Display* display()
-{
-    return sDisplay.load(std::memory_order_acquire);
-}
-
-void set_display(Display* replacement)
-{
-    delete sDisplay.exchange(replacement, std::memory_order_acq_rel);
 }
 
 status_t start_display(int argc, char** argv, std::string* error)

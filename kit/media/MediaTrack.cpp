@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "media/private/FrameStore.h"
-#include "media/private/MovieSource.h"
-#include "media/private/TrackStats.h"
+#include "private/FrameStore.h"
+#include "private/MovieSource.h"
+#include "private/TrackStats.h"
 
 extern "C" {
 #include <libswscale/swscale.h>

@@ -14,8 +14,8 @@
 #include <Application.h>
 #include <Errors.h>
 
-#include "app/private/ApplicationHooks.h"
-#include "app/private/LaunchLock.h"
+#include "ApplicationDisplay.h"
+#include "private/LaunchLock.h"
 
 namespace
 {
@@ -183,19 +183,28 @@ TEST_F(LaunchLockTest, AFallbackDirectoryOthersCouldReachIsRefused)
     }
 }
 
+// A display that opens as asked and shows nothing.
+class NoDisplay : public kit_private::ApplicationDisplay
+{
+public:
+    status_t Start(int, char**, std::string*) override { return B_OK; }
+    void Stop() override {}
+    void SetCursorVisible(bool) override {}
+};
+
 TEST_F(LaunchLockTest, AnApplicationThatCannotTakeItSaysWhy)
 {
     fs::create_directory(Private());
     chmod(Private().c_str(), 0777);
-    kit_private::application_hooks saved = kit_private::app_hooks();
-    kit_private::app_hooks() = kit_private::application_hooks();
+    NoDisplay noDisplay;
+    kit_private::set_application_display(&noDisplay);
     testing::internal::CaptureStderr();
     status_t status = B_OK;
     {
         BApplication app("application/x-vnd.kit-lock-test", B_SINGLE_LAUNCH, &status);
     }
     std::string said = testing::internal::GetCapturedStderr();
-    kit_private::app_hooks() = saved;
+    kit_private::set_application_display(nullptr);
     EXPECT_EQ(status, B_PERMISSION_DENIED);
     EXPECT_NE(said.find("cannot keep the launch lock in " + Private().string()), std::string::npos)
         << said;

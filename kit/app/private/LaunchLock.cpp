@@ -1,4 +1,4 @@
-#include "app/private/LaunchLock.h"
+#include "private/LaunchLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

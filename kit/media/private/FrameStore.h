@@ -22,9 +22,9 @@
 #include <thread>
 
 #include "MediaDefs.h"
-#include "media/private/ParkedDecoder.h"
-#include "media/private/TrackStats.h"
-#include "media/private/VideoDecoder.h"
+#include "private/ParkedDecoder.h"
+#include "private/TrackStats.h"
+#include "private/VideoDecoder.h"
 
 namespace kit_private {
 

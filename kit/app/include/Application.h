@@ -25,8 +25,14 @@ class BWindow;
 
 namespace kit_private
 {
+class ApplicationDisplay;
 class LaunchLock;
-}
+
+// A window joins the application's list when made and leaves it when
+// deleted; the application quits it through its looper. Any thread.
+void add_window(BWindow* window, BLooper* looper);
+void remove_window(BWindow* window);
+} // namespace kit_private
 
 // The application looper runs on the thread that calls Run (the main thread).
 // Constructing it starts the display; ReadyToRun follows once Run starts, after
@@ -74,6 +80,7 @@ private:
     uint32 fFlags;
     status_t fInitStatus;
     std::unique_ptr<kit_private::LaunchLock> fLaunchLock;
+    kit_private::ApplicationDisplay* fDisplay;
     bool fCursorHidden;
     bool fReadyToRunDone;
     bool fDisplayStarted;

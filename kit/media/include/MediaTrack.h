@@ -16,13 +16,15 @@
 
 class BMediaFile;
 
-namespace kit_private {
+namespace kit_private
+{
 struct MediaTrackState;
 struct MediaTrackAccess;
 struct MovieSource;
-}
+} // namespace kit_private
 
-class BMediaTrack {
+class BMediaTrack
+{
 public:
     // B_OK, B_MEDIA_NO_HANDLER when no decoder knows the codec, or
     // B_MEDIA_BAD_FORMAT for a picture beyond 16384 pixels a side or

@@ -7,7 +7,8 @@
 #include "Entry.h"
 #include "MediaTrack.h"
 
-class BMediaFile {
+class BMediaFile
+{
 public:
     explicit BMediaFile(const entry_ref* ref);
     // Deletes every track that was not given back.
