@@ -168,6 +168,19 @@ TEST_F(DragDropTest, AFileDragShowsItsRefsWhileOverAView)
     EXPECT_TRUE(Has(all, "ref dst /tmp/clip.mp4"));
 }
 
+TEST_F(DragDropTest, AFileDragThatGoesBackTellsTheViewItLeft)
+{
+    screen->MovePointer(BPoint(150, 50));
+    screen->StartFileDrag({"/tmp/clip.mp4"});
+    screen->MovePointerTo(BPoint(220, 50), 3);
+    Sync();
+    EXPECT_TRUE(Has(log.Take(), "moved dst entered drag DATA"));
+    screen->CancelFileDrag();
+    Sync();
+    EXPECT_EQ(log.Take(), (Entries{"moved dst exited drag DATA"}));
+    EXPECT_FALSE(screen->Dragging());
+}
+
 TEST_F(DragDropTest, WhatAViewDoesNotTakeClimbsToItsParent)
 {
     // A label inside a panel that takes drops: a plain view, a child of it, and

@@ -220,15 +220,55 @@ TEST(X11TwoWindows, FilesDroppedFromTheDesktop)
     ASSERT_EQ(app.ReadLine(20000), "ready");
     EXPECT_TRUE(wait_for_pixel(x, 400, 95, 0x00ff00));
 
+    // The drag over the window before each drop is another test's.
+    auto nextDrop = [&] {
+        std::string line;
+        do
+            line = app.ReadLine(kPatienceMs);
+        while (line.rfind("drag of ", 0) == 0);
+        return line;
+    };
     ASSERT_EQ(run({gDropTool, "410", "100", "/tmp/tc clips/one.mov", "/tmp/two.avi"}), 0);
-    EXPECT_EQ(app.ReadLine(kPatienceMs), "dropped refs /tmp/tc clips/one.mov at 110,80");
-    EXPECT_EQ(app.ReadLine(kPatienceMs), "dropped refs /tmp/two.avi at 110,80");
+    EXPECT_EQ(nextDrop(), "dropped refs /tmp/tc clips/one.mov at 110,80");
+    EXPECT_EQ(nextDrop(), "dropped refs /tmp/two.avi at 110,80");
 
     // A source that is gone before the drop is answered costs the drop, not
     // the program: the next one still arrives.
     ASSERT_EQ(run({gDropTool, "--vanish", "410", "100", "/tmp/lost.mov"}), 0);
     ASSERT_EQ(run({gDropTool, "410", "100", "/tmp/three.mkv"}), 0);
-    EXPECT_EQ(app.ReadLine(kPatienceMs), "dropped refs /tmp/three.mkv at 110,80");
+    EXPECT_EQ(nextDrop(), "dropped refs /tmp/three.mkv at 110,80");
+
+    EXPECT_EQ(app.Finish(), 0);
+}
+
+TEST(X11TwoWindows, AFileDragFromTheDesktopIsSeenOnItsWayAndLandsWhereLetGo)
+{
+    Display* x = gX;
+    ASSERT_NE(x, nullptr) << "no X display; run under scripts/with-xvfb";
+    Child app;
+    ASSERT_TRUE(app.Start({gProgram, "--display=sdl"}));
+    ASSERT_EQ(app.ReadLine(kPatienceMs), "ready");
+    EXPECT_TRUE(wait_for_pixel(x, 400, 95, 0x00ff00));
+
+    // From the desktop between the windows into the right one, held there:
+    // the view hears the drag enter before anything is dropped.
+    Child drag;
+    ASSERT_TRUE(drag.Start(
+        {gDropTool, "--from", "250", "100", "--hold", "410", "100", "/tmp/tc clips/one.mov"}));
+    ASSERT_EQ(drag.ReadLine(kPatienceMs), "over");
+    EXPECT_EQ(app.ReadLine(kPatienceMs), "drag of /tmp/tc clips/one.mov entered");
+    // Let go: the drop lands where the drag was, not where SDL last saw the pointer.
+    EXPECT_EQ(drag.Finish(), 0);
+    EXPECT_EQ(app.ReadLine(kPatienceMs), "dropped refs /tmp/tc clips/one.mov at 110,80");
+
+    // Into the window and out again without a drop: it sees the drag leave.
+    Child away;
+    ASSERT_TRUE(away.Start(
+        {gDropTool, "--from", "250", "60", "--hold", "--leave", "350", "60", "/tmp/two.avi"}));
+    ASSERT_EQ(away.ReadLine(kPatienceMs), "over");
+    EXPECT_EQ(app.ReadLine(kPatienceMs), "drag of /tmp/two.avi entered");
+    EXPECT_EQ(away.Finish(), 0);
+    EXPECT_EQ(app.ReadLine(kPatienceMs), "drag of /tmp/two.avi exited");
 
     EXPECT_EQ(app.Finish(), 0);
 }

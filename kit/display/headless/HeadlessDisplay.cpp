@@ -301,6 +301,16 @@ void HeadlessDisplay::StartFileDrag(const std::vector<std::string>& paths)
     fStack->StartExternalDrag(paths);
 }
 
+void HeadlessDisplay::CancelFileDrag()
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->CancelDrag(system_time(), &out);
+    }
+    Flush(out);
+}
+
 void HeadlessDisplay::DropFiles(BPoint screen, const std::vector<std::string>& paths)
 {
     std::vector<Delivery> out;

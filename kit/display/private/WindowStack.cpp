@@ -431,13 +431,37 @@ void WindowStack::StartExternalDrag(const std::vector<std::string>& paths)
     BeginDrag(make_refs_message(paths), nullptr, BPoint(0, 0), B_OP_COPY);
 }
 
+void WindowStack::MoveExternalDrag(BPoint screen, bigtime_t when, std::vector<Delivery>* out)
+{
+    fPointer = screen;
+    TellPointer(when, out);
+}
+
+void WindowStack::CancelDrag(bigtime_t when, std::vector<Delivery>* out)
+{
+    if (!fDrag)
+        return;
+    if (DisplayWindow* w = Find(fHover)) {
+        BMessage m = MouseMessage(B_MOUSE_MOVED, *w, when);
+        m.AddBool(kDisplayPointerLeft, true);
+        m.AddMessage(kDisplayDragMessage, &fDrag->message);
+        Post(*w, std::move(m), out);
+    }
+    fHover = 0;
+    fDrag.reset();
+}
+
 void WindowStack::DropFiles(BPoint screen, const std::vector<std::string>& paths, bigtime_t when,
                             std::vector<Delivery>* out)
 {
+    bool dragged = fDrag != nullptr;
     if (screen != fPointer)
         PointerMoved(screen, when, out);
     StartExternalDrag(paths);
     EndDrag(out);
+    // Views that showed the drag over them take their marks down on a release.
+    if (DisplayWindow* under = WindowAt(fPointer); dragged && under)
+        Post(*under, MouseMessage(B_MOUSE_UP, *under, when), out);
 }
 
 BMessage make_refs_message(const std::vector<std::string>& paths)

@@ -97,9 +97,15 @@ public:
                    bigtime_t when, std::vector<Delivery>* out);
     // A drag that comes from outside the program (files from the desktop).
     void StartExternalDrag(const std::vector<std::string>& paths);
+    // The drag from outside is at the screen point now; the windows hear of
+    // it even when the pointer was there already (the drag is new to them).
+    void MoveExternalDrag(BPoint screen, bigtime_t when, std::vector<Delivery>* out);
+    // The drag went away without a drop: the window it was over sees it leave.
+    void CancelDrag(bigtime_t when, std::vector<Delivery>* out);
     bool Dragging() const { return fDrag != nullptr; }
     const DragState* Drag() const { return fDrag.get(); }
-    // Files dropped at the pointer without a drag before.
+    // Files dropped at the point; when a drag of them was in progress, the
+    // window under it hears the release too.
     void DropFiles(BPoint screen, const std::vector<std::string>& paths, bigtime_t when,
                    std::vector<Delivery>* out);
 

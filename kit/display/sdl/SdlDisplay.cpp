@@ -73,6 +73,7 @@ bool SdlDisplay::StartVideo(bool overlaysWanted, std::string* reason)
     }
     if (const char* driver = SDL_GetCurrentVideoDriver(); driver && strcmp(driver, "x11") == 0)
         survive_x_errors();
+    fXdnd.Open();
     fWakeEvent = SDL_RegisterEvents(1);
     if (overlaysWanted)
         fOverlayDriver = choose_overlay_driver();
@@ -140,10 +141,11 @@ void SdlDisplay::Run()
 {
     while (!fQuit) {
         SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, 100))
-            continue;
+        // The files of a drag from the desktop come on a connection of
+        // their own, which wakes nothing: they are looked for at least this often.
+        bool woken = SDL_WaitEventTimeout(&event, 100);
         std::vector<Delivery> out;
-        do {
+        while (woken && !fQuit) {
             if (event.type == fWakeEvent) {
                 fWakePending = false;
                 std::vector<std::function<void()>> requests;
@@ -156,7 +158,9 @@ void SdlDisplay::Run()
             } else {
                 HandleEvent(event, out);
             }
-        } while (!fQuit && SDL_PollEvent(&event));
+            woken = SDL_PollEvent(&event);
+        }
+        FollowDesktopDrag(out);
         FollowActive();
         UpdateDragCursor();
         ComposeOverlays();

@@ -23,6 +23,7 @@
 #include "Display.h"
 #include "DragCursor.h"
 #include "OverlayCompositor.h"
+#include "XdndReceiver.h"
 #include "private/WindowStack.h"
 
 namespace kit_private
@@ -104,6 +105,10 @@ private:
     void ComposeOverlays();
     bool ComposeWindow(display_window_id id, const window_overlay& overlay);
     void FollowActive();
+    // A drag of files from the desktop: its moves, its leaving, and its
+    // files once the source has told them, which start it for the windows.
+    void HandleDesktopDrag(const SDL_Event& event, std::vector<Delivery>& out);
+    void FollowDesktopDrag(std::vector<Delivery>& out);
     void UpdateDragCursor();
 
     std::thread fThread;
@@ -134,6 +139,9 @@ private:
     std::map<display_window_id, window_overlay> fOverlays;
 
     // Display thread only.
+    XdndReceiver fXdnd;
+    // Where a drag from the desktop is, known before its files are.
+    BPoint fDesktopDragPoint;
     std::vector<std::string> fDroppedFiles;
     Uint32 fDropWindow = 0;
     display_window_id fFocused = 0;

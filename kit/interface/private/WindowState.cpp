@@ -247,7 +247,7 @@ void WindowState::StartDrag(BView* view, const BMessage& message, BBitmap* image
         return;
     }
     BView* under = top && window->Bounds().Contains(lastWhere) ? top->ViewAt(lastWhere) : nullptr;
-    dragBegun = true;
+    dragSeen = false;
     dragLeftBehind = under != view ? view : nullptr;
     d->StartDrag(id, message, image, offset, mode);
 }
@@ -356,7 +356,7 @@ void WindowState::MouseUp(BMessage* message)
         targets.push_back(pressed);
     pointerTarget = nullptr;
     pressed = nullptr;
-    dragBegun = false;
+    dragSeen = false;
     dragLeftBehind = nullptr;
     for (BView* view : targets) {
         if (!StillHere(view))
@@ -377,12 +377,12 @@ void WindowState::MouseMoved(BMessage* message)
     BView* before = StillHere(underPointer) ? underPointer : nullptr;
     underPointer = now;
     BView* leftBehind = nullptr;
-    if (dragging && dragBegun) {
+    if (dragging && !dragSeen) {
         before = nullptr;
         leftBehind = StillHere(dragLeftBehind) ? dragLeftBehind : nullptr;
-        dragBegun = false;
         dragLeftBehind = nullptr;
     }
+    dragSeen = dragging;
 
     // Only the view that held the pointer, the one that holds it now, the
     // one that asked for every pointer event and a drag's source left
