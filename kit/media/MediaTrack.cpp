@@ -5,6 +5,7 @@
 
 #include "private/FrameStore.h"
 #include "private/MovieSource.h"
+#include "private/TrackEncoder.h"
 #include "private/TrackStats.h"
 
 extern "C" {
@@ -110,7 +111,7 @@ status_t MediaTrackState::Convert(const AVFrame* source, void* buffer)
 
 FrameStoreStats MediaTrackAccess::Stats(const BMediaTrack* track)
 {
-    if (!track || !track->fState->store)
+    if (!track || !track->fState || !track->fState->store)
         return FrameStoreStats();
     return track->fState->store->Stats();
 }
@@ -128,10 +129,17 @@ BMediaTrack::BMediaTrack(std::shared_ptr<kit_private::MovieSource> source, int32
     fState->budgetBytes = kit_private::FrameStore::DefaultBudgetBytes();
 }
 
+BMediaTrack::BMediaTrack(std::shared_ptr<kit_private::TrackEncoder> encoder)
+    : fEncoder(std::move(encoder))
+{
+}
+
 BMediaTrack::~BMediaTrack() = default;
 
 status_t BMediaTrack::InitCheck() const
 {
+    if (fEncoder)
+        return fEncoder->InitCheck();
     if (!fState->frame)
         return B_NO_MEMORY;
     return fState->stream->status;
@@ -141,6 +149,10 @@ status_t BMediaTrack::EncodedFormat(media_format* format) const
 {
     if (!format)
         return B_BAD_VALUE;
+    if (fEncoder) {
+        fEncoder->EncodedFormat(format);
+        return fEncoder->InitCheck();
+    }
     std::memset(format, 0, sizeof(*format));
     const AVCodecParameters* params = fState->stream->params;
     switch (params->codec_type) {
@@ -178,6 +190,8 @@ status_t BMediaTrack::EncodedFormat(media_format* format) const
 
 status_t BMediaTrack::DecodedFormat(media_format* format, uint32)
 {
+    if (!fState)
+        return B_NOT_ALLOWED;
     if (!format)
         return B_BAD_VALUE;
     if (InitCheck() != B_OK)
@@ -224,26 +238,36 @@ status_t BMediaTrack::DecodedFormat(media_format* format, uint32)
 
 int64 BMediaTrack::CountFrames() const
 {
+    if (!fState)
+        return 0;
     return fState->stream->CountFrames();
 }
 
 bigtime_t BMediaTrack::Duration() const
 {
+    if (!fState)
+        return 0;
     return fState->stream->durationUs;
 }
 
 int64 BMediaTrack::CurrentFrame() const
 {
+    if (!fState)
+        return 0;
     return fState->position;
 }
 
 bigtime_t BMediaTrack::CurrentTime() const
 {
+    if (!fState)
+        return 0;
     return fState->stream->FrameTimeUs(fState->position);
 }
 
 status_t BMediaTrack::SeekToFrame(int64* frame, int32)
 {
+    if (!fState)
+        return B_NOT_ALLOWED;
     if (!frame)
         return B_BAD_VALUE;
     if (InitCheck() != B_OK)
@@ -263,6 +287,8 @@ status_t BMediaTrack::SeekToFrame(int64* frame, int32)
 
 status_t BMediaTrack::SeekToTime(bigtime_t* time, int32 flags)
 {
+    if (!fState)
+        return B_NOT_ALLOWED;
     if (!time)
         return B_BAD_VALUE;
     int64 frame = *time >= Duration() ? CountFrames() : fState->stream->FrameAtTimeUs(*time);
@@ -274,6 +300,8 @@ status_t BMediaTrack::SeekToTime(bigtime_t* time, int32 flags)
 
 status_t BMediaTrack::SetLoop(int64 start, int64 end, media_loop_mode mode)
 {
+    if (!fState)
+        return B_NOT_ALLOWED;
     if (InitCheck() != B_OK)
         return InitCheck();
     if (!fState->IsVideo())
@@ -290,6 +318,8 @@ status_t BMediaTrack::SetLoop(int64 start, int64 end, media_loop_mode mode)
 
 status_t BMediaTrack::ReadFrames(void* buffer, int64* frameCount, media_header* header)
 {
+    if (!fState)
+        return B_NOT_ALLOWED;
     if (frameCount)
         *frameCount = 0;
     if (!buffer)

@@ -45,13 +45,11 @@ struct graphics_card_info {
     int16 height;
 };
 
-namespace kit_private
-{
+namespace kit_private {
 struct ScreenState;
 }
 
-class BWindowScreen : public BWindow
-{
+class BWindowScreen : public BWindow {
 public:
     // *error is B_OK when the mode can be had, or why not (B_UNSUPPORTED when
     // the monitor is smaller than the mode or the mode is not 32-bit).

@@ -9,17 +9,13 @@ struct rgb_color {
     uint8 blue;
     uint8 alpha;
 
-    constexpr bool operator==(const rgb_color& o) const
-    {
+    constexpr bool operator==(const rgb_color& o) const {
         return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha;
     }
     constexpr bool operator!=(const rgb_color& o) const { return !(*this == o); }
 };
 
-constexpr rgb_color make_color(uint8 r, uint8 g, uint8 b, uint8 a = 255)
-{
-    return {r, g, b, a};
-}
+constexpr rgb_color make_color(uint8 r, uint8 g, uint8 b, uint8 a = 255) { return {r, g, b, a}; }
 
 // The colour that views treat as "draw nothing" (and that B_OP_OVER skips).
 constexpr rgb_color B_TRANSPARENT_COLOR = {0x77, 0x74, 0x77, 0x00};
