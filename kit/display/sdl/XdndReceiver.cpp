@@ -134,28 +134,34 @@ bool XdndReceiver::TakeFiles(std::vector<std::string>* paths)
 {
     if (!fX)
         return false;
-    bool answered = false;
+    // The answer to an earlier drag's request may come late and find the
+    // property already holding (or emptied for) the next one's: whichever
+    // answer reads files gives them.
+    bool got = false;
     while (XPending(fX)) {
         XEvent e;
         XNextEvent(fX, &e);
-        if (e.type != SelectionNotify || e.xselection.requestor != fRequestor)
+        if (e.type != SelectionNotify || e.xselection.requestor != fRequestor ||
+            e.xselection.property == None)
             continue;
-        paths->clear();
-        if (e.xselection.property != None) {
-            Atom type;
-            int format;
-            unsigned long count = 0, rest = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(fX, fRequestor, fProperty, 0, 1 << 20, True, AnyPropertyType,
-                                   &type, &format, &count, &rest, &data) == Success &&
-                data && format == 8)
-                *paths = paths_from_uri_list(std::string((const char*)data, count));
-            if (data)
-                XFree(data);
+        Atom type;
+        int format;
+        unsigned long count = 0, rest = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(fX, fRequestor, fProperty, 0, 1 << 20, True, AnyPropertyType, &type,
+                               &format, &count, &rest, &data) == Success &&
+            data && format == 8) {
+            std::vector<std::string> read =
+                paths_from_uri_list(std::string((const char*)data, count));
+            if (!read.empty()) {
+                *paths = std::move(read);
+                got = true;
+            }
         }
-        answered = true;
+        if (data)
+            XFree(data);
     }
-    return answered && fActive;
+    return got && fActive;
 }
 
 bool XdndReceiver::TakeDropPoint(BPoint* screen)

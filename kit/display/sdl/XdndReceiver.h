@@ -34,7 +34,7 @@ public:
     // What one event SDL passed on means for the drag; for MOVED and
     // DROPPED, `screen` gets the drag's point on the screen.
     Step Handle(const SDL_Event& event, BPoint* screen);
-    // True once, when the source has told the files of the drag in progress.
+    // True when the source has told the files of the drag in progress.
     bool TakeFiles(std::vector<std::string>* paths);
     // The point of the last drop, until taken; false when none is waiting.
     bool TakeDropPoint(BPoint* screen);
