@@ -63,6 +63,10 @@ bool SdlDisplay::StartVideo(bool overlaysWanted, std::string* reason)
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL puts a handler of its own in front of the one it finds, which it
+    // calls on and puts back when it is done: that one must be ours, or an
+    // error about a peer's window can still end the program.
+    survive_x_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         *reason = SDL_GetError();
         return false;
