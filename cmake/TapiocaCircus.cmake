@@ -1,3 +1,7 @@
+# Only get_plugins leaves an add-on, not even the linker's own section markers.
+set(TC_ADDON_VERSION_SCRIPT ${CMAKE_BINARY_DIR}/cmake/get_plugins.map)
+file(WRITE ${TC_ADDON_VERSION_SCRIPT} "{ global: get_plugins; local: *; };\n")
+
 # tc_add_addon(<target> OUTPUT_DIR <dir> [FILE_NAME <name>] SOURCES <files...>)
 # An add-on is a loadable module that exports only get_plugins.
 function(tc_add_addon target)
@@ -15,6 +19,8 @@ function(tc_add_addon target)
     LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIR}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${TC_ADDON_VERSION_SCRIPT})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TC_ADDON_VERSION_SCRIPT})
 endfunction()
 
 # The test properties that give a test the sanitizers' suppressions; tests

@@ -87,8 +87,9 @@ Display* display()
 
 void set_display(Display* replacement)
 {
-    // Bitmaps stop asking the old display before it goes.
+    // Bitmaps and the clipboard stop asking the old display before it goes.
     set_overlay_display(replacement);
+    set_system_clipboard(replacement);
     delete sDisplay.exchange(replacement, std::memory_order_acq_rel);
 }
 

@@ -471,6 +471,28 @@ TEST(DrawTest, StringWidthGrowsWithTextAndSize)
     EXPECT_EQ(*be_plain_font, BFont());
 }
 
+TEST(DrawTest, TextWithInvalidBytesDrawsAndLeavesTextWorking)
+{
+    // File names may hold any bytes; each byte that is not UTF-8 shows as
+    // one replacement character, and text drawn afterwards is unharmed.
+    BFont font;
+    float good = font.StringWidth("Source");
+    const char* bad = "clip\xff\xfe.mp4";
+    float replacement = font.StringWidth("\xef\xbf\xbd");
+    EXPECT_GT(replacement, 0);
+    EXPECT_NEAR(font.StringWidth(bad),
+                font.StringWidth("clip") + 2 * replacement + font.StringWidth(".mp4"), 0.5);
+    EXPECT_NEAR(font.StringWidth("\xe2\x82"), 2 * replacement, 0.5);
+    Canvas canvas(160, 30, B_RGB32, 0xffffff);
+    canvas.view->DrawString(bad, BPoint(2, 20));
+    EXPECT_EQ(font.StringWidth("Source"), good);
+    int32 inked = 0;
+    for (int32 y = 0; y < 30; y++)
+        for (int32 x = 0; x < 160; x++)
+            inked += canvas.Rgb(x, y) != 0xffffff;
+    EXPECT_GT(inked, 40);
+}
+
 void draw_scene(BView* v)
 {
     v->SetHighColor(200, 10, 10);

@@ -7,9 +7,6 @@
 #include <ListView.h>
 #include <View.h>
 
-#include <TCMessages.h>
-
-#include "GraphicsPipeline.h"
 #include "MainWindow.h"
 #include "PluginListWindow.h"
 
@@ -70,17 +67,6 @@ void ProgramTest::Sync()
     // Three rounds: what windows post while handling input is handled too.
     for (int i = 0; i < 3; i++)
         screen->Sync();
-}
-
-void ProgramTest::SettleWorkers()
-{
-    // The application answers the catalogue request through the plug-in
-    // manager, each in arrival order; the pipeline answers what it does not
-    // know. What the manager passed the pipeline before is handled by then.
-    BMessage ask(TC_GET_ALL_PLUGINS), catalogue;
-    ASSERT_EQ(be_app_messenger.SendMessage(&ask, &catalogue), B_OK);
-    BMessage ping('ping'), answer;
-    ASSERT_EQ(BMessenger(app->pipeline).SendMessage(&ping, &answer), B_OK);
 }
 
 void ProgramTest::WithLock(BWindow* window, const std::function<void()>& work)

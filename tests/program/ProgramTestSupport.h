@@ -24,9 +24,6 @@ protected:
     void TearDown() override;
 
     void Sync();
-    // Waits until the application, the plug-in manager and the pipeline have
-    // handled everything they were sent before the call.
-    void SettleWorkers();
     // Runs `work` with the window locked.
     void WithLock(BWindow* window, const std::function<void()>& work);
     // Polls until `condition` holds (read under no lock); false after the timeout.

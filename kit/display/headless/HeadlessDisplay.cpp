@@ -159,6 +159,31 @@ void HeadlessDisplay::SetWindowOverlay(display_window_id id, const BBitmap* bitm
         fOverlays.erase(id);
 }
 
+void HeadlessDisplay::SetTextInput(display_window_id id, bool wanted, BRect caret)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    fStack->SetTextInput(id, wanted, caret);
+}
+
+bool HeadlessDisplay::TextInputWanted(BRect* caret) const
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    return fStack->TextInputWanted(caret);
+}
+
+bool HeadlessDisplay::ReadClipboardText(std::string* text)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    *text = fClipboard;
+    return true;
+}
+
+void HeadlessDisplay::WriteClipboardText(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    fClipboard = text;
+}
+
 void HeadlessDisplay::ApplyOverlay(display_window_id id, std::vector<uint32>& pixels, int32 width,
                                    int32 height) const
 {
@@ -283,6 +308,29 @@ void HeadlessDisplay::TypeKey(const char* bytes, uint32 modifiers, int32 key)
 {
     KeyDown(bytes, modifiers, key);
     KeyUp(bytes, modifiers, key);
+}
+
+void HeadlessDisplay::Compose(const char* text, int32 caret)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->Composing(text ? text : "", caret, caret, system_time(), &out);
+    }
+    Flush(out);
+}
+
+void HeadlessDisplay::CommitText(const char* text)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        std::string typed = text ? text : "";
+        fStack->Composing(std::string(), 0, 0, system_time(), &out);
+        if (!typed.empty())
+            fStack->Key(true, 0, typed, (uint8)typed[0], false, system_time(), &out);
+    }
+    Flush(out);
 }
 
 void HeadlessDisplay::Close(display_window_id id)

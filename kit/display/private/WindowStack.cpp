@@ -6,6 +6,7 @@
 
 #include "AppDefs.h"
 #include "Entry.h"
+#include "InputDefs.h"
 
 namespace kit_private
 {
@@ -375,6 +376,56 @@ void WindowStack::Key(bool down, int32 key, const std::string& bytes, int32 rawC
     if (repeat)
         m.AddInt32("be:key_repeat", 1);
     Post(*w, std::move(m), out);
+}
+
+void WindowStack::Composing(const std::string& text, int32 caretStart, int32 caretEnd,
+                            bigtime_t when, std::vector<Delivery>* out)
+{
+    auto post = [&](display_window_id id, int32 opcode) {
+        DisplayWindow* w = Find(id);
+        if (!w)
+            return;
+        BMessage m(B_INPUT_METHOD_EVENT);
+        m.AddInt64("when", when);
+        m.AddInt32("be:opcode", opcode);
+        if (opcode == B_INPUT_METHOD_CHANGED) {
+            m.AddString("be:string", text.c_str());
+            m.AddInt32("be:selection", caretStart);
+            m.AddInt32("be:selection", caretEnd);
+        }
+        Post(*w, std::move(m), out);
+    };
+    // Composing follows the keyboard: a window that lost it stops composing.
+    if (fComposingIn && (fComposingIn != fActive || text.empty())) {
+        post(fComposingIn, B_INPUT_METHOD_STOPPED);
+        fComposingIn = 0;
+    }
+    if (text.empty() || !Find(fActive))
+        return;
+    if (!fComposingIn) {
+        fComposingIn = fActive;
+        post(fActive, B_INPUT_METHOD_STARTED);
+    }
+    post(fActive, B_INPUT_METHOD_CHANGED);
+}
+
+void WindowStack::SetTextInput(display_window_id id, bool wanted, BRect caret)
+{
+    if (DisplayWindow* w = Find(id)) {
+        w->textInput = wanted;
+        w->textCaret = caret;
+    }
+}
+
+bool WindowStack::TextInputWanted(BRect* caret) const
+{
+    for (const auto& w : fWindows)
+        if (w->id == fActive && w->textInput) {
+            if (caret)
+                *caret = w->textCaret;
+            return true;
+        }
+    return false;
 }
 
 void WindowStack::ModifiersChanged(uint32 modifiers, bigtime_t when, std::vector<Delivery>* out)

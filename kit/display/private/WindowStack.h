@@ -21,6 +21,9 @@ struct DisplayWindow {
     bool running = false;
     // Shown over the whole screen, scaled by a whole factor, centred on black.
     bool fullScreen = false;
+    // Its focus view edits text (SetTextInput), with the caret there.
+    bool textInput = false;
+    BRect textCaret;
     // The last presented image, width x height words.
     int32 width = 0;
     int32 height = 0;
@@ -85,6 +88,13 @@ public:
                                      std::vector<Delivery>* out);
     void Key(bool down, int32 key, const std::string& bytes, int32 rawChar, bool repeat,
              bigtime_t when, std::vector<Delivery>* out);
+    // Text an input method is composing for the active window, its caret
+    // the byte range [caretStart, caretEnd); empty text ends the composing.
+    void Composing(const std::string& text, int32 caretStart, int32 caretEnd, bigtime_t when,
+                   std::vector<Delivery>* out);
+    void SetTextInput(display_window_id id, bool wanted, BRect caret);
+    // The active window's wish for text input, and its caret (window coordinates).
+    bool TextInputWanted(BRect* caret) const;
     void SetModifiers(uint32 modifiers) { fModifiers = modifiers; }
     // Tells the active window with B_MODIFIERS_CHANGED when they differ.
     void ModifiersChanged(uint32 modifiers, bigtime_t when, std::vector<Delivery>* out);
@@ -131,6 +141,7 @@ private:
     BPoint fPointer{-1, -1};
     uint32 fButtons = 0;
     uint32 fModifiers = 0;
+    display_window_id fComposingIn = 0;
     std::unique_ptr<DragState> fDrag;
     bigtime_t fLastClickWhen = 0;
     BPoint fLastClickWhere;

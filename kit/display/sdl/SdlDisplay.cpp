@@ -86,6 +86,8 @@ bool SdlDisplay::StartVideo(bool overlaysWanted, std::string* reason)
         SDL_Quit();
         return false;
     }
+    // SDL starts with text input on; it follows the windows' wishes instead.
+    SDL_StopTextInput();
     return true;
 }
 
@@ -166,6 +168,7 @@ void SdlDisplay::Run()
         }
         FollowDesktopDrag(out);
         FollowActive();
+        FollowTextInput(out);
         UpdateDragCursor();
         ComposeOverlays();
         PresentPending();

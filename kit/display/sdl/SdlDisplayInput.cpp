@@ -86,14 +86,26 @@ void SdlDisplay::HandleEvent(const SDL_Event& event, std::vector<Delivery>& out)
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         std::string bytes = bytes_for_key(event.key.keysym.sym, event.key.keysym.mod);
+        bool down = event.type == SDL_KEYDOWN;
         std::lock_guard<std::mutex> lock(fLock);
         fStack.ModifiersChanged(modifiers_from_sdl(event.key.keysym.mod), now, &out);
+        if (down && fTextInputOn && key_types_text(bytes, event.key.keysym.mod)) {
+            fPendingKey = PendingKey{(int32)event.key.keysym.scancode, (uint8)bytes[0],
+                                     event.key.repeat != 0};
+            break;
+        }
         // A key that types nothing (Shift alone, say) only changes the modifiers.
         if (!bytes.empty())
-            fStack.Key(event.type == SDL_KEYDOWN, (int32)event.key.keysym.scancode, bytes,
-                       (uint8)bytes[0], event.key.repeat != 0, now, &out);
+            fStack.Key(down, (int32)event.key.keysym.scancode, bytes, (uint8)bytes[0],
+                       event.key.repeat != 0, now, &out);
         break;
     }
+    case SDL_TEXTINPUT:
+        TypeText(event.text, out);
+        break;
+    case SDL_TEXTEDITING:
+        ComposeText(event.edit, out);
+        break;
     case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window, out);
         break;

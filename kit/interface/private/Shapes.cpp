@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "private/Raster.h"
+#include "private/Utf8.h"
 
 namespace kit_private
 {
@@ -313,7 +314,9 @@ bool render_text(const char* text, int32 length, const TextStyle& style, float x
 {
     if (!text || length <= 0)
         return false;
-    std::string s(text, strnlen(text, length));
+    // cairo refuses bytes that are not UTF-8 for good: the context draws no
+    // more text after them.
+    std::string s = utf8_displayable(text, strnlen(text, length));
     if (s.empty())
         return false;
     float ascent, descent, leading;
@@ -335,7 +338,7 @@ float text_width(const char* text, int32 length, const TextStyle& style)
 {
     if (!text || length <= 0)
         return 0;
-    std::string s(text, strnlen(text, length));
+    std::string s = utf8_displayable(text, strnlen(text, length));
     Measurer& m = measurer();
     std::lock_guard<std::mutex> guard(m.lock);
     set_font(m.cr, style);
