@@ -174,8 +174,6 @@ TEST_F(LabelsTest, EveryLabelFitsItsFrame)
         Click(RowCentre(filters, row));
         CheckSettings("filterui", "Filter UI", row);
     }
-    // Quitting with a row selected is another fault, mended elsewhere.
-    WithLock(app->mainWindow, [&] { filters->DeselectAll(); });
 
     ActivatePatchBay();
     Drag(Centre(View()->mixerDrop), Centre(View()->mixerDrop) + BPoint(0, 120));
