@@ -7,6 +7,8 @@ set -u
 program=$1
 with_xvfb=$2
 work=$(mktemp -d)
+# The programs are ended; the second display's wrapper then ends by itself
+# and stops its server (killed, it would leave the server running).
 pids=()
 finish() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
@@ -51,8 +53,8 @@ export program work
     fi
     wait
 ' &
-pids+=("$!")
 read -r -t 60 shown other <&8 || fail "the program on another display never started"
+pids+=("$other")
 [ "$shown" = shown ] || fail "the program on another display did not show its patch bay"
 kill -0 "$other" 2>/dev/null || fail "the program on another display ended"
 kill -0 "$first" 2>/dev/null || fail "the first program ended when another display got one"
