@@ -1,7 +1,10 @@
 #include "RemoteMessenger.h"
 
+#include <dirent.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include "private/MessageSocket.h"
 #include "private/RuntimeDirectory.h"
@@ -34,16 +37,36 @@ status_t BRemoteMessenger::SetTo(const char* signature, team_id team)
 {
     if (signature == nullptr)
         return B_BAD_VALUE;
+    std::string directory;
     std::string why;
-    const std::string directory = runtime_directory(false, &why);
-    if (directory.empty())
+    int dir = open_runtime_directory(false, &directory, &why);
+    if (dir < 0)
         return B_ENTRY_NOT_FOUND;
-    const std::string name = instance_file_stem(signature) + ".socket";
-    const std::string path = directory + "/" + name;
-    if (!listens(path, team))
-        return B_ENTRY_NOT_FOUND;
-    fPath = path;
-    return B_OK;
+    // One socket per display: this one's by its name, a process's among all.
+    std::vector<std::string> names;
+    if (team < 0) {
+        names.push_back("kit-app-" + instance_name(signature, process_display_name()) + ".socket");
+    } else if (DIR* listing = fdopendir(dup(dir))) {
+        const std::string start = "kit-app-" + instance_name(signature, std::string());
+        const std::string end = ".socket";
+        while (struct dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name.size() >= start.size() + end.size() &&
+                name.compare(0, start.size(), start) == 0 &&
+                name.compare(name.size() - end.size(), end.size(), end) == 0)
+                names.push_back(name);
+        }
+        closedir(listing);
+    }
+    close(dir);
+    for (const std::string& name : names) {
+        const std::string path = directory + "/" + name;
+        if (listens(path, team)) {
+            fPath = path;
+            return B_OK;
+        }
+    }
+    return B_ENTRY_NOT_FOUND;
 }
 
 status_t BRemoteMessenger::SetToPath(const char* path)

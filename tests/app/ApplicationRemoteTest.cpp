@@ -28,12 +28,20 @@ namespace
 
 constexpr const char* kSignature = "application/x-vnd.kit-remote-test";
 
+// A display whose name the test chooses.
+class NamedDisplay : public NoDisplay
+{
+public:
+    std::string Name(int, char**) const override { return name; }
+    std::string name;
+};
+
 class ApplicationRemoteTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        kit_private::set_application_display(&fNoDisplay);
+        kit_private::set_application_display(&display);
         const char* args[] = {"tapioca"};
         kit_private::set_app_arguments(1, args);
         char pattern[] = "/tmp/tc-remote-XXXXXX";
@@ -87,6 +95,7 @@ protected:
     }
 
     std::string runtime;
+    NamedDisplay display;
 
 private:
     static void restore(const char* name, const std::string& value)
@@ -97,7 +106,6 @@ private:
             setenv(name, value.c_str(), 1);
     }
 
-    NoDisplay fNoDisplay;
     std::string fDirectory;
     std::string fSavedRuntime;
     std::string fSavedTmp;
@@ -160,5 +168,25 @@ TEST_F(ApplicationRemoteTest, ARuntimeDirectoryOthersMayEnterIsPassedOver)
     BMessage reply;
     BMessage count = CountWindows();
     ASSERT_EQ(messenger.SendMessage(&count, &reply), B_OK);
+    EXPECT_EQ(reply_error(reply), B_OK);
+}
+
+TEST_F(ApplicationRemoteTest, EachDisplayHasItsOwnAndAProcessIsFoundOnAny)
+{
+    display.name = "x11-:7";
+    ASSERT_EQ(Start(B_SINGLE_LAUNCH), B_OK);
+    BRemoteMessenger here;
+    ASSERT_EQ(here.SetTo(kSignature), B_OK);
+
+    // Seen from another display, the program is not this display's.
+    display.name = "x11-:8";
+    BRemoteMessenger there;
+    EXPECT_EQ(there.SetTo(kSignature), B_ENTRY_NOT_FOUND);
+    BRemoteMessenger byProcess;
+    ASSERT_EQ(byProcess.SetTo(kSignature, getpid()), B_OK);
+    EXPECT_STREQ(byProcess.Path(), here.Path());
+    BMessage reply;
+    BMessage count = CountWindows();
+    ASSERT_EQ(byProcess.SendMessage(&count, &reply), B_OK);
     EXPECT_EQ(reply_error(reply), B_OK);
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# tc-script against the real program on a headless screen, found by its
-# process and without being named: windows, views and controls read and set,
-# refusals, wrong command lines and a missing program told apart by the exit
-# status.
-#   tc-script-test.sh TAPIOCACIRCUS TC-SCRIPT
+# tc-script against the real program: one on a headless screen found by its
+# process, one on this X display found without being named; windows, views
+# and controls read and set, refusals, wrong command lines and a missing
+# program told apart by the exit status.
+#   tc-script-test.sh TAPIOCACIRCUS TC-SCRIPT     (run on a private X display)
 set -u
 program=$1
 tool=$2
@@ -76,11 +76,17 @@ expect 1 "" "${at[@]}" get Colour of Window Plugins
 expect 2 "" "${at[@]}" fetch Title of Window 0
 expect 2 "" "${at[@]}" set Title of Window 0
 expect 2 "" --pid=nobody count Window
-# The user's one program is found without naming it.
-expect 0 "Tapioca Circus!" get Title of Window 4
-# No program: status 3.
+# No program: status 3. The headless screen is not this display.
 expect 3 "" --pid=1 count Window
+expect 3 "" count Window
+
+# The program on this display is found without naming it.
+"$program" --display=sdl >"$work/sdl.log" 2>&1 &
+pids+=("$!")
+answers || fail "the program on this display never answered"
+expect 0 "Tapioca Circus!" get Title of Window 4
+expect 0 "Source 1" "${at[@]}" get Title of Window 0
 kill "$headless"
 wait "$headless" 2>/dev/null
-expect 3 "" count Window
+expect 3 "" "${at[@]}" count Window
 echo "tc-script-test: passed"

@@ -60,8 +60,8 @@ they are.
   tc-script suites of View alpha of Window "Mixer UI"
 
 Options:
-  --pid=PID          the program running in that process; without it, the
-                     one program of yours that runs
+  --pid=PID          the program running in that process, on any display;
+                     without it, the program on this display
   --timeout=SECONDS  how long to wait for the program (default 15)
   --help             this text
 
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         if (pid > 0)
             fprintf(stderr, "tc-script: no Tapioca Circus is running in process %ld\n", pid);
         else
-            fprintf(stderr, "tc-script: no Tapioca Circus of yours is running\n");
+            fprintf(stderr, "tc-script: no Tapioca Circus of yours runs on this display\n");
         return kUnreachable;
     }
     BMessage reply;

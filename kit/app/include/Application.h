@@ -27,6 +27,7 @@ class BWindow;
 namespace kit_private
 {
 class ApplicationDisplay;
+class LaunchLock;
 
 // A window joins the application's list when made and leaves it when
 // deleted; the application quits it through its looper, and scripting finds
@@ -86,18 +87,17 @@ public:
 
 private:
     void Init(const char* signature, status_t* error);
-    status_t AcquireLaunchLock();
     void StartListening();
 
     std::string fSignature;
     uint32 fFlags;
     status_t fInitStatus;
-    int fLaunchLockFd;
-    std::string fLaunchLockPath;
+    std::unique_ptr<kit_private::LaunchLock> fLaunchLock;
     kit_private::ApplicationDisplay* fDisplay;
     bool fCursorHidden;
     bool fReadyToRunDone;
     bool fDisplayStarted;
+    std::string fDisplayName;
     std::unique_ptr<BMessageListener> fListener;
 };
 

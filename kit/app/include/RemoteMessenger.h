@@ -12,9 +12,10 @@ class BRemoteMessenger
 public:
     BRemoteMessenger();
 
-    // The running single-launch application with `signature` (Application.h)
-    // of this user's; with `team`, the one running in that process.
-    // B_ENTRY_NOT_FOUND when there is none.
+    // The user's running single-launch application with `signature`
+    // (Application.h) on this process's display, the one a second start
+    // here would meet; with `team`, the one running in that process, on
+    // whichever display. B_ENTRY_NOT_FOUND when there is none.
     status_t SetTo(const char* signature, team_id team = -1);
     // The listener at `path`.
     status_t SetToPath(const char* path);

@@ -16,56 +16,65 @@ namespace kit_private
 namespace
 {
 
-// Whether `path` is a directory of this user's that nobody else may enter,
-// not a link; `why` says what is wrong otherwise.
-bool private_directory(const std::string& path, std::string* why)
+std::string file_part(const std::string& text)
 {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) {
-        *why = strerror(errno);
-        return false;
+    std::string part;
+    for (char c : text)
+        part += isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ? c : '_';
+    return part;
+}
+
+// Opens `path` if it is a directory of this user's that nobody else may
+// enter, without following a link; -1 with `why` otherwise.
+int open_private_directory(const std::string& path, std::string* why)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *why = errno == ELOOP || errno == ENOTDIR ? "it is a link or not a directory"
+                                                  : strerror(errno);
+        return -1;
     }
-    if (!S_ISDIR(info.st_mode)) {
-        *why = "it is a link or not a directory";
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        *why = strerror(errno);
     } else if (info.st_uid != geteuid()) {
         *why = "it belongs to another user";
     } else if ((info.st_mode & 077) != 0) {
         char mode[8];
-        snprintf(mode, sizeof(mode), "%04o", unsigned(info.st_mode & 07777));
+        snprintf(mode, sizeof(mode), "%04o", (unsigned)(info.st_mode & 07777));
         *why = std::string("other users may enter it (mode ") + mode + ")";
     } else {
-        return true;
+        return fd;
     }
-    return false;
+    close(fd);
+    return -1;
 }
 
 } // namespace
 
-std::string runtime_directory(bool create, std::string* why)
+int open_runtime_directory(bool create, std::string* path, std::string* why)
 {
-    const char* runtime = getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && private_directory(runtime, why))
-        return runtime;
+    if (const char* runtime = getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        *path = runtime;
+        int fd = open_private_directory(*path, why);
+        if (fd >= 0)
+            return fd;
+    }
     const char* tmp = getenv("TMPDIR");
-    const std::string fallback = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") +
-                                 "/kit-" + std::to_string(geteuid());
-    if (create && mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
-        *why = fallback + ": " + strerror(errno);
-        return std::string();
+    *path = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/kit-" + std::to_string(geteuid());
+    if (create && mkdir(path->c_str(), 0700) != 0 && errno != EEXIST) {
+        *why = strerror(errno);
+        return -1;
     }
-    if (!private_directory(fallback, why)) {
-        *why = fallback + ": " + *why;
-        return std::string();
-    }
-    return fallback;
+    return open_private_directory(*path, why);
 }
 
-std::string instance_file_stem(const std::string& signature)
+std::string instance_name(const std::string& signature, const std::string& displayName)
 {
-    std::string stem = "kit-app-";
-    for (char c : signature)
-        stem += isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ? c : '_';
-    return stem;
+    std::string name = file_part(signature);
+    if (!displayName.empty())
+        name += "-on-" + file_part(displayName);
+    return name;
 }
 
 } // namespace kit_private

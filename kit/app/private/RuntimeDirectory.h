@@ -1,22 +1,31 @@
 #pragma once
-// Where a program keeps what only its user may reach, such as the socket
-// other processes reach it through: $XDG_RUNTIME_DIR when that is the user's
-// own and private, otherwise a directory "kit-<uid>" of the user's in
-// $TMPDIR (or /tmp), made with mode 0700. A directory that belongs to
-// someone else, lets others in or is a link is never used, so no other user
-// can listen in a program's place or steer where its files are made.
+// Where a single-launch application keeps what only its user may reach (its
+// launch lock, the socket other processes reach it through), and how those
+// files are named.
+//
+// The directory is $XDG_RUNTIME_DIR when that is the user's own and private,
+// otherwise a directory "kit-<uid>" of the user's in $TMPDIR (or /tmp), made
+// with mode 0700. A directory that belongs to someone else, lets others in or
+// is a link is never used, so no other user can hold a lock or listen in a
+// program's place, or steer where its files are made.
 
 #include <string>
 
 namespace kit_private
 {
 
-// The directory, or empty with `why` set to one line when there is none to
-// use. Only with `create` is the fallback directory made when missing.
-std::string runtime_directory(bool create, std::string* why);
+// Opens the directory without following a link and returns the descriptor,
+// which the caller closes, with its path in `path`. Only with `create` is the
+// fallback directory made when missing. -1 when there is none to use, with
+// `path` naming the one tried last and `why` saying what is wrong with it.
+int open_runtime_directory(bool create, std::string* path, std::string* why);
 
-// The start of the names of an application's files there: its signature,
-// made safe for a file name.
-std::string instance_file_stem(const std::string& signature);
+// What tells an instance's files apart: its signature and the display it
+// runs on (none: one for every display), made safe for a file name.
+std::string instance_name(const std::string& signature, const std::string& displayName);
+
+// The name of the display this process's arguments choose, as single launch
+// names it (ApplicationDisplay::Name); defined with the application.
+std::string process_display_name();
 
 } // namespace kit_private
