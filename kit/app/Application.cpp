@@ -313,8 +313,8 @@ void BApplication::StartListening()
 {
     // Beside the launch lock, so a second start on this display finds it.
     // The program runs on without it: only reaching it from outside is lost.
-    const std::string path = fLaunchLock->Directory() + "/kit-app-" +
-                             kit_private::instance_name(fSignature, fDisplayName) + ".socket";
+    const std::string path = fLaunchLock->Directory() + "/" +
+                             kit_private::instance_socket_name(fSignature, fDisplayName);
     auto listener = std::make_unique<BMessageListener>(
         path.c_str(), be_app_messenger,
         std::vector<uint32>{B_GET_PROPERTY, B_SET_PROPERTY, B_COUNT_PROPERTIES,

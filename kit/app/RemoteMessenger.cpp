@@ -45,20 +45,16 @@ status_t BRemoteMessenger::SetTo(const char* signature, team_id team)
     // One socket per display: this one's by its name, a process's among all.
     std::vector<std::string> names;
     if (team < 0) {
-        names.push_back("kit-app-" + instance_name(signature, process_display_name()) + ".socket");
-    } else if (DIR* listing = fdopendir(dup(dir))) {
-        const std::string start = "kit-app-" + instance_name(signature, std::string());
-        const std::string end = ".socket";
-        while (struct dirent* entry = readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name.size() >= start.size() + end.size() &&
-                name.compare(0, start.size(), start) == 0 &&
-                name.compare(name.size() - end.size(), end.size(), end) == 0)
-                names.push_back(name);
-        }
+        names.push_back(instance_socket_name(signature, process_display_name()));
+        close(dir);
+    } else if (DIR* listing = fdopendir(dir)) {
+        while (struct dirent* entry = readdir(listing))
+            if (names_instance_socket(entry->d_name, signature))
+                names.push_back(entry->d_name);
         closedir(listing);
+    } else {
+        close(dir);
     }
-    close(dir);
     for (const std::string& name : names) {
         const std::string path = directory + "/" + name;
         if (listens(path, team)) {

@@ -77,4 +77,18 @@ std::string instance_name(const std::string& signature, const std::string& displ
     return name;
 }
 
+std::string instance_socket_name(const std::string& signature, const std::string& displayName)
+{
+    return "kit-app-" + instance_name(signature, displayName) + ".socket";
+}
+
+bool names_instance_socket(const std::string& fileName, const std::string& signature)
+{
+    const std::string start = "kit-app-" + instance_name(signature, std::string());
+    const std::string end = ".socket";
+    return fileName.size() >= start.size() + end.size() &&
+           fileName.compare(0, start.size(), start) == 0 &&
+           fileName.compare(fileName.size() - end.size(), end.size(), end) == 0;
+}
+
 } // namespace kit_private

@@ -24,6 +24,11 @@ int open_runtime_directory(bool create, std::string* path, std::string* why);
 // runs on (none: one for every display), made safe for a file name.
 std::string instance_name(const std::string& signature, const std::string& displayName);
 
+// The file name of the socket an instance listens on (MessageListener.h),
+// and whether a file name is one of `signature`'s on any display.
+std::string instance_socket_name(const std::string& signature, const std::string& displayName);
+bool names_instance_socket(const std::string& fileName, const std::string& signature);
+
 // The name of the display this process's arguments choose, as single launch
 // names it (ApplicationDisplay::Name); defined with the application.
 std::string process_display_name();
