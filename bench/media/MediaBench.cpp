@@ -5,6 +5,10 @@
 // against one group of pictures, and the worst step at turns and jumps.
 // Plain forward and backward steps follow each other at once; turns and
 // jumps are paced at four times the clip's rate, as a player would show them.
+//
+// `media_bench forward <clip>` only plays the clip forwards once, as fast as
+// it decodes, so that a script can time it as a fresh process beside the
+// ffmpeg tool (bench/media/forward).
 
 #include <algorithm>
 #include <chrono>
@@ -85,8 +89,26 @@ struct Player {
 
 } // namespace
 
+// The whole clip forwards, once; false if it cannot be played.
+bool PlayForwards(const std::string& path)
+{
+    Player player;
+    if (!player.Open(path))
+        return false;
+    int64 frames = player.reader.fFrameCount;
+    for (int64 i = 0; i < frames; i++)
+        player.Step();
+    return true;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "forward") {
+        if (PlayForwards(argv[2]))
+            return 0;
+        std::fprintf(stderr, "cannot play %s\n", argv[2]);
+        return 1;
+    }
     int frames = argc > 1 ? std::max(std::atoi(argv[1]), kGroup * 2) : kGroup * 3;
     std::string directory = clipmaker::MakeTempDir("tc-media-bench-");
     std::string path = directory + "/bench.mp4";

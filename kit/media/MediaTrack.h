@@ -57,6 +57,8 @@ public:
 
     // Decodes the frame at the read position into buffer, whole, in the
     // negotiated format and stride, and moves the read position one frame on.
+    // Only the picture's width × 4 bytes of each row are written: a buffer of
+    // exactly bytes_per_row × height bytes is enough, and padding stays as it was.
     // *frameCount becomes 1, or 0 on failure (B_LAST_BUFFER_ERROR at the end,
     // B_BAD_DATA for a frame that cannot be decoded), and the buffer is
     // then left as it was. header may be null.
