@@ -20,6 +20,7 @@
 
 #include "AppDefs.h"
 #include "Bitmap.h"
+#include "EnvironmentSettings.h"
 #include "InterfaceDefs.h"
 #include "OS.h"
 #include "OverlayCompositor.h"
@@ -242,8 +243,7 @@ SdlDisplay::~SdlDisplay()
 
 bool SdlDisplay::Open(std::string* error)
 {
-    const char* overlaySetting = getenv("TC_OVERLAYS");
-    bool overlaysWanted = !(overlaySetting && strcmp(overlaySetting, "0") == 0);
+    bool overlaysWanted = get_setting_flag("TC_OVERLAYS", true);
     std::mutex m;
     std::condition_variable cv;
     bool ready = false;

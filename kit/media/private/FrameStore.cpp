@@ -1,27 +1,23 @@
 #include "media/private/FrameStore.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <pthread.h>
+
+#include "EnvironmentSettings.h"
 
 namespace kit_private {
 
 namespace {
 
 constexpr int64 kDefaultBudgetMB = 1024;
+constexpr int64 kMaxBudgetMB = 1 << 20;
 
 } // namespace
 
 int64 FrameStore::DefaultBudgetBytes()
 {
-    int64 megabytes = kDefaultBudgetMB;
-    if (const char* setting = std::getenv("TC_MEDIA_CACHE_MB")) {
-        char* end = nullptr;
-        long long value = std::strtoll(setting, &end, 10);
-        if (end != setting && *end == '\0' && value > 0 && value < (1LL << 40))
-            megabytes = value;
-    }
-    return megabytes * 1024 * 1024;
+    return get_setting_integer("TC_MEDIA_CACHE_MB", kDefaultBudgetMB, 1, kMaxBudgetMB) * 1024 *
+           1024;
 }
 
 FrameStore::FrameStore(std::shared_ptr<MovieSource> source, const StreamInfo& stream, int64 budgetBytes)
