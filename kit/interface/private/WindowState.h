@@ -24,6 +24,9 @@ inline constexpr rgb_color kOverlayKey = {1, 0, 1, 255};
 enum : uint32 { kWindowUpdate = '_UPD' };
 
 struct WindowShortcut {
+    // Letters match in either case; modifiers match by command, shift and option.
+    bool Matches(uint32 otherKey, uint32 otherModifiers) const;
+
     uint32 key;
     uint32 modifiers;
     std::unique_ptr<BMessage> message;
@@ -72,6 +75,8 @@ struct WindowState : public ViewHost {
     void KeyUp(BMessage* message);
     bool Shortcut(uint32 key, uint32 modifiers);
     void Navigate(bool backwards);
+    // Tells the window and then its views, once per change.
+    void Activated(bool isActive);
     void Dropped(BMessage* message);
     // Calls a view's hook unless the view left the window meanwhile.
     bool StillHere(BView* view) const;
