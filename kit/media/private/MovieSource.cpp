@@ -129,21 +129,6 @@ int64 StreamInfo::FrameForTimestamp(int64_t ts) const
     return bestDistance <= halfFrameTicks ? best : -1;
 }
 
-int64 StreamInfo::GroupStartFor(int64 frame) const
-{
-    auto it = std::upper_bound(groupStarts.begin(), groupStarts.end(), frame);
-    return it == groupStarts.begin() ? -1 : *(it - 1);
-}
-
-bool StreamInfo::PreviousGroupStart(int64 groupStart, int64* previous) const
-{
-    auto it = std::lower_bound(groupStarts.begin(), groupStarts.end(), groupStart);
-    if (it == groupStarts.begin())
-        return false;
-    *previous = *(it - 1);
-    return true;
-}
-
 bigtime_t StreamInfo::FrameTimeUs(int64 frame) const
 {
     if (pts.empty())
@@ -167,23 +152,13 @@ void StreamInfo::FinishIndex(const std::vector<int64_t>& keyPts)
 {
     std::sort(pts.begin(), pts.end());
     int64 count = CountFrames();
-    groupStarts.clear();
+    std::vector<int64> keyFrames;
     for (int64_t key : keyPts) {
         int64 frame = std::lower_bound(pts.begin(), pts.end(), key) - pts.begin();
         if (frame < count && pts[frame] == key)
-            groupStarts.push_back(frame);
+            keyFrames.push_back(frame);
     }
-    std::sort(groupStarts.begin(), groupStarts.end());
-    groupStarts.erase(std::unique(groupStarts.begin(), groupStarts.end()), groupStarts.end());
-    if (groupStarts.empty() || groupStarts[0] != 0)
-        groupStarts.insert(groupStarts.begin(), -1);
-
-    maxGroupFrames = 0;
-    for (size_t i = 0; i < groupStarts.size(); i++) {
-        int64 begin = std::max<int64>(groupStarts[i], 0);
-        int64 end = i + 1 < groupStarts.size() ? groupStarts[i + 1] : count;
-        maxGroupFrames = std::max(maxGroupFrames, end - begin);
-    }
+    groups = GroupIndex(std::move(keyFrames), count);
 
     // The last frame lasts as long as the mean frame before it.
     int64_t frameTicks = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SupportDefs.h"
+#include "media/private/GroupIndex.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -32,12 +33,9 @@ struct StreamInfo {
     status_t status = B_OK;
 
     // Video only: one presentation timestamp per frame, ascending, and the
-    // starts of the groups of pictures as frame numbers, ascending. When the
-    // first frame is no key frame the first group starts at -1, which means
-    // "decode from the start of the file".
+    // groups of pictures.
     std::vector<int64_t> pts;
-    std::vector<int64> groupStarts;
-    int64 maxGroupFrames = 0;
+    GroupIndex groups;
     bigtime_t durationUs = 0;
     int64_t halfFrameTicks = 1;
     // False where the container stores decode times only and presentation
@@ -48,10 +46,6 @@ struct StreamInfo {
     int64 CountFrames() const { return (int64)pts.size(); }
     // The frame whose timestamp is nearest ts, if within half a frame; else -1.
     int64 FrameForTimestamp(int64_t ts) const;
-    // The start of the group holding frame (-1: the file's start).
-    int64 GroupStartFor(int64 frame) const;
-    // The start of the group before the one starting at groupStart; false if none.
-    bool PreviousGroupStart(int64 groupStart, int64* previous) const;
     bigtime_t FrameTimeUs(int64 frame) const;
     int64 FrameAtTimeUs(bigtime_t time) const;
 

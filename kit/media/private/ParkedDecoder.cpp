@@ -110,7 +110,8 @@ void ParkedDecoder::Run()
         VideoDecoder* decoder = fDecoder.get();
         lock.unlock();
         int64 before = decoder->DecodedCount();
-        status_t status = frame ? decoder->SeekToGroup(fStream.GroupStartFor(target)) : B_NO_MEMORY;
+        status_t status =
+            frame ? decoder->SeekToGroup(fStream.groups.GroupStartFor(target)) : B_NO_MEMORY;
         int64 number = -1;
         while (status == B_OK && fGeneration == generation) {
             status = decoder->Next(frame, &number);
