@@ -403,17 +403,24 @@ TEST(FrameStorePolicyTest, BackwardLoopsFindEveryFrameAfterTheFirstPass)
         InstantStore store(groups, c.capacityFrames);
         store.Policy().SetLoop(c.start, c.end, B_MEDIA_LOOP_BACKWARD);
         int64 missed = 0;
+        int64 decodesBefore = 0;
         for (int pass = 0; pass < 3; pass++) {
+            if (pass == 1)
+                decodesBefore = store.AheadDecodes();
             for (int64 f = c.end - 1; f >= c.start; f--) {
                 bool found = store.Read(f, true);
                 if (pass > 0 && !found)
                     missed++;
             }
         }
-        if (c.everyFrameFound)
+        if (c.everyFrameFound) {
             EXPECT_EQ(missed, 0);
-        else
+            // Each pass decodes its frames once, and the rest of the groups
+            // they start in to get to them.
+            EXPECT_LE(store.AheadDecodes() - decodesBefore, 2 * (c.end - c.start + kGroup));
+        } else {
             EXPECT_GT(missed, 0);
+        }
         EXPECT_LE(store.Peak(), c.capacityFrames);
     }
 }

@@ -118,7 +118,9 @@ std::optional<AheadJob> FrameStorePolicy::AheadAfter(int64 frame, const StoreCon
         ForgetLanding();
         return std::nullopt;
     }
-    AheadJob landing = Job(fGroups.GroupStartFor(fJumpTo), fJumpTo + 1, 0);
+    // The reads after the jump stay above the floor as well: a landing kept
+    // below it would be released at once and decoded again at every read.
+    AheadJob landing = Job(fGroups.GroupStartFor(fJumpTo), fJumpTo + 1, Floor(fJumpTo));
     fLandingLow = landing.keepFrom;
     fLandingHigh = fJumpTo;
     if ((running && *running == landing) || !AllKept(landing, contents))
