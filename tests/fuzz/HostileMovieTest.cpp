@@ -175,4 +175,23 @@ TEST_F(HostileMovieTest, MatroskaColourMatrixOutOfRange)
     ExpectPromisesKept(result, "matrix 185");
 }
 
+// Cluster timestamps 2^55 ms apart: the duration of such a file overflowed
+// 64 bits (the sanitizer build stopped there) and came out as garbage.
+TEST_F(HostileMovieTest, MatroskaTimestampsFarApart)
+{
+    // A cluster per frame, each with a seven-byte timestamp that can be
+    // rewritten in place.
+    std::string clip = MakeClip(
+        "far", "mkv",
+        {"-c:v", "ffv1", "-cluster_size_limit", "1", "-output_ts_offset", "1000000000000"}, 64, 48);
+    std::string third("\xe7\x87\x03\x8d\x7e\xa4\xc6\x80\x78", 9);
+    std::string far("\xe7\x87\x7f\xff\xff\xff\xff\xff\xff", 9);
+    std::string bytes = Replace(clip, third, far);
+    fuzz::ProbeResult result = Probe(bytes);
+    EXPECT_EQ(result.openStatus, B_OK);
+    EXPECT_GT(result.framesRead, 0);
+    ExpectPromisesKept(result, "far apart");
+    EXPECT_GE(result.durationUs, 0);
+}
+
 } // namespace

@@ -77,7 +77,8 @@ private:
         if (track->EncodedFormat(&encoded) != initStatus)
             Broken("EncodedFormat disagrees with InitCheck");
         track->CountFrames();
-        track->Duration();
+        if (encoded.type == B_MEDIA_ENCODED_VIDEO && fResult->durationUs == 0)
+            fResult->durationUs = track->Duration();
 
         media_format format;
         std::memset(&format, 0, sizeof(format));

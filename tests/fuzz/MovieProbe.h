@@ -23,6 +23,8 @@ struct ProbeResult {
     int32_t openStatus = 0;
     int32_t tracks = 0;
     int32_t framesRead = 0;
+    int64_t durationUs = 0; // of the first video track
+
     std::vector<std::string> broken;
 };
 

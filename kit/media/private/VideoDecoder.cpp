@@ -64,7 +64,21 @@ status_t VideoDecoder::Open()
     }
     fFlushing = false;
     fAtStart = true;
+    // Program and transport streams find a time only roughly, landing on
+    // frames that need others before them; at a key frame's own position
+    // they start clean.
+    fSeekByPosition = (fDemuxer->iformat->flags & AVFMT_TS_DISCONT) &&
+                      !(fDemuxer->iformat->flags & AVFMT_NO_BYTE_SEEK);
     return B_OK;
+}
+
+bool VideoDecoder::SeekDemuxer(int64 groupStart)
+{
+    int64_t position = fSeekByPosition ? fStream.KeyPosition(groupStart) : -1;
+    if (position >= 0)
+        return av_seek_frame(fDemuxer, -1, position, AVSEEK_FLAG_BYTE) >= 0;
+    return av_seek_frame(fDemuxer, fStream.index, fStream.pts[groupStart], AVSEEK_FLAG_BACKWARD) >=
+           0;
 }
 
 status_t VideoDecoder::Rewind()
@@ -78,8 +92,7 @@ status_t VideoDecoder::SeekToGroup(int64 groupStart)
     if (!fCodec || !fAtStart) {
         // Reopening is the one way back to the start that every demuxer supports.
         bool seekable = groupStart > 0 && groupStart < fStream.CountFrames();
-        if (fCodec && seekable &&
-            av_seek_frame(fDemuxer, fStream.index, fStream.pts[groupStart], AVSEEK_FLAG_BACKWARD) >= 0) {
+        if (fCodec && seekable && SeekDemuxer(groupStart)) {
             avcodec_flush_buffers(fCodec);
             fFlushing = false;
         } else {
@@ -89,7 +102,7 @@ status_t VideoDecoder::SeekToGroup(int64 groupStart)
         }
     }
     if (fAtStart && groupStart > 0 && groupStart < fStream.CountFrames()) {
-        if (av_seek_frame(fDemuxer, fStream.index, fStream.pts[groupStart], AVSEEK_FLAG_BACKWARD) >= 0)
+        if (SeekDemuxer(groupStart))
             fAtStart = false;
         else
             groupStart = -1;

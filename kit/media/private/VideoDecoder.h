@@ -36,6 +36,7 @@ private:
     status_t Open();
     void Close();
     status_t Rewind();
+    bool SeekDemuxer(int64 groupStart);
 
     const MovieSource& fSource;
     const StreamInfo& fStream;
@@ -45,6 +46,7 @@ private:
     bool fFlushing = false;
     bool fAtStart = false;
     bool fPositioned = false;
+    bool fSeekByPosition = false;
     int64 fLastFrame = -1;
     int64 fFirstWanted = 0;
     int64 fDecodedCount = 0;
