@@ -2,7 +2,7 @@
 
 #include <Bitmap.h>
 
-#include "display/sdl/OverlayCompositor.h"
+#include "sdl/OverlayCompositor.h"
 
 struct SdlOverlayUpload::Parts {
     int driver = -1;

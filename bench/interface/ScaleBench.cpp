@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/private/Raster.h"
+#include "private/Raster.h"
 
 namespace
 {

@@ -22,7 +22,7 @@
 #include "MediaFile.h"
 #include "OS.h"
 #include "VideoReader.h"
-#include "media/private/TrackStats.h"
+#include "private/TrackStats.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "AppDefs.h"
 #include "Message.h"
 #include "MessageFilter.h"
-#include "app/private/LooperPrivate.h"
-#include "app/private/MessagePrivate.h"
+#include "private/LooperPrivate.h"
+#include "private/MessagePrivate.h"
 
 namespace kit_private
 {

@@ -5,12 +5,12 @@
 
 #include "AppDefs.h"
 #include "Application.h"
+#include "DisplayDelivery.h"
 #include "Messenger.h"
 #include "String.h"
-#include "app/private/DisplayDelivery.h"
-#include "app/private/LooperPrivate.h"
-#include "app/private/MessageFields.h"
-#include "app/private/MessagePrivate.h"
+#include "private/LooperPrivate.h"
+#include "private/MessageFields.h"
+#include "private/MessagePrivate.h"
 
 using kit_private::Field;
 using kit_private::FieldValue;

@@ -1,7 +1,7 @@
 #include "MessageFilter.h"
 
+#include "DisplayDelivery.h"
 #include "Message.h"
-#include "app/private/DisplayDelivery.h"
 
 BMessageFilter::BMessageFilter(uint32 what, filter_hook func)
     : fDelivery(B_ANY_DELIVERY), fSource(B_ANY_SOURCE), fWhat(what), fAnyCommand(false),

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/private/LooperPrivate.h"
-#include "app/private/MessagePrivate.h"
+#include "private/LooperPrivate.h"
+#include "private/MessagePrivate.h"
 
 namespace
 {

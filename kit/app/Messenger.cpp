@@ -3,8 +3,8 @@
 #include "Handler.h"
 #include "Looper.h"
 #include "Message.h"
-#include "app/private/LooperPrivate.h"
-#include "app/private/MessagePrivate.h"
+#include "private/LooperPrivate.h"
+#include "private/MessagePrivate.h"
 
 using kit_private::kNoHandlerToken;
 using kit_private::kPreferredHandlerToken;

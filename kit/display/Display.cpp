@@ -1,12 +1,13 @@
-#include "display/Display.h"
+#include "Display.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include "ApplicationDisplay.h"
 #include "EnvironmentSettings.h"
 #include "HeadlessDisplay.h"
-#include "display/private/Backends.h"
+#include "private/Backends.h"
 
 namespace kit_private
 {
@@ -16,7 +17,29 @@ namespace
 
 std::atomic<Display*> sDisplay{nullptr};
 
+// What the application starts and stops: the backend its arguments choose.
+class KitDisplay : public ApplicationDisplay
+{
+public:
+    status_t Start(int argc, char** argv, std::string* error) override
+    {
+        return start_display(argc, argv, error);
+    }
+    void Stop() override { stop_display(); }
+    void SetCursorVisible(bool visible) override
+    {
+        if (Display* d = display())
+            d->SetCursorVisible(visible);
+    }
+};
+
 } // namespace
+
+ApplicationDisplay& kit_display()
+{
+    static KitDisplay instance;
+    return instance;
+}
 
 Display* display()
 {
@@ -25,6 +48,8 @@ Display* display()
 
 void set_display(Display* replacement)
 {
+    // Bitmaps stop asking the old display before it goes.
+    set_overlay_display(replacement);
     delete sDisplay.exchange(replacement, std::memory_order_acq_rel);
 }
 

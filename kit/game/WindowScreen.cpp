@@ -3,9 +3,8 @@
 #include <thread>
 #include <vector>
 
+#include "Display.h"
 #include "OS.h"
-#include "display/Display.h"
-#include "interface/private/WindowState.h"
 
 namespace kit_private {
 
@@ -119,7 +118,7 @@ void BWindowScreen::Connect()
     if (fScreen->connected || fScreen->frameBuffer.empty())
         return;
     kit_private::Display* display = kit_private::display();
-    const kit_private::display_window_id id = kit_private::WindowState::IdOf(this);
+    const kit_private::display_window_id id = kit_private::display_window_of(this);
     if (display == nullptr || display->SetFullScreen(id, true) != B_OK)
         return;
     display->ActivateWindow(id);
@@ -149,7 +148,7 @@ void BWindowScreen::Disconnect()
     fScreen->connected = false;
     ScreenConnected(false);
     if (kit_private::Display* display = kit_private::display())
-        display->SetFullScreen(kit_private::WindowState::IdOf(this), false);
+        display->SetFullScreen(kit_private::display_window_of(this), false);
 }
 
 void BWindowScreen::Show()

@@ -14,7 +14,7 @@
 #include "OS.h"
 #include "Screen.h"
 #include "View.h"
-#include "interface/private/ControlLook.h"
+#include "private/ControlLook.h"
 
 namespace kit_private
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Errors.h"
-#include "interface/private/Raster.h"
+#include "private/Raster.h"
 
 namespace
 {

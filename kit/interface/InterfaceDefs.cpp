@@ -3,13 +3,12 @@
 #include <atomic>
 #include <cmath>
 
-#include "interface/private/ViewHost.h"
+#include "Display.h"
 
 namespace
 {
 
 std::atomic<kit_private::modifiers_hook> sModifiersHook{nullptr};
-std::atomic<kit_private::can_overlay_hook> sCanOverlayHook{nullptr};
 
 } // namespace
 
@@ -73,8 +72,10 @@ rgb_color tint_color(rgb_color color, float tint)
 
 uint32 modifiers()
 {
-    kit_private::modifiers_hook hook = sModifiersHook.load(std::memory_order_relaxed);
-    return hook ? hook() : 0;
+    if (kit_private::modifiers_hook hook = sModifiersHook.load(std::memory_order_relaxed))
+        return hook();
+    kit_private::Display* d = kit_private::display();
+    return d ? d->Modifiers() : 0;
 }
 
 namespace kit_private
@@ -83,17 +84,6 @@ namespace kit_private
 void set_modifiers_hook(modifiers_hook hook)
 {
     sModifiersHook.store(hook, std::memory_order_relaxed);
-}
-
-void set_can_overlay_hook(can_overlay_hook hook)
-{
-    sCanOverlayHook.store(hook, std::memory_order_relaxed);
-}
-
-bool can_overlay(color_space space)
-{
-    can_overlay_hook hook = sCanOverlayHook.load(std::memory_order_relaxed);
-    return hook && hook(space);
 }
 
 } // namespace kit_private

@@ -4,7 +4,7 @@
 
 #include "Font.h"
 #include "View.h"
-#include "interface/private/ControlLook.h"
+#include "private/ControlLook.h"
 
 using namespace kit_private;
 

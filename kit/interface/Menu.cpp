@@ -8,7 +8,7 @@
 #include "InterfaceDefs.h"
 #include "MenuItem.h"
 #include "Window.h"
-#include "interface/private/ControlLook.h"
+#include "private/ControlLook.h"
 
 using namespace kit_private;
 

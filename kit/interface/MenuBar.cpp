@@ -6,8 +6,8 @@
 #include "MenuItem.h"
 #include "MessageFilter.h"
 #include "Window.h"
-#include "interface/private/ControlLook.h"
-#include "interface/private/MenuSession.h"
+#include "private/ControlLook.h"
+#include "private/MenuSession.h"
 
 using namespace kit_private;
 

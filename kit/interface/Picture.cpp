@@ -1,6 +1,6 @@
 #include "Picture.h"
 
-#include "interface/private/PictureData.h"
+#include "private/PictureData.h"
 
 BPicture::BPicture() : fData(std::make_shared<kit_private::PictureData>()) {}
 

@@ -1,7 +1,7 @@
 #include "PictureButton.h"
 
 #include "InterfaceDefs.h"
-#include "interface/private/ControlLook.h"
+#include "private/ControlLook.h"
 
 using namespace kit_private;
 

@@ -1,6 +1,6 @@
 #include "Screen.h"
 
-#include "display/Display.h"
+#include "Display.h"
 
 BScreen::BScreen(screen_id id) : fValid(id == B_MAIN_SCREEN_ID && kit_private::display()) {}
 

@@ -1,7 +1,7 @@
 #include "ScrollView.h"
 
 #include "InterfaceDefs.h"
-#include "interface/private/ControlLook.h"
+#include "private/ControlLook.h"
 
 using namespace kit_private;
 

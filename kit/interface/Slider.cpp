@@ -5,7 +5,7 @@
 
 #include "InterfaceDefs.h"
 #include "OS.h"
-#include "interface/private/ControlLook.h"
+#include "private/ControlLook.h"
 
 using namespace kit_private;
 

@@ -11,7 +11,7 @@
 #include "Region.h"
 #include "ScrollBar.h"
 #include "Window.h"
-#include "interface/private/ViewState.h"
+#include "private/ViewState.h"
 
 using kit_private::DrawingState;
 using kit_private::IRect;

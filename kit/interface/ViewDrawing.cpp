@@ -11,7 +11,7 @@
 #include "Picture.h"
 #include "Region.h"
 #include "View.h"
-#include "interface/private/ViewState.h"
+#include "private/ViewState.h"
 
 using kit_private::DrawTarget;
 using kit_private::IRect;
@@ -379,8 +379,8 @@ void BView::DrawBitmapCommon(const BBitmap* bitmap, BRect srcRect, BRect destRec
     kit_private::SourceImage source;
     source.bits = bitmap->Bits();
     source.bytesPerRow = bitmap->BytesPerRow();
-    source.width = (int32)(std::floor(b.right) - std::floor(b.left) + 1);
-    source.height = (int32)(std::floor(b.bottom) - std::floor(b.top) + 1);
+    source.width = kit_private::pixel_width(bitmap);
+    source.height = kit_private::pixel_height(bitmap);
     source.space = bitmap->ColorSpace();
     IRect src = irect_for(srcRect.OffsetByCopy(-std::floor(b.left), -std::floor(b.top)));
     IRect dst = irect_for(ConvertToHost(destRect));

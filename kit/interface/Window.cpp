@@ -2,78 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "AppDefs.h"
 #include "Application.h"
 #include "InterfaceDefs.h"
 #include "View.h"
-#include "app/private/ApplicationHooks.h"
-#include "interface/private/WindowState.h"
+#include "private/WindowState.h"
 
 using kit_private::display;
 using kit_private::WindowState;
 
 namespace
 {
-
-// Windows may still be closing on their own threads while the process exits,
-// so the list is never destroyed.
-std::mutex& windows_lock()
-{
-    static std::mutex* lock = new std::mutex;
-    return *lock;
-}
-
-std::vector<BWindow*>& windows()
-{
-    static std::vector<BWindow*>* list = new std::vector<BWindow*>;
-    return *list;
-}
-
-int32 count_windows()
-{
-    std::lock_guard<std::mutex> lock(windows_lock());
-    return (int32)windows().size();
-}
-
-BWindow* window_at(int32 index)
-{
-    std::lock_guard<std::mutex> lock(windows_lock());
-    return index >= 0 && index < (int32)windows().size() ? windows()[index] : nullptr;
-}
-
-void set_cursor_visible(bool visible)
-{
-    if (kit_private::Display* d = display())
-        d->SetCursorVisible(visible);
-}
-
-uint32 current_modifiers()
-{
-    kit_private::Display* d = display();
-    return d ? d->Modifiers() : 0;
-}
-
-bool overlays_available(color_space space)
-{
-    kit_private::Display* d = display();
-    return d && d->OverlaysAvailable(space);
-}
-
-// The display and the window list are what the application object reaches
-// through its hooks.
-const bool sHooksInstalled = [] {
-    kit_private::application_hooks& hooks = kit_private::app_hooks();
-    hooks.startDisplay = kit_private::start_display;
-    hooks.stopDisplay = kit_private::stop_display;
-    hooks.setCursorVisible = set_cursor_visible;
-    hooks.countWindows = count_windows;
-    hooks.windowAt = window_at;
-    kit_private::set_modifiers_hook(current_modifiers);
-    kit_private::set_can_overlay_hook(overlays_available);
-    return true;
-}();
 
 kit_private::display_window_kind kind_for(window_look look)
 {
@@ -90,6 +30,11 @@ kit_private::display_window_kind kind_for(window_look look)
 }
 
 } // namespace
+
+int32 kit_private::display_window_of(const BWindow* window)
+{
+    return WindowState::IdOf(window);
+}
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace)
     : BLooper(title)
@@ -182,16 +127,12 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
                         feel == B_FLOATING_APP_WINDOW_FEEL || feel == B_FLOATING_ALL_WINDOW_FEEL;
         s.id = d->CreateWindow(spec, BMessenger(this, this));
     }
-    std::lock_guard<std::mutex> lock(windows_lock());
-    windows().push_back(this);
+    kit_private::add_window(this, this);
 }
 
 BWindow::~BWindow()
 {
-    {
-        std::lock_guard<std::mutex> lock(windows_lock());
-        std::erase(windows(), this);
-    }
+    kit_private::remove_window(this);
     WindowState& s = *fWindowState;
     if (s.id)
         if (kit_private::Display* d = display())

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "support/private/ErrnoStatus.h"
+#include "ErrnoStatus.h"
 
 namespace
 {

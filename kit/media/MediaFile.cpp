@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "media/private/MovieSource.h"
+#include "private/MovieSource.h"
 
 BMediaFile::BMediaFile(const entry_ref* ref)
     : fStatus(B_NO_INIT)

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "media/private/FrameStore.h"
-#include "media/private/MovieSource.h"
-#include "media/private/PictureConverter.h"
-#include "media/private/TrackStats.h"
+#include "private/FrameStore.h"
+#include "private/MovieSource.h"
+#include "private/PictureConverter.h"
+#include "private/TrackStats.h"
 
 namespace kit_private {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "storage/private/PathUtil.h"
-#include "support/private/ErrnoStatus.h"
+#include "ErrnoStatus.h"
+#include "private/PathUtil.h"
 
 using namespace kit_private;
 

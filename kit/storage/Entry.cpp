@@ -6,7 +6,7 @@
 
 #include "Directory.h"
 #include "Path.h"
-#include "storage/private/PathUtil.h"
+#include "private/PathUtil.h"
 
 using namespace kit_private;
 

@@ -4,7 +4,7 @@
 
 #include "Directory.h"
 #include "Entry.h"
-#include "storage/private/PathUtil.h"
+#include "private/PathUtil.h"
 
 using namespace kit_private;
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "TypeConstants.h"
-#include "storage/private/ResourceRegistry.h"
+#include "private/ResourceRegistry.h"
 
 using namespace kit_private;
 

@@ -1,6 +1,6 @@
 #include "Resources.h"
 
-#include "storage/private/ResourceRegistry.h"
+#include "private/ResourceRegistry.h"
 
 using namespace kit_private;
 

@@ -14,28 +14,36 @@
 #include <Application.h>
 #include <OS.h>
 
-#include "app/private/ApplicationHooks.h"
+#include "ApplicationDisplay.h"
 
 extern char** environ;
 
 namespace
 {
 
-// Every test runs against a fake display, whatever the window code installs.
+// A display that opens as asked and shows nothing.
+class NoDisplay : public kit_private::ApplicationDisplay
+{
+public:
+    status_t Start(int, char**, std::string*) override { return B_OK; }
+    void Stop() override {}
+    void SetCursorVisible(bool) override {}
+};
+
+// Every test runs against a fake display instead of the kit's.
 class ApplicationTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        fSaved = kit_private::app_hooks();
-        kit_private::app_hooks() = kit_private::application_hooks();
+        kit_private::set_application_display(&fNoDisplay);
         const char* args[] = {"tapioca", "--display=headless", "clip.mp4"};
         kit_private::set_app_arguments(3, args);
     }
-    void TearDown() override { kit_private::app_hooks() = fSaved; }
+    void TearDown() override { kit_private::set_application_display(nullptr); }
 
 private:
-    kit_private::application_hooks fSaved;
+    NoDisplay fNoDisplay;
 };
 
 class CycleApp : public BApplication
@@ -157,31 +165,38 @@ TEST_F(ApplicationTest, AppInfoNamesTheExecutable)
     EXPECT_EQ(app.GetAppInfo(nullptr), B_BAD_VALUE);
 }
 
-struct FakeDisplay {
-    static inline int starts = 0;
-    static inline int stops = 0;
-    static inline std::vector<bool> cursor;
-    static inline std::vector<std::string> args;
+// Records what the application asks of its display; `refusal` makes it fail to open.
+class FakeDisplay : public kit_private::ApplicationDisplay
+{
+public:
+    status_t Start(int argc, char** argv, std::string* error) override
+    {
+        starts++;
+        for (int i = 0; i < argc; i++)
+            args.push_back(argv[i]);
+        if (refusal.empty())
+            return B_OK;
+        *error = refusal;
+        return B_ERROR;
+    }
+    void Stop() override { stops++; }
+    void SetCursorVisible(bool visible) override { cursor.push_back(visible); }
+
+    std::string refusal;
+    int starts = 0;
+    int stops = 0;
+    std::vector<bool> cursor;
+    std::vector<std::string> args;
 };
 
-TEST_F(ApplicationTest, DisplayHooksFollowTheApplication)
+TEST_F(ApplicationTest, GivenDisplayFollowsTheApplication)
 {
-    FakeDisplay::starts = FakeDisplay::stops = 0;
-    FakeDisplay::cursor.clear();
-    FakeDisplay::args.clear();
-    auto& hooks = kit_private::app_hooks();
-    hooks.startDisplay = [](int argc, char** argv, std::string*) -> status_t {
-        FakeDisplay::starts++;
-        for (int i = 0; i < argc; i++)
-            FakeDisplay::args.push_back(argv[i]);
-        return B_OK;
-    };
-    hooks.stopDisplay = [] { FakeDisplay::stops++; };
-    hooks.setCursorVisible = [](bool visible) { FakeDisplay::cursor.push_back(visible); };
+    FakeDisplay display;
+    kit_private::set_application_display(&display);
     {
         BApplication app("application/x-vnd.kit-test");
-        EXPECT_EQ(FakeDisplay::starts, 1);
-        EXPECT_EQ(FakeDisplay::args[1], "--display=headless");
+        EXPECT_EQ(display.starts, 1);
+        EXPECT_EQ(display.args[1], "--display=headless");
         EXPECT_FALSE(app.IsCursorHidden());
         app.HideCursor();
         EXPECT_TRUE(app.IsCursorHidden());
@@ -190,21 +205,20 @@ TEST_F(ApplicationTest, DisplayHooksFollowTheApplication)
         EXPECT_EQ(app.CountWindows(), 0);
         EXPECT_EQ(app.WindowAt(0), nullptr);
     }
-    EXPECT_EQ(FakeDisplay::stops, 1);
-    EXPECT_EQ(FakeDisplay::cursor, (std::vector<bool>{false, true}));
+    EXPECT_EQ(display.stops, 1);
+    EXPECT_EQ(display.cursor, (std::vector<bool>{false, true}));
 
-    hooks.startDisplay = [](int, char**, std::string* error) -> status_t {
-        *error = "no display";
-        return B_ERROR;
-    };
-    FakeDisplay::stops = 0;
+    FakeDisplay refusing;
+    refusing.refusal = "no display";
+    kit_private::set_application_display(&refusing);
     {
         status_t status = B_OK;
         BApplication app("application/x-vnd.kit-test", &status);
         EXPECT_EQ(status, B_ERROR);
         EXPECT_EQ(app.Run(), B_ERROR);
     }
-    EXPECT_EQ(FakeDisplay::stops, 0);
+    EXPECT_EQ(refusing.starts, 1);
+    EXPECT_EQ(refusing.stops, 0);
 }
 
 // Runs this test binary's SingleLaunchChild with `signature`; true when the

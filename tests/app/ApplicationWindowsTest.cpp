@@ -3,9 +3,10 @@
 #include <cstdlib>
 
 #include <Application.h>
+#include <Messenger.h>
 #include <Window.h>
 
-#include "app/private/ApplicationHooks.h"
+#include "ApplicationDisplay.h"
 
 namespace
 {
@@ -48,16 +49,22 @@ TEST_F(ApplicationWindowsTest, QuitRequestedAsksEveryWindow)
 
 TEST_F(ApplicationWindowsTest, WindowsLeftOpenQuitWithTheApplication)
 {
+    BMessenger shown, refusing;
     {
         BApplication app("application/x-vnd.kit-test");
         ASSERT_EQ(app.InitCheck(), B_OK);
-        (new BWindow(BRect(0, 0, 99, 99), "shown", B_TITLED_WINDOW, 0))->Show();
-        (new RefusingWindow())->Show();
+        auto* window = new BWindow(BRect(0, 0, 99, 99), "shown", B_TITLED_WINDOW, 0);
+        window->Show();
+        shown = BMessenger(window);
+        auto* refuser = new RefusingWindow();
+        refuser->Show();
+        refusing = BMessenger(refuser);
         EXPECT_EQ(app.CountWindows(), 2);
     }
-    auto& hooks = kit_private::app_hooks();
-    ASSERT_NE(hooks.countWindows, nullptr);
-    EXPECT_EQ(hooks.countWindows(), 0);
+    EXPECT_FALSE(shown.IsValid());
+    EXPECT_FALSE(refusing.IsValid());
+    BApplication next("application/x-vnd.kit-test");
+    EXPECT_EQ(next.CountWindows(), 0);
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 #include <Messenger.h>
 #include <OS.h>
 
-#include "app/private/DisplayDelivery.h"
+#include "DisplayDelivery.h"
 
 namespace
 {

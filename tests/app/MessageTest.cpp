@@ -10,7 +10,7 @@
 #include <Messenger.h>
 #include <String.h>
 
-#include "app/private/DisplayDelivery.h"
+#include "DisplayDelivery.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Bitmap.h"
-#include "display/private/DragImage.h"
-#include "interface/private/Palette.h"
+#include "PixelFormats.h"
+#include "private/DragImage.h"
 
 using namespace kit_private;
 

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "display/private/Png.h"
+#include "private/Png.h"
 
 using namespace kit_private;
 

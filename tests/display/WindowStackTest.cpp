@@ -4,7 +4,7 @@
 
 #include "AppDefs.h"
 #include "Entry.h"
-#include "display/private/WindowStack.h"
+#include "private/WindowStack.h"
 
 using namespace kit_private;
 

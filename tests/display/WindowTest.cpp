@@ -9,7 +9,7 @@
 #include "Message.h"
 #include "Screen.h"
 #include "TestViews.h"
-#include "display/private/Png.h"
+#include "private/Png.h"
 
 using namespace kit_private;
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Display.h"
 #include "Messenger.h"
 #include "OS.h"
 #include "TestViews.h"
 #include "XRootPixel.h"
-#include "display/Display.h"
 
 extern char** environ;
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "Bitmap.h"
+#include "Display.h"
 #include "OS.h"
 #include "OverlayWindow.h"
 #include "View.h"
 #include "Window.h"
 #include "XRootPixel.h"
-#include "display/Display.h"
 
 using namespace kit_private;
 

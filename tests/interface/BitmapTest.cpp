@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Canvas.h"
-#include "interface/private/ViewHost.h"
 
 namespace
 {
@@ -79,21 +78,25 @@ TEST(BitmapTest, RowsAreAlignedOrAsAsked)
     }
 }
 
-bool overlay_only_rgb16(color_space space)
-{
-    return space == B_RGB16;
-}
+// A display that scales only B_RGB16 overlays, and counts the frames it is told of.
+struct Rgb16OverlayDisplay : public kit_private::OverlayDisplay {
+    bool OverlaysAvailable(color_space space) const override { return space == B_RGB16; }
+    void OverlayWritten(const BBitmap*) override { written++; }
+    int written = 0;
+};
 
-TEST(BitmapTest, OverlayFollowsTheDisplayHook)
+TEST(BitmapTest, OverlayFollowsTheDisplay)
 {
-    kit_private::set_can_overlay_hook(overlay_only_rgb16);
+    Rgb16OverlayDisplay display;
+    kit_private::OverlayDisplay* before = kit_private::set_overlay_display(&display);
     BBitmap rgb32(BRect(0, 0, 63, 47), B_BITMAP_WILL_OVERLAY, B_RGB32);
     BBitmap rgb16(BRect(0, 0, 63, 47), B_BITMAP_WILL_OVERLAY, B_RGB16);
-    kit_private::set_can_overlay_hook(nullptr);
     EXPECT_EQ(rgb32.InitCheck(), B_UNSUPPORTED);
     ASSERT_EQ(rgb16.InitCheck(), B_OK);
     EXPECT_EQ(rgb16.LockBits(), B_OK);
     rgb16.UnlockBits();
+    EXPECT_EQ(display.written, 1);
+    kit_private::set_overlay_display(before);
 }
 
 TEST(BitmapTest, PaletteRoundTripsEveryIndex)

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Canvas.h"
-#include "interface/private/Raster.h"
+#include "private/Raster.h"
 
 namespace
 {

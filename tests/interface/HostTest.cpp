@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "interface/private/ViewHost.h"
+#include "private/ViewHost.h"
 
 namespace
 {

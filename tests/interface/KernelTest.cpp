@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "interface/private/Raster.h"
+#include "private/Raster.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "media/private/FrameStorePolicy.h"
+#include "private/FrameStorePolicy.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "ClipMaker.h"
 #include "MediaFile.h"
 #include "OS.h"
-#include "media/private/TrackStats.h"
+#include "private/TrackStats.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Debug.h"
 #include "OS.h"
 #include "VideoReader.h"
-#include "media/private/TrackStats.h"
+#include "private/TrackStats.h"
 
 namespace {
 

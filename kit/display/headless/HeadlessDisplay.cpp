@@ -6,10 +6,10 @@
 #include "Bitmap.h"
 #include "Message.h"
 #include "OS.h"
-#include "display/private/DragImage.h"
-#include "display/private/Png.h"
-#include "display/private/WindowStack.h"
-#include "interface/private/PixelFormats.h"
+#include "PixelFormats.h"
+#include "private/DragImage.h"
+#include "private/Png.h"
+#include "private/WindowStack.h"
 
 namespace kit_private
 {
@@ -140,9 +140,9 @@ status_t HeadlessDisplay::SetFullScreen(display_window_id id, bool fullScreen)
 
 bool HeadlessDisplay::OverlaysAvailable(color_space space) const
 {
-    return fOptions.overlays && std::find(fOptions.overlaySpaces.begin(),
-                                          fOptions.overlaySpaces.end(),
-                                          space) != fOptions.overlaySpaces.end();
+    return fOptions.overlays &&
+           std::find(fOptions.overlaySpaces.begin(), fOptions.overlaySpaces.end(), space) !=
+               fOptions.overlaySpaces.end();
 }
 
 void HeadlessDisplay::SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source,

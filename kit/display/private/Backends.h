@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "display/Display.h"
+#include "Display.h"
 
 namespace kit_private
 {

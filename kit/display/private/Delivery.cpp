@@ -1,6 +1,6 @@
-#include "display/private/WindowStack.h"
+#include "private/WindowStack.h"
 
-#include "app/private/DisplayDelivery.h"
+#include "DisplayDelivery.h"
 
 namespace kit_private
 {

@@ -1,9 +1,9 @@
-#include "display/private/DragImage.h"
+#include "private/DragImage.h"
 
 #include <cstring>
 
 #include "Bitmap.h"
-#include "interface/private/Palette.h"
+#include "PixelFormats.h"
 
 namespace kit_private
 {

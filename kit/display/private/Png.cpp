@@ -1,4 +1,4 @@
-#include "display/private/Png.h"
+#include "private/Png.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "display/private/WindowStack.h"
+#include "private/WindowStack.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Bitmap.h"
-#include "display/Display.h"
+#include "Display.h"
 
 namespace kit_private
 {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "display/private/DragImage.h"
+#include "private/DragImage.h"
 
 namespace kit_private
 {

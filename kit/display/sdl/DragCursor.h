@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "display/private/WindowStack.h"
+#include "private/WindowStack.h"
 
 namespace kit_private
 {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "interface/private/PixelFormats.h"
+#include "PixelFormats.h"
 
 namespace kit_private
 {

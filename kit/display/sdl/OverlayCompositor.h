@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Bitmap.h"
-#include "display/private/WindowStack.h"
+#include "private/WindowStack.h"
 
 namespace kit_private
 {

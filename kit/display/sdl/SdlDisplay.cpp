@@ -8,7 +8,7 @@
 #include "Bitmap.h"
 #include "EnvironmentSettings.h"
 #include "X11Peers.h"
-#include "display/private/Backends.h"
+#include "private/Backends.h"
 
 namespace kit_private
 {

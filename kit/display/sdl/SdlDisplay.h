@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "Display.h"
 #include "DragCursor.h"
 #include "OverlayCompositor.h"
-#include "display/Display.h"
-#include "display/private/WindowStack.h"
+#include "private/WindowStack.h"
 
 namespace kit_private
 {

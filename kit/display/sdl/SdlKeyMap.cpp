@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "InterfaceDefs.h"
+#include "InputDefs.h"
 
 namespace kit_private
 {

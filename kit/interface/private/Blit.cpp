@@ -3,9 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "interface/private/Palette.h"
-#include "interface/private/PixelFormats.h"
-#include "interface/private/Raster.h"
+#include "PixelFormats.h"
+#include "private/Raster.h"
 
 namespace kit_private
 {

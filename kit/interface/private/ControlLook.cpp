@@ -1,4 +1,4 @@
-#include "interface/private/ControlLook.h"
+#include "private/ControlLook.h"
 
 #include <algorithm>
 #include <cmath>

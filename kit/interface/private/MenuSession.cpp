@@ -1,9 +1,10 @@
-#include "interface/private/MenuSession.h"
+#include "private/MenuSession.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "AppDefs.h"
+#include "Display.h"
 #include "InterfaceDefs.h"
 #include "Menu.h"
 #include "MenuItem.h"
@@ -11,8 +12,7 @@
 #include "Screen.h"
 #include "View.h"
 #include "Window.h"
-#include "display/Display.h"
-#include "interface/private/ControlLook.h"
+#include "private/ControlLook.h"
 
 namespace kit_private
 {

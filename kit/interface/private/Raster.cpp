@@ -1,11 +1,10 @@
-#include "interface/private/Raster.h"
+#include "private/Raster.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "interface/private/Palette.h"
-#include "interface/private/PixelFormats.h"
+#include "PixelFormats.h"
 
 // The pixel loops are written to be vectorised; -O2's cheapest cost model
 // would leave most of them scalar.

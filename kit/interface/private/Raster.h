@@ -8,7 +8,7 @@
 
 #include "GraphicsDefs.h"
 #include "InterfaceDefs.h"
-#include "interface/private/ViewHost.h"
+#include "private/ViewHost.h"
 
 namespace kit_private
 {

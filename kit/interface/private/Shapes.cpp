@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/private/Raster.h"
+#include "private/Raster.h"
 
 namespace kit_private
 {

@@ -64,10 +64,4 @@ public:
     virtual void ClearViewOverlay(BView* view) = 0;
 };
 
-// Whether the display can show B_BITMAP_WILL_OVERLAY bitmaps of `space`; set
-// by the display backend. Without a hook, overlay bitmaps fail with B_UNSUPPORTED.
-typedef bool (*can_overlay_hook)(color_space space);
-void set_can_overlay_hook(can_overlay_hook hook);
-bool can_overlay(color_space space);
-
 } // namespace kit_private

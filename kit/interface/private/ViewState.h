@@ -10,9 +10,9 @@
 #include "Picture.h"
 #include "Region.h"
 #include "View.h"
-#include "interface/private/PictureData.h"
-#include "interface/private/Raster.h"
-#include "interface/private/ViewHost.h"
+#include "private/PictureData.h"
+#include "private/Raster.h"
+#include "private/ViewHost.h"
 
 namespace kit_private
 {

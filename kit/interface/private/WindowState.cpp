@@ -1,4 +1,4 @@
-#include "interface/private/WindowState.h"
+#include "private/WindowState.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +11,7 @@
 #include "MenuBar.h"
 #include "OS.h"
 #include "View.h"
-#include "interface/private/ViewState.h"
+#include "private/ViewState.h"
 
 namespace kit_private
 {

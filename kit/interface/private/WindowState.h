@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Display.h"
 #include "Message.h"
 #include "Window.h"
-#include "display/Display.h"
-#include "interface/private/ViewHost.h"
+#include "private/ViewHost.h"
 
 class BMenuBar;
 

@@ -1,4 +1,4 @@
-#include "media/private/AheadDecoder.h"
+#include "private/AheadDecoder.h"
 
 #include <pthread.h>
 

@@ -14,9 +14,9 @@
 #include <mutex>
 #include <thread>
 
-#include "media/private/FrameCache.h"
-#include "media/private/FrameStorePolicy.h"
-#include "media/private/VideoDecoder.h"
+#include "private/FrameCache.h"
+#include "private/FrameStorePolicy.h"
+#include "private/VideoDecoder.h"
 
 namespace kit_private
 {

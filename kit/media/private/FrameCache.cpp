@@ -1,9 +1,9 @@
-#include "media/private/FrameCache.h"
+#include "private/FrameCache.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "media/private/VideoDecoder.h"
+#include "private/VideoDecoder.h"
 
 namespace kit_private
 {

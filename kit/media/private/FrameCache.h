@@ -5,7 +5,7 @@
 #include <map>
 
 #include "SupportDefs.h"
-#include "media/private/FrameStorePolicy.h"
+#include "private/FrameStorePolicy.h"
 
 extern "C" {
 #include <libavutil/frame.h>

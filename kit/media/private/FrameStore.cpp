@@ -1,4 +1,4 @@
-#include "media/private/FrameStore.h"
+#include "private/FrameStore.h"
 
 #include "EnvironmentSettings.h"
 

@@ -18,12 +18,12 @@
 #include <mutex>
 
 #include "MediaDefs.h"
-#include "media/private/AheadDecoder.h"
-#include "media/private/FrameCache.h"
-#include "media/private/FrameStorePolicy.h"
-#include "media/private/ParkedDecoder.h"
-#include "media/private/TrackStats.h"
-#include "media/private/VideoDecoder.h"
+#include "private/AheadDecoder.h"
+#include "private/FrameCache.h"
+#include "private/FrameStorePolicy.h"
+#include "private/ParkedDecoder.h"
+#include "private/TrackStats.h"
+#include "private/VideoDecoder.h"
 
 namespace kit_private
 {

@@ -1,4 +1,4 @@
-#include "media/private/FrameStorePolicy.h"
+#include "private/FrameStorePolicy.h"
 
 #include <algorithm>
 #include <climits>

@@ -35,7 +35,7 @@
 #include <optional>
 
 #include "MediaDefs.h"
-#include "media/private/GroupIndex.h"
+#include "private/GroupIndex.h"
 
 namespace kit_private
 {

@@ -1,4 +1,4 @@
-#include "media/private/GroupIndex.h"
+#include "private/GroupIndex.h"
 
 #include <algorithm>
 

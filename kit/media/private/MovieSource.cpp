@@ -1,4 +1,4 @@
-#include "media/private/MovieSource.h"
+#include "private/MovieSource.h"
 
 #include <algorithm>
 #include <cerrno>

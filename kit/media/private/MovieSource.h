@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "SupportDefs.h"
-#include "media/private/GroupIndex.h"
+#include "private/GroupIndex.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

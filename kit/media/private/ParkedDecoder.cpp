@@ -1,4 +1,4 @@
-#include "media/private/ParkedDecoder.h"
+#include "private/ParkedDecoder.h"
 
 #include <pthread.h>
 

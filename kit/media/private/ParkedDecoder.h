@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "media/private/VideoDecoder.h"
+#include "private/VideoDecoder.h"
 
 namespace kit_private {
 

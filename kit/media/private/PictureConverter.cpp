@@ -1,4 +1,4 @@
-#include "media/private/PictureConverter.h"
+#include "private/PictureConverter.h"
 
 #include <algorithm>
 #include <cstdint>

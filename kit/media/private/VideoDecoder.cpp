@@ -1,4 +1,4 @@
-#include "media/private/VideoDecoder.h"
+#include "private/VideoDecoder.h"
 
 #include <algorithm>
 

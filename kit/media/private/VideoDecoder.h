@@ -2,7 +2,7 @@
 // One demuxer and one decoder for a video stream, yielding frames in
 // presentation order with their frame numbers.
 
-#include "media/private/MovieSource.h"
+#include "private/MovieSource.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

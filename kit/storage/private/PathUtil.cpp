@@ -1,4 +1,4 @@
-#include "storage/private/PathUtil.h"
+#include "private/PathUtil.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ErrnoStatus.h"
 #include "StorageDefs.h"
-#include "support/private/ErrnoStatus.h"
 
 namespace kit_private
 {

@@ -1,4 +1,4 @@
-#include "storage/private/ResourceRegistry.h"
+#include "private/ResourceRegistry.h"
 
 #include <cstring>
 #include <mutex>

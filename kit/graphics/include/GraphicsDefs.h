@@ -64,5 +64,20 @@ enum drawing_mode {
 enum source_alpha { B_PIXEL_ALPHA, B_CONSTANT_ALPHA };
 enum alpha_function { B_ALPHA_OVERLAY, B_ALPHA_COMPOSITE };
 
+// The B_CMAP8 palette: indexes 0-215 are a 6 x 6 x 6 cube (red slowest, levels
+// 0, 51, 102, 153, 204, 255), 216-254 greys between the cube's greys, and 255
+// is transparent (B_TRANSPARENT_32_BIT).
+struct color_map {
+    int32 id;
+    rgb_color color_list[256];
+    uint8 inversion_map[256];
+    // Nearest index for a 15-bit colour: (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3.
+    uint8 index_map[32768];
+};
+const color_map* system_colors();
+// The exact nearest palette index (never 255 except for B_TRANSPARENT_32_BIT).
+uint8 index_for_color(rgb_color color);
+rgb_color color_for_index(uint8 index);
+
 enum { B_MAIN_SCREEN_ID = 0 };
 typedef int32 screen_id;

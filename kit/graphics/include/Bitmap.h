@@ -28,10 +28,39 @@ class BBitmap;
 namespace kit_private
 {
 struct BitmapState;
+
 // How often an overlay bitmap's bits have been unlocked: the display shows
 // a frame again only when this has moved.
 uint32 overlay_writes(const BBitmap* bitmap);
-}
+
+// The whole pixels of a bitmap's bounds: the columns and rows it holds.
+int32 pixel_width(const BBitmap* bitmap);
+int32 pixel_height(const BBitmap* bitmap);
+
+// The views drawing into a bitmap belong to the interface module, which
+// hangs them on the bitmap on its first AddChild. The bitmap deletes them,
+// under its lock, when it goes.
+class BitmapViews
+{
+public:
+    virtual ~BitmapViews() = default;
+};
+BitmapViews* views_of(const BBitmap* bitmap);
+void set_views_of(BBitmap* bitmap, std::unique_ptr<BitmapViews> views);
+
+// The display as overlay bitmaps need it: whether it can show a colour space
+// (B_BITMAP_WILL_OVERLAY fails with B_UNSUPPORTED otherwise), and word that
+// a bitmap's owner has written it. The display installs itself when it
+// opens; returns the one installed before.
+class OverlayDisplay
+{
+public:
+    virtual ~OverlayDisplay() = default;
+    virtual bool OverlaysAvailable(color_space space) const = 0;
+    virtual void OverlayWritten(const BBitmap* bitmap) = 0;
+};
+OverlayDisplay* set_overlay_display(OverlayDisplay* display);
+} // namespace kit_private
 
 class BBitmap
 {
@@ -93,6 +122,5 @@ public:
 
 private:
     friend struct kit_private::BitmapState;
-    friend uint32 kit_private::overlay_writes(const BBitmap* bitmap);
     std::unique_ptr<kit_private::BitmapState> fState;
 };

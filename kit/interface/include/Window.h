@@ -59,10 +59,15 @@ enum {
 #define B_CURRENT_WORKSPACE 0
 #define B_ALL_WORKSPACES 0xffffffff
 
+class BWindow;
+
 namespace kit_private
 {
 struct WindowState;
-}
+// The display's id of the window (a display_window_id), for kit code beside
+// BWindow such as full screen.
+int32 display_window_of(const BWindow* window);
+} // namespace kit_private
 
 class BWindow : public BLooper
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Conversions of single pixels between the kit's colour spaces and 32-bit
-// words, inlined into the pixel loops.
+// words, inlined into the pixel loops, and the palette as words.
 
 #include "SupportDefs.h"
 
@@ -8,6 +8,15 @@ namespace kit_private
 {
 
 constexpr uint32 kAlphaMask = 0xff000000u;
+constexpr uint32 kTransparentWord = 0x00777477;
+constexpr uint32 kRgbMask = 0x00ffffff;
+
+// B_RGB32 words of the palette; index 255 is the transparent word 0x00777477,
+// the others have 0xFF in the fourth byte.
+const uint32* palette_words();
+// Nearest palette index for a B_RGB32 word (fourth byte ignored); the
+// transparent colour gives 255.
+uint8 palette_index_for_word(uint32 word);
 
 inline uint32 div255(uint32 x)
 {

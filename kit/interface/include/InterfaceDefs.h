@@ -1,51 +1,10 @@
 #pragma once
-// Interface-wide constants: keys, modifiers, system colours, layout enums.
+// Interface-wide constants: system colours, layout enums, and the keys and
+// modifiers of the display's input.
 
 #include "GraphicsDefs.h"
+#include "InputDefs.h"
 #include "SupportDefs.h"
-
-// Key bytes delivered in B_KEY_DOWN's "bytes" and to KeyDown.
-enum {
-    B_BACKSPACE = 0x08,
-    B_RETURN = 0x0a,
-    B_ENTER = 0x0a,
-    B_SPACE = 0x20,
-    B_TAB = 0x09,
-    B_ESCAPE = 0x1b,
-    B_SUBSTITUTE = 0x1a,
-    B_LEFT_ARROW = 0x1c,
-    B_RIGHT_ARROW = 0x1d,
-    B_UP_ARROW = 0x1e,
-    B_DOWN_ARROW = 0x1f,
-    B_INSERT = 0x05,
-    B_DELETE = 0x7f,
-    B_HOME = 0x01,
-    B_END = 0x04,
-    B_PAGE_UP = 0x0b,
-    B_PAGE_DOWN = 0x0c,
-    B_FUNCTION_KEY = 0x10,
-};
-
-// Modifier bits. B_COMMAND_KEY is the shortcut key: Ctrl on Linux, so it is
-// reported together with B_CONTROL_KEY.
-enum {
-    B_SHIFT_KEY = 0x00000001,
-    B_COMMAND_KEY = 0x00000002,
-    B_CONTROL_KEY = 0x00000004,
-    B_CAPS_LOCK = 0x00000008,
-    B_SCROLL_LOCK = 0x00000010,
-    B_NUM_LOCK = 0x00000020,
-    B_OPTION_KEY = 0x00000040,
-    B_MENU_KEY = 0x00000080,
-    B_LEFT_SHIFT_KEY = 0x00000100,
-    B_RIGHT_SHIFT_KEY = 0x00000200,
-    B_LEFT_COMMAND_KEY = 0x00000400,
-    B_RIGHT_COMMAND_KEY = 0x00000800,
-    B_LEFT_CONTROL_KEY = 0x00001000,
-    B_RIGHT_CONTROL_KEY = 0x00002000,
-    B_LEFT_OPTION_KEY = 0x00004000,
-    B_RIGHT_OPTION_KEY = 0x00008000,
-};
 
 // The modifier keys held now (0 when no display runs).
 uint32 modifiers();
@@ -112,24 +71,9 @@ enum cap_mode {
     B_SQUARE_CAP = B_SQUARE_JOIN
 };
 
-// The B_CMAP8 palette: indexes 0-215 are a 6 x 6 x 6 cube (red slowest, levels
-// 0, 51, 102, 153, 204, 255), 216-254 greys between the cube's greys, and 255
-// is transparent (B_TRANSPARENT_32_BIT).
-struct color_map {
-    int32 id;
-    rgb_color color_list[256];
-    uint8 inversion_map[256];
-    // Nearest index for a 15-bit colour: (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3.
-    uint8 index_map[32768];
-};
-const color_map* system_colors();
-// The exact nearest palette index (never 255 except for B_TRANSPARENT_32_BIT).
-uint8 index_for_color(rgb_color color);
-rgb_color color_for_index(uint8 index);
-
 namespace kit_private
 {
-// The display installs the function that reports the modifier keys.
+// Answers modifiers() instead of the display (tests); null gives it back.
 typedef uint32 (*modifiers_hook)();
 void set_modifiers_hook(modifiers_hook hook);
 } // namespace kit_private

@@ -7,15 +7,9 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "Errors.h"
-#include "InterfaceDefs.h"
-#include "View.h"
-#include "display/Display.h"
-#include "interface/private/Palette.h"
-#include "interface/private/PixelFormats.h"
-#include "interface/private/ViewHost.h"
+#include "PixelFormats.h"
 
 namespace
 {
@@ -93,8 +87,21 @@ int32 data_bytes_per_pixel(color_space space)
 namespace kit_private
 {
 
-// The bitmap's pixels and the host of the views that draw into them.
-struct BitmapState : public ViewHost {
+namespace
+{
+
+std::atomic<OverlayDisplay*> sOverlayDisplay{nullptr};
+
+bool can_overlay(color_space space)
+{
+    OverlayDisplay* d = sOverlayDisplay.load(std::memory_order_acquire);
+    return d && d->OverlaysAvailable(space);
+}
+
+} // namespace
+
+// The bitmap's pixels, and what holds the views that draw into them.
+struct BitmapState {
     BRect bounds;
     uint32 flags = 0;
     color_space space = B_NO_COLOR_SPACE;
@@ -104,16 +111,17 @@ struct BitmapState : public ViewHost {
     status_t init = B_NO_INIT;
     uint8* bits = nullptr;
     size_t length = 0;
-    std::vector<BView*> views;
+    std::unique_ptr<BitmapViews> views;
     std::recursive_mutex lock;
     // Overlay bitmaps: held by the owner writing the pixels and the display reading them.
     std::mutex bitsLock;
     std::atomic<uint32> bitsWrites{0};
     std::atomic<std::thread::id> lockOwner{};
     std::atomic<int32> lockCount{0};
-    BView* focus = nullptr;
 
-    ~BitmapState() override { std::free(bits); }
+    ~BitmapState() { std::free(bits); }
+
+    static BitmapState& Of(const BBitmap* bitmap) { return *bitmap->fState; }
 
     status_t Init(BRect r, uint32 f, color_space s, int32 bpr)
     {
@@ -157,57 +165,6 @@ struct BitmapState : public ViewHost {
         }
         return B_OK;
     }
-
-    bool GetDrawTarget(DrawTarget* target) override
-    {
-        if (!bits)
-            return false;
-        target->bits = bits;
-        target->bytesPerRow = bytesPerRow;
-        target->width = width;
-        target->height = height;
-        target->space = space;
-        return true;
-    }
-    void Drew(BRect) override {}
-    // Drawing into a bitmap is immediate; there is nothing to update later.
-    void InvalidateRect(BRect) override {}
-    void FlushHost() override {}
-    BPoint ScreenOrigin() const override { return B_ORIGIN; }
-    void ViewAdded(BView*) override {}
-    // Also called when a view of the bitmap is deleted without RemoveChild.
-    void ViewRemoved(BView* view) override
-    {
-        if (focus == view)
-            focus = nullptr;
-        views.erase(std::remove(views.begin(), views.end(), view), views.end());
-    }
-    void SetFocusView(BView* view, bool focused) override
-    {
-        if (focused)
-            focus = view;
-        else if (focus == view)
-            focus = nullptr;
-    }
-    BView* FocusView() const override { return focus; }
-    void SetMouseEventMask(BView*, uint32, uint32) override {}
-    void GetMouse(BPoint* where, uint32* buttons, bool) override
-    {
-        if (where)
-            *where = B_ORIGIN;
-        if (buttons)
-            *buttons = 0;
-    }
-    void StartDrag(BView*, const BMessage&, BBitmap* image, drawing_mode, BPoint,
-                   BHandler*) override
-    {
-        delete image;
-    }
-    status_t SetViewOverlay(BView*, const BBitmap*, BRect, BRect, rgb_color*, uint32) override
-    {
-        return B_UNSUPPORTED;
-    }
-    void ClearViewOverlay(BView*) override {}
 };
 
 } // namespace kit_private
@@ -244,12 +201,7 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
 BBitmap::~BBitmap()
 {
     Lock();
-    std::vector<BView*> views;
-    views.swap(fState->views);
-    for (BView* view : views) {
-        view->SetHost(nullptr, nullptr);
-        delete view;
-    }
+    fState->views.reset();
     Unlock();
 }
 
@@ -335,73 +287,40 @@ void BBitmap::UnlockBits()
     if (fState->init == B_OK && (fState->flags & B_BITMAP_WILL_OVERLAY)) {
         fState->bitsWrites.fetch_add(1, std::memory_order_relaxed);
         fState->bitsLock.unlock();
-        if (kit_private::Display* d = kit_private::display())
+        if (kit_private::OverlayDisplay* d =
+                kit_private::sOverlayDisplay.load(std::memory_order_acquire))
             d->OverlayWritten(this);
     }
 }
 
 uint32 kit_private::overlay_writes(const BBitmap* bitmap)
 {
-    return bitmap->fState->bitsWrites.load(std::memory_order_relaxed);
+    return BitmapState::Of(bitmap).bitsWrites.load(std::memory_order_relaxed);
 }
 
-void BBitmap::AddChild(BView* view)
+kit_private::BitmapViews* kit_private::views_of(const BBitmap* bitmap)
 {
-    if (!view || !(fState->flags & B_BITMAP_ACCEPTS_VIEWS) || view->Parent() || view->Host())
-        return;
-    Lock();
-    fState->views.push_back(view);
-    view->SetHost(fState.get(), nullptr);
-    Unlock();
+    return BitmapState::Of(bitmap).views.get();
 }
 
-bool BBitmap::RemoveChild(BView* view)
+void kit_private::set_views_of(BBitmap* bitmap, std::unique_ptr<BitmapViews> views)
 {
-    Lock();
-    auto& views = fState->views;
-    for (auto it = views.begin(); it != views.end(); ++it) {
-        if (*it == view) {
-            views.erase(it);
-            view->SetHost(nullptr, nullptr);
-            Unlock();
-            return true;
-        }
-    }
-    Unlock();
-    return false;
+    BitmapState::Of(bitmap).views = std::move(views);
 }
 
-int32 BBitmap::CountChildren() const
+int32 kit_private::pixel_width(const BBitmap* bitmap)
 {
-    return (int32)fState->views.size();
+    return BitmapState::Of(bitmap).width;
 }
 
-BView* BBitmap::ChildAt(int32 index) const
+int32 kit_private::pixel_height(const BBitmap* bitmap)
 {
-    if (index < 0 || index >= (int32)fState->views.size())
-        return nullptr;
-    return fState->views[index];
+    return BitmapState::Of(bitmap).height;
 }
 
-BView* BBitmap::FindView(const char* name) const
+kit_private::OverlayDisplay* kit_private::set_overlay_display(OverlayDisplay* display)
 {
-    if (!name)
-        return nullptr;
-    for (BView* view : fState->views) {
-        if (view->Name() && std::strcmp(view->Name(), name) == 0)
-            return view;
-        if (BView* found = view->FindView(name))
-            return found;
-    }
-    return nullptr;
-}
-
-BView* BBitmap::FindView(BPoint point) const
-{
-    for (auto it = fState->views.rbegin(); it != fState->views.rend(); ++it)
-        if (BView* found = (*it)->ViewAt(point))
-            return found;
-    return nullptr;
+    return sOverlayDisplay.exchange(display, std::memory_order_acq_rel);
 }
 
 bool BBitmap::Lock()

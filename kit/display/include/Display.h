@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Bitmap.h"
 #include "GraphicsDefs.h"
 #include "Message.h"
 #include "Messenger.h"
 #include "Rect.h"
-
-class BBitmap;
 
 namespace kit_private
 {
@@ -70,7 +69,7 @@ inline constexpr const char* kDisplayActivatingClick = "be:activating_click";
 // once it has drawn and presented everything that is pending.
 enum : uint32 { kDisplaySyncMarker = '_DSY' };
 
-class Display
+class Display : public OverlayDisplay
 {
 public:
     virtual ~Display() = default;
@@ -111,7 +110,7 @@ public:
     virtual status_t SetFullScreen(display_window_id id, bool fullScreen) = 0;
     // Whether bitmaps of that colour space can be scaled in hardware
     // (B_BITMAP_WILL_OVERLAY).
-    virtual bool OverlaysAvailable(color_space space) const = 0;
+    bool OverlaysAvailable(color_space space) const override = 0;
     // Shows `bitmap` (B_RGB32 or B_RGB16) scaled from `source` into `dest`
     // (window coordinates) wherever the window's own pixels are `keyWord`.
     // The display reads the bitmap whenever it composes the screen, so its
@@ -120,7 +119,7 @@ public:
                                   BRect dest, uint32 keyWord) = 0;
     // The owner of an overlay bitmap has written it (UnlockBits): a display
     // that composes overlays on its own thread shows the new frame now.
-    virtual void OverlayWritten(const BBitmap*) {}
+    void OverlayWritten(const BBitmap*) override {}
 };
 
 // The display the application started, or null.

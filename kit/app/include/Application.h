@@ -22,6 +22,16 @@ struct app_info {
 
 class BWindow;
 
+namespace kit_private
+{
+class ApplicationDisplay;
+
+// A window joins the application's list when made and leaves it when
+// deleted; the application quits it through its looper. Any thread.
+void add_window(BWindow* window, BLooper* looper);
+void remove_window(BWindow* window);
+} // namespace kit_private
+
 // The application looper runs on the thread that calls Run (the main thread).
 // Constructing it starts the display; ReadyToRun follows once Run starts, after
 // ArgvReceived when the program got arguments.
@@ -70,6 +80,7 @@ private:
     status_t fInitStatus;
     int fLaunchLockFd;
     std::string fLaunchLockPath;
+    kit_private::ApplicationDisplay* fDisplay;
     bool fCursorHidden;
     bool fReadyToRunDone;
     bool fDisplayStarted;

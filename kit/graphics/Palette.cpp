@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "InterfaceDefs.h"
-#include "interface/private/Palette.h"
+#include "GraphicsDefs.h"
+#include "PixelFormats.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "support/private/ErrnoStatus.h"
+#include "ErrnoStatus.h"
 
 #include <cerrno>
 
