@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "private/FrameStore.h"
+#include "private/MediaMemory.h"
 #include "private/MovieSource.h"
 #include "private/PictureConverter.h"
 #include "private/TrackStats.h"
@@ -31,7 +32,6 @@ struct MediaTrackState {
     int64 loopEnd = 0;
     media_loop_mode loopMode = B_MEDIA_NO_LOOP;
     uint32 bytesPerRow = 0;
-    int64 budgetBytes = 0;
     PictureConverter converter;
     AVFrame* frame = nullptr;
 };
@@ -62,7 +62,7 @@ BMediaTrack::BMediaTrack(std::shared_ptr<kit_private::MovieSource> source, int32
     fState->stream = source->Streams()[stream].get();
     fState->source = std::move(source);
     fState->frame = av_frame_alloc();
-    fState->budgetBytes = kit_private::FrameStore::DefaultBudgetBytes();
+    kit_private::MediaMemory::Shared().ReadBudget();
 }
 
 BMediaTrack::~BMediaTrack() = default;
@@ -71,7 +71,25 @@ status_t BMediaTrack::InitCheck() const
 {
     if (!fState->frame)
         return B_NO_MEMORY;
-    return fState->stream->status;
+    if (fState->stream->status != B_OK)
+        return fState->stream->status;
+    if (fState->IsVideo() && MemoryNeeded() > MemoryAllowed())
+        return B_NO_MEMORY;
+    return B_OK;
+}
+
+int64 BMediaTrack::MemoryNeeded() const
+{
+    if (!fState->IsVideo())
+        return 0;
+    return kit_private::MediaMemory::TrackNeed(
+        fState->stream->PictureBytes(),
+        kit_private::PictureConverter::RowsBytesFor(fState->Width(), fState->Height()));
+}
+
+int64 BMediaTrack::MemoryAllowed()
+{
+    return kit_private::MediaMemory::Shared().TrackLimit();
 }
 
 status_t BMediaTrack::EncodedFormat(media_format* format) const
@@ -239,8 +257,7 @@ status_t BMediaTrack::ReadFrames(void* buffer, int64* frameCount, media_header* 
     if (frame >= CountFrames())
         return B_LAST_BUFFER_ERROR;
     if (!fState->store) {
-        fState->store = std::make_unique<kit_private::FrameStore>(
-            fState->source, *fState->stream, fState->budgetBytes);
+        fState->store = std::make_unique<kit_private::FrameStore>(fState->source, *fState->stream);
         fState->store->SetLoop(fState->loopStart, fState->loopEnd, fState->loopMode);
     }
     status_t status = fState->store->Get(frame, fState->backward, fState->frame);

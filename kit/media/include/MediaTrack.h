@@ -4,9 +4,13 @@
 // A track is used by one thread at a time. Frame numbers count frames in
 // presentation order from 0. Reads after a backward seek are served from a
 // cache of decoded frames of the current group of pictures, and the group
-// before it is decoded ahead on a thread of the track's own; the cache is
-// bounded by the environment setting TC_MEDIA_CACHE_MB (megabytes, default
-// 1024). A group larger than that keeps only the frames nearest the read
+// before it is decoded ahead on a thread of the track's own.
+//
+// Everything the tracks of the program hold of decoded pictures, their
+// caches and their decoders' together, is bounded by the environment
+// setting TC_MEDIA_CACHE_MB (megabytes, default 1024), and goes back to the
+// system as the tracks go. The tracks that play share it out; one whose
+// group is larger than its share keeps only the frames nearest the read
 // position, and backward steps past them decode from the key frame again.
 
 #include <memory>
@@ -24,10 +28,16 @@ struct MovieSource;
 
 class BMediaTrack {
 public:
-    // B_OK, B_MEDIA_NO_HANDLER when no decoder knows the codec, or
+    // B_OK, B_MEDIA_NO_HANDLER when no decoder knows the codec,
     // B_MEDIA_BAD_FORMAT for a picture beyond 16384 pixels a side or
-    // 8192 × 8192 pixels in all, which is refused rather than allocated.
+    // 8192 × 8192 pixels in all, which is refused rather than allocated, or
+    // B_NO_MEMORY for a video track that needs more than MemoryAllowed().
     status_t InitCheck() const;
+
+    // The least memory playing this video track takes, and the most one
+    // track may take: half of TC_MEDIA_CACHE_MB, so that two can play.
+    int64 MemoryNeeded() const;
+    static int64 MemoryAllowed();
 
     // The stored format: B_MEDIA_ENCODED_VIDEO (with the picture size in
     // u.encoded_video.output), B_MEDIA_ENCODED_AUDIO or B_MEDIA_UNKNOWN_TYPE.

@@ -5,15 +5,21 @@
 namespace kit_private
 {
 
-AheadDecoder::AheadDecoder(const MovieSource& source, const StreamInfo& stream, std::mutex& lock,
+AheadDecoder::AheadDecoder(const MovieSource& source, const StreamInfo& stream,
+                           PicturePool& pictures, std::mutex& lock,
                            std::condition_variable& changed, FrameCache& cache,
                            std::function<int64()> capacityBytes)
-    : fSource(source), fStream(stream), fLock(lock), fChanged(changed), fCache(cache),
-      fCapacityBytes(std::move(capacityBytes))
+    : fSource(source), fStream(stream), fPictures(pictures), fLock(lock), fChanged(changed),
+      fCache(cache), fCapacityBytes(std::move(capacityBytes))
 {
 }
 
 AheadDecoder::~AheadDecoder()
+{
+    Stop();
+}
+
+void AheadDecoder::Stop()
 {
     {
         std::lock_guard<std::mutex> guard(fLock);
@@ -86,7 +92,7 @@ void AheadDecoder::Run()
         lock.unlock();
         // The decoder is the thread's alone; only the counts are shared.
         if (!fDecoder)
-            fDecoder = std::make_unique<VideoDecoder>(fSource, fStream);
+            fDecoder = std::make_unique<VideoDecoder>(fSource, fStream, fPictures);
         int64 decodedBefore = fDecoder->DecodedCount();
         status_t status = fDecoder->SeekToGroup(job.groupStart);
         while (status == B_OK) {

@@ -25,11 +25,12 @@ class AheadDecoder
 {
 public:
     // capacityBytes tells, under the lock, how much the cache may hold.
-    AheadDecoder(const MovieSource& source, const StreamInfo& stream, std::mutex& lock,
-                 std::condition_variable& changed, FrameCache& cache,
+    AheadDecoder(const MovieSource& source, const StreamInfo& stream, PicturePool& pictures,
+                 std::mutex& lock, std::condition_variable& changed, FrameCache& cache,
                  std::function<int64()> capacityBytes);
     // Without the lock: ends the job under way and the thread.
     ~AheadDecoder();
+    void Stop();
     AheadDecoder(const AheadDecoder&) = delete;
     AheadDecoder& operator=(const AheadDecoder&) = delete;
 
@@ -44,6 +45,8 @@ public:
     // The job under way decodes frame, kept or not.
     bool Decodes(int64 frame) const { return fActive && frame >= fJob.first && frame < fJob.end; }
     int64 DecodedCount() const { return fDecoded; }
+    // A job was ever started, so the thread has a decoder.
+    bool Started() const { return fThread.joinable(); }
 
 private:
     void Run();
@@ -55,6 +58,7 @@ private:
 
     const MovieSource& fSource;
     const StreamInfo& fStream;
+    PicturePool& fPictures;
     std::mutex& fLock;
     std::condition_variable& fChanged;
     FrameCache& fCache;

@@ -34,7 +34,7 @@ void FrameCache::Insert(int64 frame, const AVFrame* source, int64 capacityBytes,
     NoteFrameBytes(bytes);
     if (mayEvict) {
         while (!fFrames.empty() && fBytes + bytes > capacityBytes)
-            Evict(fFrames.begin()->first);
+            EvictLowest();
     }
     if (fBytes + bytes > capacityBytes)
         return;
@@ -56,6 +56,12 @@ void FrameCache::Evict(int64 frame)
     fBytes -= kit_private::FrameBytes(it->second);
     av_frame_free(&it->second);
     fFrames.erase(it);
+}
+
+void FrameCache::EvictLowest()
+{
+    if (!fFrames.empty())
+        Evict(fFrames.begin()->first);
 }
 
 int64 FrameCache::CountKept(int64 from, int64 to) const

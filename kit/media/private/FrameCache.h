@@ -27,10 +27,12 @@ public:
     // or the reference cannot be made.
     bool Get(int64 frame, AVFrame* out) const;
     // Keeps a reference to source as frame, if it fits within capacityBytes.
-    // With mayEvict, the lowest frames make room for it: they are the ones a
-    // forward read has passed and a backward read needs last.
+    // With mayEvict, the lowest frames make room for it.
     void Insert(int64 frame, const AVFrame* source, int64 capacityBytes, bool mayEvict);
     void Evict(int64 frame);
+    // The lowest frame: the one a forward read has passed and a backward
+    // read needs last.
+    void EvictLowest();
     // Evicts every frame that keep says is not wanted; true if any went.
     template <typename Predicate> bool EvictUnless(Predicate keep)
     {

@@ -1,43 +1,53 @@
 #include "private/FrameStore.h"
 
-#include "EnvironmentSettings.h"
+#include <algorithm>
+
+#include "private/MediaMemory.h"
 
 namespace kit_private
 {
 
-namespace
+FrameStore::FrameStore(std::shared_ptr<MovieSource> source, const StreamInfo& stream)
+    : fSource(std::move(source)), fStream(stream), fPictures(PicturePool::Create()),
+      fDecoder(std::make_unique<VideoDecoder>(*fSource, stream, *fPictures)),
+      fScratch(av_frame_alloc()), fPolicy(stream.groups),
+      fAhead(*fSource, stream, *fPictures, fLock, fChanged, fCache,
+             [this] { return RefreshCapacity(); })
 {
-
-constexpr int64 kDefaultBudgetMB = 1024;
-constexpr int64 kMaxBudgetMB = 1 << 20;
-
-} // namespace
-
-int64 FrameStore::DefaultBudgetBytes()
-{
-    return get_setting_integer("TC_MEDIA_CACHE_MB", kDefaultBudgetMB, 1, kMaxBudgetMB) * 1024 *
-           1024;
-}
-
-FrameStore::FrameStore(std::shared_ptr<MovieSource> source, const StreamInfo& stream,
-                       int64 budgetBytes)
-    : fSource(std::move(source)), fStream(stream), fBudgetBytes(budgetBytes),
-      fDecoder(std::make_unique<VideoDecoder>(*fSource, stream)), fScratch(av_frame_alloc()),
-      fPolicy(stream.groups),
-      fAhead(*fSource, stream, fLock, fChanged, fCache, [this] { return RefreshCapacity(); })
-{
-    fPolicy.SetBudget(0, fBudgetBytes);
+    std::lock_guard<std::mutex> guard(fLock);
+    RefreshCapacity();
 }
 
 FrameStore::~FrameStore()
 {
+    // The other threads go first, so nothing refreshes what is given back here.
+    fParked.reset();
+    fAhead.Stop();
     av_frame_free(&fScratch);
+    if (fReads >= 2)
+        MediaMemory::Shared().LeaveSharing();
+    MediaMemory::Shared().AdjustReserve(-fReserved);
+    // The decoders and the frames kept hold the pictures until they go too.
+    fPictures->Release();
 }
 
 int64 FrameStore::RefreshCapacity()
 {
-    fPolicy.SetBudget(fCache.FrameBytes(), fBudgetBytes);
-    return fPolicy.CapacityBytes();
+    // Room is kept for all its decoders may hold: what they do not hold yet
+    // is reserved in the media memory.
+    MediaMemory& memory = MediaMemory::Shared();
+    int decoders = 1 + (fAhead.Started() ? 1 : 0) + (fParked ? 1 : 0);
+    int64 decoding = decoders * memory.DecoderBytes(fStream.PictureBytes());
+    int64 spare = fPictures->SpareBytes();
+    int64 inFlight = std::max<int64>(fPictures->MappedBytes() - spare - fCache.Bytes(), 0);
+    int64 reserve = std::max<int64>(decoding - inFlight, 0);
+    memory.AdjustReserve(reserve - fReserved);
+    fReserved = reserve;
+    int64 own = fCache.Bytes() + spare;
+    fPolicy.SetBudget(fCache.FrameBytes(), memory.CacheAllowance(own, decoding));
+    int64 capacity = fPolicy.CapacityBytes();
+    fPictures->SetSpareLimit(std::max<int64>(capacity - fCache.Bytes(), 0));
+    return capacity;
 }
 
 FrameStoreStats FrameStore::Stats() const
@@ -53,6 +63,7 @@ FrameStoreStats FrameStore::Stats() const
     stats.frameBytes = fCache.FrameBytes();
     stats.capacityBytes = fPolicy.CapacityBytes();
     stats.waits = fWaits;
+    stats.spareBytes = fPictures->SpareBytes();
     stats.parkedFrame = fParked ? fParked->ParkedFrame() : -1;
     stats.decodingAhead = fAhead.Running() != nullptr;
     return stats;
@@ -60,10 +71,24 @@ FrameStoreStats FrameStore::Stats() const
 
 void FrameStore::Release(int64 frame, bool backward)
 {
+    // The pictures let go of become spares, to be decoded into again; what
+    // the store does not keep of them goes back once it knows what it keeps.
+    fPictures->SetSpareLimit(fPolicy.CapacityBytes());
     const AheadJob* running = fAhead.Running();
-    if (fCache.EvictUnless(
-            [&](int64 kept) { return fPolicy.Keeps(kept, frame, backward, running); }))
+    bool evicted = fCache.EvictUnless(
+        [&](int64 kept) { return fPolicy.Keeps(kept, frame, backward, running); });
+    // A store whose share shrank as others began to play keeps its frames
+    // until they are released, unless the media memory is over its budget.
+    int64 capacity = RefreshCapacity();
+    MediaMemory& memory = MediaMemory::Shared();
+    while (fCache.Bytes() > capacity && memory.ClaimedBytes() > memory.BudgetBytes()) {
+        fCache.EvictLowest();
+        evicted = true;
+    }
+    if (evicted) {
+        RefreshCapacity();
         fChanged.notify_all();
+    }
 }
 
 void FrameStore::SetLoop(int64 start, int64 end, media_loop_mode mode)
@@ -106,6 +131,8 @@ status_t FrameStore::Get(int64 frame, bool backward, AVFrame* out)
             return status;
         break;
     }
+    if (++fReads == 2)
+        MediaMemory::Shared().JoinSharing();
     fPolicy.AfterRead(frame);
     RefreshCapacity();
     Release(frame, backward);
@@ -116,7 +143,7 @@ status_t FrameStore::Get(int64 frame, bool backward, AVFrame* out)
     if (fPolicy.ParkAt() >= 0) {
         // Only now: the first read, often at that very frame, has it to itself.
         if (!fParked)
-            fParked = std::make_unique<ParkedDecoder>(*fSource, fStream);
+            fParked = std::make_unique<ParkedDecoder>(*fSource, fStream, *fPictures);
         fParked->ParkAt(fPolicy.ParkAt());
     }
     return B_OK;

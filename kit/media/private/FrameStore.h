@@ -8,7 +8,8 @@
 // kept with its own decoder; a decoder ahead fills the group below backward
 // reads and the landing of a jump (AheadDecoder); a parked decoder waits
 // where an upward loop goes on (ParkedDecoder) and takes the reading
-// decoder's place there. Memory is bounded by the budget and by one group of
+// decoder's place there. The frames kept and the spare pictures are bounded
+// by the store's room in the media memory (MediaMemory) and by one group of
 // pictures (plus two frames): the decoder ahead waits while the store is
 // full, and as backward reads release the frames above them it fills the
 // group below.
@@ -31,7 +32,7 @@ namespace kit_private
 class FrameStore
 {
 public:
-    FrameStore(std::shared_ptr<MovieSource> source, const StreamInfo& stream, int64 budgetBytes);
+    FrameStore(std::shared_ptr<MovieSource> source, const StreamInfo& stream);
     ~FrameStore();
     FrameStore(const FrameStore&) = delete;
     FrameStore& operator=(const FrameStore&) = delete;
@@ -45,22 +46,21 @@ public:
 
     FrameStoreStats Stats() const;
 
-    // Budget from TC_MEDIA_CACHE_MB.
-    static int64 DefaultBudgetBytes();
-
 private:
     status_t DecodeTo(int64 frame, bool backward, AVFrame* out);
     // Serves frame from the parked decoder, or takes that decoder over when
     // it is nearer to frame than `from`, where the reading one would start.
     bool UseParked(int64 frame, int64 from, AVFrame* out);
     // With fLock held. Brings the policy's capacity up to date with the
-    // frame size learnt and the budget, and returns it in bytes.
+    // frame size learnt and the room the media memory gives the store, sets
+    // how many spare pictures may be kept within it, and returns it in bytes.
     int64 RefreshCapacity();
     void Release(int64 frame, bool backward);
 
     std::shared_ptr<MovieSource> fSource;
     const StreamInfo& fStream;
-    const int64 fBudgetBytes;
+    // Every decoder of the store decodes into it.
+    PicturePool* fPictures;
     // The reading thread's decoder; the parked one may take its place.
     std::unique_ptr<VideoDecoder> fDecoder;
     AVFrame* fScratch;
@@ -72,6 +72,10 @@ private:
     FrameStorePolicy fPolicy;
     int64 fReadDecoded = 0;
     int64 fWaits = 0;
+    // Reads so far; from the second on the store shares the room for frames.
+    int64 fReads = 0;
+    // What the store's decoders may still take, reserved in the media memory.
+    int64 fReserved = 0;
     AheadDecoder fAhead;
     std::unique_ptr<ParkedDecoder> fParked;
 };

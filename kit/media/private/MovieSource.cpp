@@ -10,6 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 namespace kit_private {
 
 namespace {
@@ -178,6 +182,15 @@ int64 StreamInfo::FrameAtTimeUs(bigtime_t time) const
     int64_t ts = Clamped(pts[0] + ticks, INT64_MAX);
     auto it = std::upper_bound(pts.begin(), pts.end(), ts);
     return it == pts.begin() ? 0 : (it - pts.begin()) - 1;
+}
+
+int64 StreamInfo::PictureBytes() const
+{
+    int bytes =
+        av_image_get_buffer_size((AVPixelFormat)params->format, params->width, params->height, 1);
+    // A format the container does not tell is taken as the common 4:2:0.
+    return bytes > 0 ? bytes
+                     : (int64)std::max(params->width, 0) * std::max(params->height, 0) * 3 / 2;
 }
 
 int64_t StreamInfo::KeyPosition(int64 frame) const

@@ -52,6 +52,8 @@ struct StreamInfo {
     bool timestampsReliable = true;
 
     int64 CountFrames() const { return (int64)pts.size(); }
+    // The memory of one picture in the decoder's own format.
+    int64 PictureBytes() const;
     // The frame whose timestamp is nearest ts, if within half a frame; else -1.
     int64 FrameForTimestamp(int64_t ts) const;
     bigtime_t FrameTimeUs(int64 frame) const;

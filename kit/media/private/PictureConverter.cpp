@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "private/MediaMemory.h"
+
 extern "C" {
-#include <libavutil/mem.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -56,7 +57,30 @@ int SwsColorspace(int space)
 PictureConverter::~PictureConverter()
 {
     sws_freeContext(fScaler);
-    av_free(fRows);
+    FreeRows();
+}
+
+void PictureConverter::FreeRows()
+{
+    MediaMemory::Shared().Unmap(fRows, RowsBytes(fRowsStride, fRowsHeight));
+    fRows = nullptr;
+    fRowsWidth = fRowsHeight = fRowsStride = 0;
+}
+
+size_t PictureConverter::RowsBytes(int stride, int height)
+{
+    return (size_t)stride * height;
+}
+
+int64 PictureConverter::RowsBytesFor(int width, int height)
+{
+    return (int64)RowsBytes(RowsStride(width), height);
+}
+
+int PictureConverter::RowsStride(int width)
+{
+    // Rows start 64-byte aligned, as the converter's fast paths like them.
+    return (width * 4 + kRowSlackBytes + 63) & ~63;
 }
 
 status_t PictureConverter::PrepareScaler(const AVFrame* source, int width, int height)
@@ -90,10 +114,9 @@ bool PictureConverter::PrepareRows(int width, int height)
 {
     if (fRows && width == fRowsWidth && height == fRowsHeight)
         return true;
-    av_freep(&fRows);
-    // Rows start 64-byte aligned, as the converter's fast paths like them.
-    int stride = (width * 4 + kRowSlackBytes + 63) & ~63;
-    fRows = static_cast<uint8_t*>(av_malloc((size_t)stride * height));
+    FreeRows();
+    int stride = RowsStride(width);
+    fRows = static_cast<uint8_t*>(MediaMemory::Shared().Map(RowsBytes(stride, height)));
     fRowsWidth = fRows ? width : 0;
     fRowsHeight = fRows ? height : 0;
     fRowsStride = fRows ? stride : 0;

@@ -37,9 +37,15 @@ public:
     status_t Convert(const AVFrame* source, int width, int height, void* buffer,
                      uint32 bytesPerRow);
 
+    // The memory of the converter's own rows for such a picture.
+    static int64 RowsBytesFor(int width, int height);
+
 private:
     status_t PrepareScaler(const AVFrame* source, int width, int height);
     bool PrepareRows(int width, int height);
+    void FreeRows();
+    static int RowsStride(int width);
+    static size_t RowsBytes(int stride, int height);
 
     SwsContext* fScaler = nullptr;
     int fColorspace = -1;

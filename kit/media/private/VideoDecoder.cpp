@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "private/MediaMemory.h"
+
 extern "C" {
 #include <libavutil/imgutils.h>
 }
@@ -19,8 +21,9 @@ int64 FrameBytes(const AVFrame* frame)
     return bytes;
 }
 
-VideoDecoder::VideoDecoder(const MovieSource& source, const StreamInfo& stream)
-    : fSource(source), fStream(stream)
+VideoDecoder::VideoDecoder(const MovieSource& source, const StreamInfo& stream,
+                           PicturePool& pictures)
+    : fSource(source), fStream(stream), fPictures(pictures)
 {
 }
 
@@ -32,6 +35,10 @@ VideoDecoder::~VideoDecoder()
 void VideoDecoder::Close()
 {
     avcodec_free_context(&fCodec);
+    if (fServed) {
+        fPictures.Release();
+        fServed = false;
+    }
     av_packet_free(&fPacket);
     MovieSource::CloseDemuxer(&fDemuxer);
     fPositioned = false;
@@ -57,7 +64,9 @@ status_t VideoDecoder::Open()
         return codec ? B_NO_MEMORY : B_MEDIA_NO_HANDLER;
     }
     fCodec->pkt_timebase = fStream.timeBase;
-    fCodec->thread_count = 0;
+    fCodec->thread_count = MediaMemory::Shared().DecoderThreads(fStream.PictureBytes());
+    fPictures.Serve(fCodec);
+    fServed = true;
     if (avcodec_open2(fCodec, codec, nullptr) < 0) {
         Close();
         return B_MEDIA_BAD_FORMAT;
@@ -65,8 +74,8 @@ status_t VideoDecoder::Open()
     fFlushing = false;
     fAtStart = true;
     // Program and transport streams find a time only roughly, landing on
-    // frames that need others before them; at a key frame's own position
-    // they start clean.
+    // frames that need others before them; at a group's own position
+    // (KeyPosition) they start clean.
     fSeekByPosition = (fDemuxer->iformat->flags & AVFMT_TS_DISCONT) &&
                       !(fDemuxer->iformat->flags & AVFMT_NO_BYTE_SEEK);
     return B_OK;

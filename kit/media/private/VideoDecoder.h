@@ -3,6 +3,7 @@
 // presentation order with their frame numbers.
 
 #include "private/MovieSource.h"
+#include "private/PicturePool.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,7 +16,8 @@ int64 FrameBytes(const AVFrame* frame);
 
 class VideoDecoder {
 public:
-    VideoDecoder(const MovieSource& source, const StreamInfo& stream);
+    // Decodes into pictures from pictures, which it holds while it is open.
+    VideoDecoder(const MovieSource& source, const StreamInfo& stream, PicturePool& pictures);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -42,6 +44,8 @@ private:
     const StreamInfo& fStream;
     AVFormatContext* fDemuxer = nullptr;
     AVCodecContext* fCodec = nullptr;
+    PicturePool& fPictures;
+    bool fServed = false;
     AVPacket* fPacket = nullptr;
     bool fFlushing = false;
     bool fAtStart = false;

@@ -1,0 +1,120 @@
+#include "private/MediaMemory.h"
+
+#include <algorithm>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+
+#include "EnvironmentSettings.h"
+
+namespace kit_private
+{
+
+namespace
+{
+
+constexpr int64 kDefaultBudgetMB = 1024;
+constexpr int64 kMaxBudgetMB = 1 << 20;
+// Besides one picture per thread, a decoder keeps two its pictures refer
+// to, one held back to reorder, one handed out and one spare.
+constexpr int64 kHeldPictures = 5;
+// One decoder's pictures stay within this share of the budget.
+constexpr int64 kDecoderShare = 8;
+constexpr int kMostThreads = 16;
+constexpr int64 kStartingShare = 16;
+
+int64 BudgetSetting()
+{
+    return get_setting_integer("TC_MEDIA_CACHE_MB", kDefaultBudgetMB, 1, kMaxBudgetMB) * 1024 *
+           1024;
+}
+
+} // namespace
+
+MediaMemory& MediaMemory::Shared()
+{
+    static MediaMemory sMemory;
+    return sMemory;
+}
+
+MediaMemory::MediaMemory() : fBudgetBytes(BudgetSetting()) {}
+
+void MediaMemory::ReadBudget()
+{
+    fBudgetBytes.store(BudgetSetting(), std::memory_order_relaxed);
+}
+
+size_t MediaMemory::MappedSize(size_t bytes)
+{
+    size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    return (std::max<size_t>(bytes, 1) + page - 1) / page * page;
+}
+
+void* MediaMemory::Map(size_t bytes)
+{
+    size_t size = MappedSize(bytes);
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    fHeldBytes.fetch_add((int64)size, std::memory_order_relaxed);
+    return memory;
+}
+
+void MediaMemory::Unmap(void* memory, size_t bytes)
+{
+    if (!memory)
+        return;
+    size_t size = MappedSize(bytes);
+    munmap(memory, size);
+    fHeldBytes.fetch_sub((int64)size, std::memory_order_relaxed);
+}
+
+void MediaMemory::JoinSharing()
+{
+    fSharing.fetch_add(1, std::memory_order_relaxed);
+}
+
+void MediaMemory::LeaveSharing()
+{
+    fSharing.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void MediaMemory::AdjustReserve(int64 bytes)
+{
+    fReservedBytes.fetch_add(bytes, std::memory_order_relaxed);
+}
+
+int64 MediaMemory::ClaimedBytes() const
+{
+    return HeldBytes() + fReservedBytes.load(std::memory_order_relaxed);
+}
+
+int64 MediaMemory::CacheAllowance(int64 ownBytes, int64 decodingBytes) const
+{
+    int64 budget = BudgetBytes();
+    int64 share = budget / std::max<int32>(fSharing.load(std::memory_order_relaxed), 1);
+    // Frames are not kept in the last part of the budget: a decoder that
+    // starts takes its pictures from there before the stores make room.
+    int64 room = std::max<int64>(budget - budget / kStartingShare - ClaimedBytes(), 0);
+    return std::max<int64>(std::min(share - decodingBytes, ownBytes + room), 0);
+}
+
+int MediaMemory::DecoderThreads(int64 pictureBytes) const
+{
+    int cores = (int)std::max(std::thread::hardware_concurrency(), 1u);
+    int64 fitting =
+        BudgetBytes() / kDecoderShare / std::max<int64>(pictureBytes, 1) - kHeldPictures;
+    return (int)std::clamp<int64>(fitting, 1, std::min(cores, kMostThreads));
+}
+
+int64 MediaMemory::DecoderBytes(int64 pictureBytes) const
+{
+    return (DecoderThreads(pictureBytes) + kHeldPictures) * pictureBytes;
+}
+
+int64 MediaMemory::TrackNeed(int64 pictureBytes, int64 rowsBytes)
+{
+    return (1 + kHeldPictures) * pictureBytes + rowsBytes;
+}
+
+} // namespace kit_private
