@@ -8,12 +8,15 @@
 //
 // `media_bench forward <clip>` only plays the clip forwards once, as fast as
 // it decodes, so that a script can time it as a fresh process beside the
-// ffmpeg tool (bench/media/forward).
+// ffmpeg tool (bench/media/forward). `media_bench memory <clip>` plays it
+// with two readers, forwards and backwards, twice, and prints the resident
+// memory before, while and after.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "MediaFile.h"
 #include "OS.h"
 #include "VideoReader.h"
+#include "private/MediaMemory.h"
 #include "private/TrackStats.h"
 
 namespace {
@@ -89,6 +93,49 @@ struct Player {
 
 } // namespace
 
+// Resident memory of this process, in megabytes.
+double ResidentMB()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    double kb = 0;
+    while (status && std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            kb = std::atof(line + 6);
+    }
+    if (status)
+        std::fclose(status);
+    return kb / 1024;
+}
+
+// Two readers play the clip, one forwards and one backwards, for a while;
+// then both go; three times. Prints the resident memory before, while (with
+// what the media memory counts) and after.
+bool MemoryRoundTrip(const std::string& path)
+{
+    std::printf("resident before: %.0f MB\n", ResidentMB());
+    for (int round = 0; round < 3; round++) {
+        double peak = 0;
+        {
+            Player forward, backward;
+            if (!forward.Open(path) || !backward.Open(path))
+                return false;
+            backward.Direction(BACKWARDS);
+            backward.Load();
+            for (int i = 0; i < 400; i++) {
+                forward.Step();
+                backward.Step();
+                peak = std::max(peak, ResidentMB());
+            }
+            std::printf("round %d: resident while playing %.0f MB (peak), media memory %.0f MB\n",
+                        round + 1, peak,
+                        kit_private::MediaMemory::Shared().HeldBytes() / 1048576.0);
+        }
+        std::printf("round %d: resident after both went: %.0f MB\n", round + 1, ResidentMB());
+    }
+    return true;
+}
+
 // The whole clip forwards, once; false if it cannot be played.
 bool PlayForwards(const std::string& path)
 {
@@ -103,6 +150,8 @@ bool PlayForwards(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "memory")
+        return MemoryRoundTrip(argv[2]) ? 0 : 1;
     if (argc == 3 && std::string(argv[1]) == "forward") {
         if (PlayForwards(argv[2]))
             return 0;

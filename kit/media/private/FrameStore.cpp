@@ -1,6 +1,7 @@
 #include "private/FrameStore.h"
 
 #include <algorithm>
+#include <malloc.h>
 
 #include "private/MediaMemory.h"
 
@@ -29,6 +30,9 @@ FrameStore::~FrameStore()
     MediaMemory::Shared().AdjustReserve(-fReserved);
     // The decoders and the frames kept hold the pictures until they go too.
     fPictures->Release();
+    // What the decoders' threads allocated of their own stays in the heap
+    // after them unless it is given back.
+    malloc_trim(0);
 }
 
 int64 FrameStore::RefreshCapacity()

@@ -15,11 +15,15 @@ namespace
 
 constexpr int64 kDefaultBudgetMB = 1024;
 constexpr int64 kMaxBudgetMB = 1 << 20;
-// Besides one picture per thread, a decoder keeps two its pictures refer
-// to, one held back to reorder, one handed out and one spare.
+// Besides a picture per thread, a decoder keeps two its pictures refer to,
+// one held back to reorder, one handed out and one spare.
 constexpr int64 kHeldPictures = 5;
-// One decoder's pictures stay within this share of the budget.
-constexpr int64 kDecoderShare = 8;
+// Each thread's own state (slice tables, its heap) takes about a picture
+// more, outside the pictures the media memory maps.
+constexpr int64 kPicturesPerThread = 2;
+// One decoder stays within this share of the budget: a store has up to
+// three, and two stores play.
+constexpr int64 kDecoderShare = 6;
 constexpr int kMostThreads = 16;
 constexpr int64 kStartingShare = 16;
 
@@ -102,19 +106,19 @@ int64 MediaMemory::CacheAllowance(int64 ownBytes, int64 decodingBytes) const
 int MediaMemory::DecoderThreads(int64 pictureBytes) const
 {
     int cores = (int)std::max(std::thread::hardware_concurrency(), 1u);
-    int64 fitting =
-        BudgetBytes() / kDecoderShare / std::max<int64>(pictureBytes, 1) - kHeldPictures;
+    int64 pictures = BudgetBytes() / kDecoderShare / std::max<int64>(pictureBytes, 1);
+    int64 fitting = (pictures - kHeldPictures) / kPicturesPerThread;
     return (int)std::clamp<int64>(fitting, 1, std::min(cores, kMostThreads));
 }
 
 int64 MediaMemory::DecoderBytes(int64 pictureBytes) const
 {
-    return (DecoderThreads(pictureBytes) + kHeldPictures) * pictureBytes;
+    return (kPicturesPerThread * DecoderThreads(pictureBytes) + kHeldPictures) * pictureBytes;
 }
 
 int64 MediaMemory::TrackNeed(int64 pictureBytes, int64 rowsBytes)
 {
-    return (1 + kHeldPictures) * pictureBytes + rowsBytes;
+    return (kPicturesPerThread + kHeldPictures) * pictureBytes + rowsBytes;
 }
 
 } // namespace kit_private
