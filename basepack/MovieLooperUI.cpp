@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Alert.h"
 #include "Bitmap.h"
 #include "InterfaceDefs.h"
 #include "ListItem.h"
@@ -10,6 +11,13 @@
 #include "RadioButton.h"
 #include "ScrollView.h"
 #include "StringView.h"
+
+namespace
+{
+
+constexpr const char* kAlertTitle = "Movie Looper";
+
+} // namespace
 
 MovieLooperUI::MovieLooperUI(BRect frame, const char* name, VideoReader* reader, BBitmap** frameBitmap,
                              BLocker* frameLock)
@@ -84,10 +92,20 @@ void MovieLooperUI::GetPreferredSize(float* width, float* height)
 void MovieLooperUI::AddFiles(BMessage* message)
 {
     entry_ref ref;
+    std::string told;
     for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++) {
-        if (fReader->SniffFile(&ref) == B_OK && fReader->LoadFile(&ref) == B_OK)
+        std::string note;
+        if (fReader->AddFile(&ref, &note) == B_OK)
             fClipList->AddItem(new BStringItem(ref.name.c_str(), 0, true));
+        if (!note.empty())
+            told += (told.empty() ? "" : "\n") + note;
     }
+    // Movies that cannot play, or play otherwise than they say, are told
+    // about in one alert for the whole drop, which does not wait.
+    if (!told.empty())
+        (new BAlert(kAlertTitle, told.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+                    B_WARNING_ALERT))
+            ->Go(nullptr);
 }
 
 void MovieLooperUI::LoadClip()

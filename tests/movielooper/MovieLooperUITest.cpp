@@ -255,6 +255,37 @@ TEST_F(MovieLooperViewTest, DroppedMoviesBecomeRowsAndOthersAreSkipped)
     EXPECT_EQ(reader.fClips.CountItems(), 2);
 }
 
+// A movie that cannot play is refused with why, in an alert for the whole
+// drop; files that are no movies are still skipped without a word.
+TEST_F(MovieLooperViewTest, AMovieThatCannotPlayIsRefusedInAnAlert)
+{
+    auto alerts = [&] {
+        int count = 0;
+        for (const kit_private::headless_window_info& info : screen->Windows())
+            count += info.visible && info.title == "Movie Looper";
+        return count;
+    };
+    std::string damaged, error;
+    ASSERT_TRUE(clipmaker::MakeUndecodableClip(directory, "damaged.mp4", &damaged, &error))
+        << error;
+    screen->DropFiles(ListPoint(), {moviePath, textPath, soundPath});
+    Sync();
+    EXPECT_EQ(alerts(), 0);
+    screen->DropFiles(ListPoint(), {damaged, otherPath});
+    Sync();
+    BListView* list = Child<BListView>("cliplist");
+    ASSERT_EQ(with_lock(window, [&] { return list->CountItems(); }), 2);
+    EXPECT_STREQ(
+        with_lock(window, [&] { return static_cast<BStringItem*>(list->ItemAt(1))->Text(); }),
+        "other.mkv");
+    EXPECT_EQ(reader.fClips.CountItems(), 2);
+    ASSERT_EQ(alerts(), 1);
+    // The alert has the focus: Enter closes it.
+    Type("\n");
+    Sync();
+    EXPECT_EQ(alerts(), 0);
+}
+
 TEST_F(MovieLooperViewTest, FileDragOverTheListDrawsARedFrame)
 {
     BView* list = Child<BView>("cliplist");

@@ -62,6 +62,7 @@ FrameStoreStats FrameStore::Stats() const
     stats.decodedFrames =
         fReadDecoded + fAhead.DecodedCount() + (fParked ? fParked->DecodedCount() : 0);
     stats.readDecodedFrames = fReadDecoded;
+    stats.reads = fReads;
     stats.cachedBytes = fCache.Bytes() + held;
     stats.peakCachedBytes = fCache.PeakBytes() + held;
     stats.frameBytes = fCache.FrameBytes();

@@ -7,6 +7,7 @@
 namespace kit_private {
 
 struct FrameStoreStats {
+    int64 reads = 0;         // frames asked for
     int64 decodedFrames = 0; // by both decoders
     int64 cachedBytes = 0;
     int64 peakCachedBytes = 0;
