@@ -198,6 +198,10 @@ void VideoReader::GetNextFrame(BBitmap* bitmap)
             fShownBitmap = bitmap;
             fShownFrame = next;
         }
+    } else if (bitmap == fShownBitmap && next == fShownFrame) {
+        // The track moves on as the read would have moved it.
+        int64 after = next + 1;
+        fTrack->SeekToFrame(&after, B_MEDIA_SEEK_CLOSEST_FORWARD);
     }
 
     int64 start = fClip->start;
@@ -269,9 +273,21 @@ void VideoReader::SetClipDirection(clip_direction direction)
     } else {
         fFrameStep = 1;
         if (fCurrentFrame >= fClip->end)
-            fCurrentFrame = fClip->start;
+            GoOnAt(fClip->start);
     }
     TellTrackTheLoop();
+}
+
+void VideoReader::GoOnAt(int64 frame)
+{
+    fCurrentFrame = frame;
+    // Going up, reads follow the track without seeking: it is moved with
+    // the counter, or the frames shown would go on from where it was. Going
+    // down, every read seeks anyway.
+    if (fFrameStep > 0) {
+        int64 position = frame;
+        fTrack->SeekToFrame(&position, B_MEDIA_SEEK_CLOSEST_FORWARD);
+    }
 }
 
 void VideoReader::Unload()

@@ -107,6 +107,8 @@ private:
     void CleanUp();
     // Lets the track have the frames after the next jump or turn ready.
     void TellTrackTheLoop();
+    // Moves the counter to frame, and the track with it when playing upward.
+    void GoOnAt(int64 frame);
     int32 fBytesPerRow;
     // The frame the clip's bitmap holds, which is not decoded into it again.
     const BBitmap* fShownBitmap;
