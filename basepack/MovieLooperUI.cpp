@@ -108,11 +108,48 @@ void MovieLooperUI::AddFiles(BMessage* message)
             ->Go(nullptr);
 }
 
+void MovieLooperUI::MarkClip(int32 index, status_t playable)
+{
+    BStringItem* item = dynamic_cast<BStringItem*>(fClipList->ItemAt(index));
+    const clip_info* clip = static_cast<const clip_info*>(fReader->fClips.ItemAt(index));
+    if (!item || !clip)
+        return;
+    std::string text = clip->ref.name;
+    if (playable == B_ENTRY_NOT_FOUND)
+        text += " (missing)";
+    else if (playable != B_OK)
+        text += " (cannot be played)";
+    if (text == item->Text() && item->IsEnabled() == (playable == B_OK))
+        return;
+    item->SetText(text.c_str());
+    item->SetEnabled(playable == B_OK);
+    fClipList->InvalidateItem(index);
+}
+
+void MovieLooperUI::SelectQuietly(int32 index)
+{
+    // Without its message, the list does not ask for the clip to be loaded.
+    fClipList->SetSelectionMessage(nullptr);
+    if (index >= 0)
+        fClipList->Select(index);
+    else
+        fClipList->DeselectAll();
+    fClipList->SetSelectionMessage(new BMessage(MOVIE_LOOPER_LOAD_CLIP));
+}
+
 void MovieLooperUI::LoadClip()
 {
     int32 selected = fClipList->CurrentSelection(0);
     if (selected < 0)
         return;
+    // A clip whose file has gone is marked, and the source goes on with the
+    // clip it plays: unloading that first would leave it with nothing.
+    status_t playable = fReader->SniffClip(selected);
+    MarkClip(selected, playable);
+    if (playable != B_OK) {
+        SelectQuietly(fReader->CurrentClip());
+        return;
+    }
     if (!fFrameLock->Lock())
         return;
     if (!fReader->fLock.Lock()) {

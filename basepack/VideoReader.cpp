@@ -62,6 +62,22 @@ status_t VideoReader::AddFile(const entry_ref* ref, std::string* note)
     return B_OK;
 }
 
+status_t VideoReader::SniffClip(int32 index) const
+{
+    const clip_info* clip = static_cast<const clip_info*>(fClips.ItemAt(index));
+    if (!clip)
+        return B_ERROR;
+    BMediaFile file(&clip->ref);
+    if (file.InitCheck() != B_OK)
+        return file.InitCheck();
+    BMediaTrack* track = file.TrackAt(clip->track);
+    media_format format;
+    if (!track || track->InitCheck() != B_OK || track->EncodedFormat(&format) != B_OK ||
+        format.type != B_MEDIA_ENCODED_VIDEO || track->CountFrames() <= 0)
+        return B_ERROR;
+    return B_OK;
+}
+
 void VideoReader::CleanUp()
 {
     delete fMediaFile;

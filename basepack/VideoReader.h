@@ -59,6 +59,10 @@ public:
     // otherwise than the file says. Empty when there is nothing to tell.
     status_t AddFile(const entry_ref* ref, std::string* note);
 
+    // Whether clip number index can still be played: its file may have gone
+    // or changed since it was added. Window thread only; no lock needed.
+    status_t SniffClip(int32 index) const;
+
     // Locked. Replaces *bitmap by a new frame bitmap of the clip's size.
     status_t LoadClipForPlaying(int32 index, BBitmap** bitmap, bool resume);
     // Locked. Decodes the next frame into bitmap, which must be the one
