@@ -8,6 +8,8 @@
 #include <TCMessages.h>
 #include <TCPlugin.h>
 
+#include <vector>
+
 #include "AppResStrings.h"
 #include "Icons.h"
 
@@ -65,8 +67,14 @@ PluginOutlineListView::PluginOutlineListView(BRect frame, const char* name)
 
 PluginOutlineListView::~PluginOutlineListView()
 {
-    while (FullListCountItems() > 0)
-        delete RemoveItem(FullListCountItems() - 1);
+    // Emptied at once: taking the rows out one by one would lay out the rest
+    // anew each time, which a catalogue of a hundred effects makes slow.
+    std::vector<BListItem*> rows;
+    for (int32 i = 0; i < FullListCountItems(); i++)
+        rows.push_back(FullListItemAt(i));
+    MakeEmpty();
+    for (BListItem* row : rows)
+        delete row;
     delete sourceIcon;
     delete mixerIcon;
     delete filterIcon;

@@ -44,7 +44,7 @@ BMediaTrack* BMediaFile::TrackAt(int32 index)
 {
     if (index < 0 || index >= CountTracks())
         return nullptr;
-    if (!fTracks[index])
+    if (!fTracks[index] && fSource)
         fTracks[index] = new (std::nothrow) BMediaTrack(fSource, index);
     return fTracks[index];
 }

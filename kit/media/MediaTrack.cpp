@@ -7,6 +7,7 @@
 #include "private/MediaMemory.h"
 #include "private/MovieSource.h"
 #include "private/PictureConverter.h"
+#include "private/TrackEncoder.h"
 #include "private/TrackStats.h"
 
 namespace kit_private {
@@ -47,7 +48,7 @@ float FrameRate(const StreamInfo& stream)
 
 FrameStoreStats MediaTrackAccess::Stats(const BMediaTrack* track)
 {
-    if (!track || !track->fState->store)
+    if (!track || !track->fState || !track->fState->store)
         return FrameStoreStats();
     return track->fState->store->Stats();
 }
@@ -65,10 +66,17 @@ BMediaTrack::BMediaTrack(std::shared_ptr<kit_private::MovieSource> source, int32
     kit_private::MediaMemory::Shared().ReadBudget();
 }
 
+BMediaTrack::BMediaTrack(std::shared_ptr<kit_private::TrackEncoder> encoder)
+    : fEncoder(std::move(encoder))
+{
+}
+
 BMediaTrack::~BMediaTrack() = default;
 
 status_t BMediaTrack::InitCheck() const
 {
+    if (fEncoder)
+        return fEncoder->InitCheck();
     if (!fState->frame)
         return B_NO_MEMORY;
     if (fState->stream->status != B_OK)
@@ -80,7 +88,7 @@ status_t BMediaTrack::InitCheck() const
 
 int64 BMediaTrack::MemoryNeeded() const
 {
-    if (!fState->IsVideo())
+    if (!fState || !fState->IsVideo())
         return 0;
     return kit_private::MediaMemory::TrackNeed(
         fState->stream->PictureBytes(),
@@ -96,6 +104,10 @@ status_t BMediaTrack::EncodedFormat(media_format* format) const
 {
     if (!format)
         return B_BAD_VALUE;
+    if (fEncoder) {
+        fEncoder->EncodedFormat(format);
+        return fEncoder->InitCheck();
+    }
     std::memset(format, 0, sizeof(*format));
     const AVCodecParameters* params = fState->stream->params;
     switch (params->codec_type) {
@@ -133,6 +145,8 @@ status_t BMediaTrack::EncodedFormat(media_format* format) const
 
 status_t BMediaTrack::DecodedFormat(media_format* format, uint32)
 {
+    if (!fState)
+        return B_NOT_ALLOWED;
     if (!format)
         return B_BAD_VALUE;
     if (InitCheck() != B_OK)
@@ -179,26 +193,36 @@ status_t BMediaTrack::DecodedFormat(media_format* format, uint32)
 
 int64 BMediaTrack::CountFrames() const
 {
+    if (!fState)
+        return 0;
     return fState->stream->CountFrames();
 }
 
 bigtime_t BMediaTrack::Duration() const
 {
+    if (!fState)
+        return 0;
     return fState->stream->durationUs;
 }
 
 int64 BMediaTrack::CurrentFrame() const
 {
+    if (!fState)
+        return 0;
     return fState->position;
 }
 
 bigtime_t BMediaTrack::CurrentTime() const
 {
+    if (!fState)
+        return 0;
     return fState->stream->FrameTimeUs(fState->position);
 }
 
 status_t BMediaTrack::SeekToFrame(int64* frame, int32)
 {
+    if (!fState)
+        return B_NOT_ALLOWED;
     if (!frame)
         return B_BAD_VALUE;
     if (InitCheck() != B_OK)
@@ -218,6 +242,8 @@ status_t BMediaTrack::SeekToFrame(int64* frame, int32)
 
 status_t BMediaTrack::SeekToTime(bigtime_t* time, int32 flags)
 {
+    if (!fState)
+        return B_NOT_ALLOWED;
     if (!time)
         return B_BAD_VALUE;
     int64 frame = *time >= Duration() ? CountFrames() : fState->stream->FrameAtTimeUs(*time);
@@ -229,6 +255,8 @@ status_t BMediaTrack::SeekToTime(bigtime_t* time, int32 flags)
 
 status_t BMediaTrack::SetLoop(int64 start, int64 end, media_loop_mode mode)
 {
+    if (!fState)
+        return B_NOT_ALLOWED;
     if (InitCheck() != B_OK)
         return InitCheck();
     if (!fState->IsVideo())
@@ -245,6 +273,8 @@ status_t BMediaTrack::SetLoop(int64 start, int64 end, media_loop_mode mode)
 
 status_t BMediaTrack::ReadFrames(void* buffer, int64* frameCount, media_header* header)
 {
+    if (!fState)
+        return B_NOT_ALLOWED;
     if (frameCount)
         *frameCount = 0;
     if (!buffer)

@@ -159,6 +159,10 @@ const char* strerror_status(int status)
         return "Bad media node";
     case B_MEDIA_NODE_BUSY:
         return "Media node is busy";
+    case B_MEDIA_CONNECTION_FAILED:
+        return "Cannot connect to the stream's server";
+    case B_MEDIA_CONNECTION_LOST:
+        return "The stream's server went away";
     }
     if (status > 0)
         return std::strerror(status);

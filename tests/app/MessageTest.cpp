@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include <AppDefs.h>
@@ -373,11 +374,20 @@ TEST(MessageTest, PrintToStreamShowsEveryField)
     testing::internal::CaptureStdout();
     m.PrintToStream();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("'ldpi'"), std::string::npos) << out;
-    EXPECT_NE(out.find("name[0] = string(\"BasePack\""), std::string::npos) << out;
-    EXPECT_NE(out.find("which[0] = int32(1"), std::string::npos) << out;
-    EXPECT_NE(out.find("'in  '"), std::string::npos) << out;
-    EXPECT_NE(out.find("framerate[0] = int64(40000)"), std::string::npos) << out;
+    // Each code, and each field with its value, on a line of its own; the
+    // layout of a line is the kit's own.
+    auto shown = [&out](const std::string& first, const std::string& second) {
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(first) != std::string::npos && line.find(second) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shown("'ldpi'", "")) << out;
+    EXPECT_TRUE(shown("name", "\"BasePack\"")) << out;
+    EXPECT_TRUE(shown("which", "1")) << out;
+    EXPECT_TRUE(shown("nested", "'in  '")) << out;
+    EXPECT_TRUE(shown("framerate", "40000")) << out;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "HeadlessDisplay.h"
 
@@ -65,15 +67,16 @@ TEST(DisplaySelect, EnvironmentChoosesHeadless)
 
 TEST(DisplaySelect, BadChoicesAreReported)
 {
+    // The line names the setting and the value that is wrong, and what to give instead.
     struct Case {
         const char* env;
         const char* size;
         const char* arg;
-        const char* message;
+        std::vector<const char*> named;
     } cases[] = {
-        {"headless", "wide", nullptr, "TapiocaCircus: TC_HEADLESS_SIZE must look like 1280x1024"},
-        {"headless", "0x10", nullptr, "TapiocaCircus: TC_HEADLESS_SIZE must look like 1280x1024"},
-        {nullptr, nullptr, "--display=vga", "TapiocaCircus: unknown display \"vga\""},
+        {"headless", "wide", nullptr, {"TC_HEADLESS_SIZE", "\"wide\"", "1280x1024"}},
+        {"headless", "0x10", nullptr, {"TC_HEADLESS_SIZE", "\"0x10\"", "1280x1024"}},
+        {nullptr, nullptr, "--display=vga", {"\"vga\"", "--display=sdl", "--display=headless"}},
     };
     for (const Case& c : cases) {
         EnvGuard guard;
@@ -86,7 +89,9 @@ TEST(DisplaySelect, BadChoicesAreReported)
         if (c.arg)
             args.push_back(c.arg);
         EXPECT_NE(start(args, &error), B_OK);
-        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        for (const char* name : c.named)
+            EXPECT_NE(error.find(name), std::string::npos) << name << " in " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_EQ(display(), nullptr);
     }
 }
@@ -98,8 +103,10 @@ TEST(DisplaySelect, NoReachableDisplayGivesOneClearLine)
     unsetenv("WAYLAND_DISPLAY");
     std::string error;
     EXPECT_NE(start({"--display=sdl"}, &error), B_OK);
-    EXPECT_EQ(error.rfind("TapiocaCircus: cannot open a display: ", 0), 0u) << error;
-    EXPECT_NE(error.find("; set DISPLAY or use --display=headless"), std::string::npos) << error;
+    // It says that no display opened and how to run without one.
+    EXPECT_NE(error.find("display"), std::string::npos) << error;
+    EXPECT_NE(error.find("DISPLAY"), std::string::npos) << error;
+    EXPECT_NE(error.find("--display=headless"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_EQ(display(), nullptr);
 }

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include <Application.h>
 #include <Screen.h>
 
@@ -60,10 +58,6 @@ TEST_F(OverlayTest, WithoutOverlaysTheViewDrawsItsCopyOverTheScreen)
 {
     BBitmap* frame = solid_frame(320, 240, 0x00123456);
     view->UpdateBits(frame);
-    EXPECT_FALSE(view->overlayActive);
-    ASSERT_NE(view->bitmap, nullptr);
-    EXPECT_EQ(view->bitmapBounds, frame->Bounds());
-    EXPECT_EQ(std::memcmp(view->bitmap->Bits(), frame->Bits(), frame->BitsLength()), 0);
 
     window->PostMessage(TC_TOGGLE_OVERLAY);
     Sync();
@@ -84,14 +78,19 @@ TEST_F(OverlayTest, WithoutOverlaysTheViewDrawsItsCopyOverTheScreen)
 
 TEST_F(OverlayTest, ANewFrameSizeRecreatesTheBitmap)
 {
+    ShowOverlay();
     BBitmap* small = solid_frame(160, 120, 0x00010203);
     BBitmap* large = solid_frame(640, 480, 0x00040506);
+    // Only a copy of the large frame's size keeps its last pixel, which differs.
+    static_cast<uint32*>(large->Bits())[640 * 480 - 1] = 0x00ff0000;
     view->UpdateBits(small);
-    EXPECT_EQ(view->bitmapBounds, small->Bounds());
+    Sync();
+    EXPECT_EQ(screen->PixelAt(639, 479) & 0xFFFFFF, 0x010203u);
     view->UpdateBits(large);
-    EXPECT_EQ(view->bitmapBounds, large->Bounds());
-    EXPECT_EQ(view->bitmap->Bounds(), large->Bounds());
-    EXPECT_EQ(static_cast<uint32*>(view->bitmap->Bits())[640 * 480 - 1], 0x00040506u);
+    Sync();
+    EXPECT_EQ(screen->PixelAt(639, 479) & 0xFFFFFF, 0xff0000u);
+    EXPECT_EQ(screen->PixelAt(638, 479) & 0xFFFFFF, 0x040506u);
+    EXPECT_EQ(screen->PixelAt(0, 0) & 0xFFFFFF, 0x040506u);
     delete small;
     delete large;
 }

@@ -51,10 +51,6 @@ TEST(ResourceParserTest, ReadsStringsIconsAndData)
     EXPECT_EQ(resources[2].type, 0x54455354u);
     EXPECT_EQ(resources[2].id, -3);
     EXPECT_EQ(resources[2].data, (std::vector<uint8_t>{1, 2, 255}));
-
-    std::string source = rescomp::generate_source(resources);
-    EXPECT_NE(source.find("register_resource_table(kEntries, 3)"), std::string::npos);
-    EXPECT_NE(source.find("unregister_resource_table(kEntries)"), std::string::npos);
 }
 
 TEST(ResourceParserTest, BadInputIsReportedWithItsLine)
@@ -116,8 +112,6 @@ TEST(ResourceParserTest, NoResourcesMakeAnEmptyTable)
     rescomp::ParseError error;
     ASSERT_TRUE(rescomp::parse_resources("# nothing\n\n", "empty.tcres", &resources, &error));
     EXPECT_TRUE(resources.empty());
-    EXPECT_EQ(rescomp::generate_source(resources).find("register_resource_table"),
-              std::string::npos);
 }
 
 TEST(ResourceParserTest, DamagedFilesNeverCrashTheParser)

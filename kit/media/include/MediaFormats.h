@@ -78,3 +78,18 @@ struct media_format {
         char _reserved[128];
     } u;
 };
+
+// An encoder the kit writes with.
+struct media_codec_info {
+    char pretty_name[96];
+    char short_name[32]; // "libx264", "ffv1", "prores"
+    int32 id;            // the encoding, as in media_encoded_video_format::encoding
+    int32 sub_id;
+};
+
+// The encoders that can write frames of *input (raw or encoded video; zero
+// fields match anything) into a file of *fileFormat, one per call, *cookie
+// starting at 0; B_BAD_INDEX after the last. *output, if given, becomes the
+// encoded format to hand to BMediaFile::CreateTrack.
+status_t get_next_encoder(int32* cookie, const media_file_format* fileFormat, const media_format* input,
+                          media_format* output, media_codec_info* codec);

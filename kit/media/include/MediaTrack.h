@@ -1,5 +1,6 @@
 #pragma once
-// One stream of a movie file. Video tracks decode to B_RGB32 frames.
+// One stream of a movie file. Video tracks decode to B_RGB32 frames, and
+// written video tracks encode them.
 //
 // A track is used by one thread at a time. Frame numbers count frames in
 // presentation order from 0. Reads after a backward seek are served from a
@@ -24,6 +25,7 @@ namespace kit_private {
 struct MediaTrackState;
 struct MediaTrackAccess;
 struct MovieSource;
+class TrackEncoder;
 }
 
 class BMediaTrack {
@@ -74,6 +76,27 @@ public:
     // then left as it was. header may be null.
     status_t ReadFrames(void* buffer, int64* frameCount, media_header* header = nullptr);
 
+    // Writing (tracks made by BMediaFile::CreateTrack). The encoder's
+    // choices, made before CommitHeader: quality from 0 (smallest) to 1
+    // (best) where the bit rate is 0 (ProRes: its profile; FFV1 is lossless
+    // and takes no setting), and libx264's speed preset ("ultrafast" to
+    // "veryslow"; B_UNSUPPORTED for the others).
+    status_t SetQuality(float quality);
+    status_t GetQuality(float* quality) const;
+    status_t SetEncoderPreset(const char* preset);
+
+    // Copies one B_RGB32 frame (frameCount 1) in the format given to
+    // CreateTrack into the track's queue, and returns: nothing else happens
+    // on the caller's thread. info->start_time is the frame's time on the
+    // caller's clock (without info, one frame after the last taken); times
+    // must grow by a millisecond at least (else B_BAD_VALUE). When the queue
+    // is full, or while a stream is lost, the frame is dropped, counted, and
+    // B_WOULD_BLOCK returned; after writing failed, its status.
+    status_t WriteFrames(const void* data, int64 frameCount, media_encode_info* info = nullptr);
+    // Waits until every frame handed in so far has reached the encoder, for
+    // callers that may wait (an export faster than real time).
+    status_t Flush();
+
     BMediaTrack(const BMediaTrack&) = delete;
     BMediaTrack& operator=(const BMediaTrack&) = delete;
 
@@ -81,7 +104,10 @@ private:
     friend class BMediaFile;
     friend struct kit_private::MediaTrackAccess;
     BMediaTrack(std::shared_ptr<kit_private::MovieSource> source, int32 stream);
+    explicit BMediaTrack(std::shared_ptr<kit_private::TrackEncoder> encoder);
     ~BMediaTrack();
 
+    // One of the two: a track being read, or one being written.
     std::unique_ptr<kit_private::MediaTrackState> fState;
+    std::shared_ptr<kit_private::TrackEncoder> fEncoder;
 };

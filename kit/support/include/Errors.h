@@ -96,6 +96,9 @@ enum : int {
     B_MEDIA_NODE_BUSY,
     // A read past the last frame of a track.
     B_LAST_BUFFER_ERROR,
+    // A stream's far end could not be reached, or went away while it was written to.
+    B_MEDIA_CONNECTION_FAILED,
+    B_MEDIA_CONNECTION_LOST,
 };
 
 // Readable text of a status code (also accepts positive errno values).
