@@ -44,6 +44,8 @@ std::string Refusal(const entry_ref* ref, BMediaTrack* track, status_t status,
                    width, height, (long long)(track->MemoryNeeded() / kMegabyte),
                    (long long)(BMediaTrack::MemoryAllowed() / kMegabyte));
     default:
+        if (width == 0 || height == 0)
+            return Say(ref, "its video cannot be played.");
         return Say(ref, "its video (%u x %u pictures) cannot be played.", width, height);
     }
 }

@@ -90,11 +90,17 @@ TEST_F(HostileMovieTest, IntactClipsAreReadThroughTheProbe)
         {"vp9", "webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-g", "4"}},
         {"ffv1", "mkv", {"-c:v", "ffv1"}},
     };
+    // Widths of no multiple of 16, whose rows the converter wrote past.
+    const int sizes[][2] = {{64, 48}, {30, 18}, {50, 34}};
     for (const Case& c : cases) {
-        fuzz::ProbeResult result = Probe(MakeClip(c.name, c.extension, c.encoder, 64, 48));
-        EXPECT_EQ(result.openStatus, B_OK) << c.name;
-        EXPECT_GT(result.framesRead, 5) << c.name;
-        ExpectPromisesKept(result, c.name);
+        for (const auto& size : sizes) {
+            std::string what = std::string(c.name) + " " + std::to_string(size[0]);
+            fuzz::ProbeResult result =
+                Probe(MakeClip(c.name, c.extension, c.encoder, size[0], size[1]));
+            EXPECT_EQ(result.openStatus, B_OK) << what;
+            EXPECT_GT(result.framesRead, 5) << what;
+            ExpectPromisesKept(result, what.c_str());
+        }
     }
 }
 

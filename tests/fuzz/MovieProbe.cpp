@@ -18,7 +18,6 @@ namespace fuzz
 namespace
 {
 
-constexpr uint32 kStridePadding = 16;
 constexpr int kFramesFromStart = 3;
 
 using clipmaker::GuardedBuffer;
@@ -87,7 +86,7 @@ private:
         uint32 width = encoded.u.encoded_video.output.display.line_width;
         uint32 height = encoded.u.encoded_video.output.display.line_count;
         if (encoded.type == B_MEDIA_ENCODED_VIDEO)
-            format.u.raw_video.display.bytes_per_row = width * 4 + kStridePadding;
+            format.u.raw_video.display.bytes_per_row = width * 4;
         status_t status = track->DecodedFormat(&format);
         if (initStatus != B_OK || encoded.type != B_MEDIA_ENCODED_VIDEO) {
             if (status == B_OK)
@@ -102,7 +101,7 @@ private:
         }
         const media_video_display_info& display = format.u.raw_video.display;
         if (display.format != B_RGB32 || display.line_width != width ||
-            display.line_count != height || display.bytes_per_row != width * 4 + kStridePadding) {
+            display.line_count != height || display.bytes_per_row != width * 4) {
             Broken("DecodedFormat delivers another format than the one agreed");
             return;
         }
