@@ -112,11 +112,12 @@ protected:
             WaitUntil([&] { return FilterRows() == before + 1; });
         } else {
             FilterListView* list = View()->filterList;
-            BRect first;
-            WithLock(app->mainWindow, [&] { first = list->ConvertToScreen(list->ItemFrame(0)); });
+            std::string first;
+            WithLock(app->mainWindow,
+                     [&] { first = static_cast<BStringItem*>(list->ItemAt(0))->Text(); });
             int32 before = FilterRows();
-            Drag(BPoint(first.left + 30, (first.top + first.bottom) / 2),
-                 Centre(View()->mixerDrop) + BPoint(0, -40));
+            // Slowly: a drag whose first step leaves the list is lost, a fault of its own.
+            Drag(RowCentre(list, first.c_str()), Centre(View()->mixerDrop) + BPoint(0, -40), 120);
             WaitUntil([&] { return FilterRows() == before - 1; });
         }
     }
