@@ -24,6 +24,7 @@
 #include "ClipMaker.h"
 #include "MediaFile.h"
 #include "OS.h"
+#include "ResidentMemory.h"
 #include "VideoReader.h"
 #include "private/MediaMemory.h"
 #include "private/TrackStats.h"
@@ -93,27 +94,12 @@ struct Player {
 
 } // namespace
 
-// Resident memory of this process, in megabytes.
-double ResidentMB()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    char line[256];
-    double kb = 0;
-    while (status && std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            kb = std::atof(line + 6);
-    }
-    if (status)
-        std::fclose(status);
-    return kb / 1024;
-}
-
 // Two readers play the clip, one forwards and one backwards, for a while;
 // then both go; three times. Prints the resident memory before, while (with
 // what the media memory counts) and after.
 bool MemoryRoundTrip(const std::string& path)
 {
-    std::printf("resident before: %.0f MB\n", ResidentMB());
+    std::printf("resident before: %.0f MB\n", resident_megabytes());
     for (int round = 0; round < 3; round++) {
         double peak = 0;
         {
@@ -125,13 +111,14 @@ bool MemoryRoundTrip(const std::string& path)
             for (int i = 0; i < 400; i++) {
                 forward.Step();
                 backward.Step();
-                peak = std::max(peak, ResidentMB());
+                peak = std::max(peak, resident_megabytes());
             }
             std::printf("round %d: resident while playing %.0f MB (peak), media memory %.0f MB\n",
                         round + 1, peak,
                         kit_private::MediaMemory::Shared().HeldBytes() / 1048576.0);
         }
-        std::printf("round %d: resident after both went: %.0f MB\n", round + 1, ResidentMB());
+        std::printf("round %d: resident after both went: %.0f MB\n", round + 1,
+                    resident_megabytes());
     }
     return true;
 }

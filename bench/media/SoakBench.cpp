@@ -23,24 +23,11 @@
 #include "MainWindow.h"
 #include "PluginUIWindow.h"
 #include "ProgramTestSupport.h"
+#include "ResidentMemory.h"
 #include "private/MediaMemory.h"
 
 namespace
 {
-
-double ResidentMB()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    char line[256];
-    double kb = 0;
-    while (status && std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            kb = std::atof(line + 6);
-    }
-    if (status)
-        std::fclose(status);
-    return kb / 1024;
-}
 
 class Soak : public ProgramTest
 {
@@ -140,7 +127,7 @@ TEST_F(Soak, TwoSourcesPlayWhileTheChainChanges)
         clips.push_back(path);
     }
     std::printf("soak: %lld minutes; resident before any source: %.0f MB\n", (long long)minutes,
-                ResidentMB());
+                resident_megabytes());
     LoadLooper(0, clips);
     LoadLooper(1, clips);
     DragFromCatalogue("Alpha Mixer", Centre(View()->mixerDrop));
@@ -164,7 +151,7 @@ TEST_F(Soak, TwoSourcesPlayWhileTheChainChanges)
             Choose(0, (int32)(minute / 5) % 2, (int32)minute % 3);
         }
         std::printf("minute %3lld: resident %6.0f MB, media memory %5.0f MB, filters %d\n",
-                    (long long)minute, ResidentMB(),
+                    (long long)minute, resident_megabytes(),
                     kit_private::MediaMemory::Shared().HeldBytes() / 1048576.0, (int)FilterRows());
         std::fflush(stdout);
     }
