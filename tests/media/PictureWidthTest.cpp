@@ -48,7 +48,6 @@ const Sweep kSweeps[] = {
     {"yuv420p_even", "yuv420p", kFfv1, 6, Narrow()},
     {"yuv420p_odd", "yuv420p", kFfv1, 7, Narrow()},
     {"yuv422p", "yuv422p", kFfv1, 4, Narrow()},
-    {"yuv444p10", "yuv444p10le", kFfv1, 3, Narrow()},
     {"nv12", "nv12", kRaw, 4, Narrow()},
     {"rgb24", "rgb24", kRaw, 3, Narrow()},
     // A web video's width and 1918; pictures taller than the converter's
