@@ -4,15 +4,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "MediaFile.h"
 
 namespace
 {
 
-// A damaged start can take a few pictures before one decodes.
-constexpr int kTrialReads = 8;
 constexpr int64 kMegabyte = 1024 * 1024;
 
 std::string Say(const entry_ref* ref, const char* format, ...)
@@ -48,21 +45,6 @@ std::string Refusal(const entry_ref* ref, BMediaTrack* track, status_t status,
             return Say(ref, "its video cannot be played.");
         return Say(ref, "its video (%u x %u pictures) cannot be played.", width, height);
     }
-}
-
-// Whether one of the first pictures decodes.
-bool SomePictureDecodes(BMediaTrack* track, const media_format& format)
-{
-    uint32 bytesPerRow = format.u.raw_video.display.bytes_per_row;
-    uint32 rows = format.u.raw_video.display.line_count;
-    std::vector<uint8_t> picture((size_t)bytesPerRow * rows);
-    int64 reads = std::min<int64>(kTrialReads, track->CountFrames());
-    for (int64 i = 0; i < reads; i++) {
-        int64 count = 0;
-        if (track->ReadFrames(picture.data(), &count) == B_OK)
-            return true;
-    }
-    return false;
 }
 
 std::string Duration(int64 microseconds)
@@ -115,7 +97,7 @@ MovieFileCheck MovieFileCheck::Of(const entry_ref* ref)
             refusal = Refusal(ref, track, B_ERROR, format);
         } else if (count <= 0) {
             refusal = Say(ref, "it holds no pictures.");
-        } else if (!SomePictureDecodes(track, decoded)) {
+        } else if (track->CheckPictures() != B_OK) {
             refusal = Say(ref, "none of its first pictures can be decoded: the file is damaged.");
         } else {
             check.status = B_OK;

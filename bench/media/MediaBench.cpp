@@ -117,21 +117,36 @@ bool MemoryRoundTrip(const std::string& path)
                         round + 1, peak,
                         kit_private::MediaMemory::Shared().HeldBytes() / 1048576.0);
         }
+        // What they let go of goes back on a thread of the media memory's own.
+        kit_private::MediaMemory::Shared().WaitGivenBack();
         std::printf("round %d: resident after both went: %.0f MB\n", round + 1,
                     resident_megabytes());
     }
     return true;
 }
 
-// The whole clip forwards, once; false if it cannot be played.
+// The whole clip forwards, once; false if it cannot be played. Says how long
+// adding the file (which decodes a picture to check it), loading it and
+// playing it took.
 bool PlayForwards(const std::string& path)
 {
     Player player;
-    if (!player.Open(path))
+    size_t slash = path.rfind('/');
+    entry_ref ref(path.substr(0, slash).c_str(), path.substr(slash + 1).c_str());
+    double begin = Now();
+    if (player.reader.LoadFile(&ref) != B_OK)
         return false;
+    double added = Now();
+    if (!player.Load())
+        return false;
+    double loaded = Now();
     int64 frames = player.reader.fFrameCount;
     for (int64 i = 0; i < frames; i++)
         player.Step();
+    double played = Now();
+    std::printf("added in %.0f ms, loaded in %.0f ms, %lld frames played in %.0f ms\n",
+                (added - begin) * 1e3, (loaded - added) * 1e3, (long long)frames,
+                (played - loaded) * 1e3);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "private/MediaMemory.h"
 #include "private/MovieSource.h"
 #include "private/PictureConverter.h"
+#include "private/PicturePool.h"
 #include "private/TrackEncoder.h"
 #include "private/TrackStats.h"
 
@@ -84,6 +85,31 @@ status_t BMediaTrack::InitCheck() const
     if (fState->IsVideo() && MemoryNeeded() > MemoryAllowed())
         return B_NO_MEMORY;
     return B_OK;
+}
+
+status_t BMediaTrack::CheckPictures()
+{
+    status_t status = InitCheck();
+    if (status != B_OK)
+        return status;
+    if (!fState->IsVideo())
+        return B_MEDIA_BAD_FORMAT;
+    // A damaged start can take a few pictures before one decodes; a file
+    // whose pictures are all damaged is given up within that many packets.
+    constexpr int64 kTrialPackets = 32;
+    kit_private::PicturePool* pool = kit_private::PicturePool::Create();
+    status = B_BAD_DATA;
+    {
+        kit_private::VideoDecoder decoder(*fState->source, *fState->stream, *pool, 1);
+        decoder.LimitPackets(kTrialPackets);
+        AVFrame* picture = av_frame_alloc();
+        int64 number;
+        if (picture && decoder.SeekToGroup(-1) == B_OK && decoder.Next(picture, &number) == B_OK)
+            status = B_OK;
+        av_frame_free(&picture);
+    }
+    pool->Release();
+    return status;
 }
 
 int64 BMediaTrack::MemoryNeeded() const

@@ -108,6 +108,7 @@ TEST_F(MediaMemoryTest, TracksPlayingTogetherStayWithinTheBudgetAndGiveItBack)
     }
     EXPECT_LE(peak, budget);
     EXPECT_GT(peak, budget / 4);
+    MediaMemory::Shared().WaitGivenBack();
     EXPECT_EQ(MediaMemory::Shared().HeldBytes(), before);
 }
 

@@ -36,6 +36,12 @@ public:
     // B_NO_MEMORY for a video track that needs more than MemoryAllowed().
     status_t InitCheck() const;
 
+    // Whether a picture among the first of this video track decodes, as a
+    // player asks before it lists a file: B_OK, or B_BAD_DATA when none
+    // does. With one thread and nothing kept, so it is quick; the read
+    // position stays where it was.
+    status_t CheckPictures();
+
     // The least memory playing this video track takes, and the most one
     // track may take: half of TC_MEDIA_CACHE_MB, so that two can play.
     int64 MemoryNeeded() const;

@@ -31,6 +31,8 @@ public:
     // Without the lock: ends the job under way and the thread.
     ~AheadDecoder();
     void Stop();
+    // After Stop: lets go of the thread's decoder.
+    void CloseDecoder() { fDecoder.reset(); }
     AheadDecoder(const AheadDecoder&) = delete;
     AheadDecoder& operator=(const AheadDecoder&) = delete;
 

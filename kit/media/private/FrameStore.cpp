@@ -21,9 +21,13 @@ FrameStore::FrameStore(std::shared_ptr<MovieSource> source, const StreamInfo& st
 
 FrameStore::~FrameStore()
 {
-    // The other threads go first, so nothing refreshes what is given back here.
+    // The other threads go first, so nothing refreshes what is given back
+    // here, and the decoders' threads with them: memory unmapped while they
+    // live costs each of their processors a flush.
     fParked.reset();
     fAhead.Stop();
+    fAhead.CloseDecoder();
+    fDecoder.reset();
     av_frame_free(&fScratch);
     if (fReads >= 2)
         MediaMemory::Shared().LeaveSharing();

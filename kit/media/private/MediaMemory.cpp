@@ -1,6 +1,7 @@
 #include "private/MediaMemory.h"
 
 #include <algorithm>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
@@ -43,6 +44,17 @@ MediaMemory& MediaMemory::Shared()
 
 MediaMemory::MediaMemory() : fBudgetBytes(BudgetSetting()) {}
 
+MediaMemory::~MediaMemory()
+{
+    {
+        std::lock_guard<std::mutex> guard(fGoingLock);
+        fQuit.store(true);
+    }
+    fGoingChanged.notify_all();
+    if (fGiver.joinable())
+        fGiver.join();
+}
+
 void MediaMemory::ReadBudget()
 {
     fBudgetBytes.store(BudgetSetting(), std::memory_order_relaxed);
@@ -68,9 +80,44 @@ void MediaMemory::Unmap(void* memory, size_t bytes)
 {
     if (!memory)
         return;
-    size_t size = MappedSize(bytes);
-    munmap(memory, size);
-    fHeldBytes.fetch_sub((int64)size, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> guard(fGoingLock);
+        fGoing.emplace_back(memory, MappedSize(bytes));
+        if (!fGiver.joinable())
+            fGiver = std::thread(&MediaMemory::GiveBack, this);
+    }
+    fGoingChanged.notify_all();
+}
+
+void MediaMemory::GiveBack()
+{
+    pthread_setname_np(pthread_self(), "media give back");
+    std::unique_lock<std::mutex> lock(fGoingLock);
+    while (!fQuit.load()) {
+        if (fGoing.empty()) {
+            fGoingChanged.wait(lock);
+            continue;
+        }
+        std::vector<std::pair<void*, size_t>> going;
+        going.swap(fGoing);
+        fGiving = true;
+        lock.unlock();
+        for (const auto& [memory, size] : going) {
+            if (fQuit.load())
+                break;
+            munmap(memory, size);
+            fHeldBytes.fetch_sub((int64)size, std::memory_order_relaxed);
+        }
+        lock.lock();
+        fGiving = false;
+        fGoingChanged.notify_all();
+    }
+}
+
+void MediaMemory::WaitGivenBack()
+{
+    std::unique_lock<std::mutex> lock(fGoingLock);
+    fGoingChanged.wait(lock, [this] { return (fGoing.empty() && !fGiving) || fQuit.load(); });
 }
 
 void MediaMemory::JoinSharing()
@@ -105,10 +152,13 @@ int64 MediaMemory::CacheAllowance(int64 ownBytes, int64 decodingBytes) const
 
 int MediaMemory::DecoderThreads(int64 pictureBytes) const
 {
-    int cores = (int)std::max(std::thread::hardware_concurrency(), 1u);
+    // One more than the cores, as libavcodec chooses for itself: a thread
+    // waits for its input now and then.
+    static const int most =
+        std::min((int)std::max(std::thread::hardware_concurrency(), 1u) + 1, kMostThreads);
     int64 pictures = BudgetBytes() / kDecoderShare / std::max<int64>(pictureBytes, 1);
     int64 fitting = (pictures - kHeldPictures) / kPicturesPerThread;
-    return (int)std::clamp<int64>(fitting, 1, std::min(cores, kMostThreads));
+    return (int)std::clamp<int64>(fitting, 1, most);
 }
 
 int64 MediaMemory::DecoderBytes(int64 pictureBytes) const

@@ -11,7 +11,12 @@
 // that could not play within half the budget is refused.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "SupportDefs.h"
 
@@ -31,7 +36,13 @@ public:
 
     // Zeroed memory of at least bytes, counted until Unmap; null if none.
     void* Map(size_t bytes);
+    // Gives memory back on a thread of the media memory's own: unmapping a
+    // clip's pictures takes a good part of a second, which the thread
+    // letting go of them (a settings view changing clips, under the frame
+    // lock) does not wait for. It is counted until then.
     void Unmap(void* memory, size_t bytes);
+    // Waits until everything let go of before the call is given back.
+    void WaitGivenBack();
     static size_t MappedSize(size_t bytes);
 
     // A frame store that plays takes part in sharing the room for frames.
@@ -58,11 +69,21 @@ public:
 
 private:
     MediaMemory();
+    ~MediaMemory();
+    void GiveBack();
 
     std::atomic<int64> fBudgetBytes;
     std::atomic<int64> fHeldBytes{0};
     std::atomic<int64> fReservedBytes{0};
     std::atomic<int32> fSharing{0};
+
+    std::mutex fGoingLock;
+    std::condition_variable fGoingChanged;
+    std::vector<std::pair<void*, size_t>> fGoing;
+    bool fGiving = false;
+    // At the program's end what is still to be given back goes with it.
+    std::atomic<bool> fQuit{false};
+    std::thread fGiver;
 };
 
 } // namespace kit_private

@@ -22,8 +22,8 @@ int64 FrameBytes(const AVFrame* frame)
 }
 
 VideoDecoder::VideoDecoder(const MovieSource& source, const StreamInfo& stream,
-                           PicturePool& pictures)
-    : fSource(source), fStream(stream), fPictures(pictures)
+                           PicturePool& pictures, int threads)
+    : fSource(source), fStream(stream), fPictures(pictures), fThreads(threads)
 {
 }
 
@@ -64,7 +64,8 @@ status_t VideoDecoder::Open()
         return codec ? B_NO_MEMORY : B_MEDIA_NO_HANDLER;
     }
     fCodec->pkt_timebase = fStream.timeBase;
-    fCodec->thread_count = MediaMemory::Shared().DecoderThreads(fStream.PictureBytes());
+    fCodec->thread_count =
+        fThreads > 0 ? fThreads : MediaMemory::Shared().DecoderThreads(fStream.PictureBytes());
     fPictures.Serve(fCodec);
     fServed = true;
     if (avcodec_open2(fCodec, codec, nullptr) < 0) {
@@ -116,6 +117,7 @@ status_t VideoDecoder::SeekToGroup(int64 groupStart)
         else
             groupStart = -1;
     }
+    fPacketsWithoutFrame = 0;
     fFirstWanted = std::max<int64>(groupStart, 0);
     fLastFrame = fFirstWanted - 1;
     fPositioned = true;
@@ -131,6 +133,7 @@ status_t VideoDecoder::Next(AVFrame* out, int64* frame)
         int error = avcodec_receive_frame(fCodec, out);
         if (error >= 0) {
             fDecodedCount++;
+            fPacketsWithoutFrame = 0;
             int64_t ts = out->best_effort_timestamp;
             if (ts == AV_NOPTS_VALUE)
                 ts = out->pts;
@@ -164,6 +167,10 @@ status_t VideoDecoder::Next(AVFrame* out, int64* frame)
         if (fPacket->stream_index == fStream.index && !(fPacket->flags & AV_PKT_FLAG_DISCARD)) {
             // Damaged packets are skipped; the decoder resynchronises at the next one.
             avcodec_send_packet(fCodec, fPacket);
+            if (++fPacketsWithoutFrame > fPacketLimit) {
+                av_packet_unref(fPacket);
+                return B_BAD_DATA;
+            }
         }
         av_packet_unref(fPacket);
     }

@@ -16,8 +16,10 @@ int64 FrameBytes(const AVFrame* frame);
 
 class VideoDecoder {
 public:
-    // Decodes into pictures from pictures, which it holds while it is open.
-    VideoDecoder(const MovieSource& source, const StreamInfo& stream, PicturePool& pictures);
+    // Decodes into pictures from pictures, which it holds while it is open,
+    // with as many threads as the media memory allows, or with threads.
+    VideoDecoder(const MovieSource& source, const StreamInfo& stream, PicturePool& pictures,
+                 int threads = 0);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -33,6 +35,9 @@ public:
     // The number the next frame will probably have, or -1 before the first seek.
     int64 ExpectedNext() const { return fPositioned ? fLastFrame + 1 : -1; }
     int64 DecodedCount() const { return fDecodedCount; }
+    // Next gives up with B_BAD_DATA once this many of the stream's packets
+    // went to the decoder since the last seek without a frame coming out.
+    void LimitPackets(int64 packets) { fPacketLimit = packets; }
 
 private:
     status_t Open();
@@ -54,6 +59,9 @@ private:
     int64 fLastFrame = -1;
     int64 fFirstWanted = 0;
     int64 fDecodedCount = 0;
+    int fThreads;
+    int64 fPacketLimit = INT64_MAX;
+    int64 fPacketsWithoutFrame = 0;
 };
 
 } // namespace kit_private
