@@ -27,22 +27,10 @@ BBitmap* copy_bitmap(const BBitmap* source, bool acceptsViews)
 
 DropView::DropView(BRect frame, const char* name, BBitmap* icon, uint32 dropCode, int32 type,
                    int32 which)
-    : BView(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
-      icon(icon),
-      darkIcon(nullptr),
-      uiButton(nullptr),
-      hotRect(Bounds().InsetByCopy(1, 1)),
-      downPoint(0, 0),
-      dropCode(dropCode),
-      which(which),
-      type(type),
-      highlighted(false),
-      occupied(false),
-      loadPending(false),
-      tracking(false),
-      draggingOut(false),
-      highlightColor{255, 0, 0, 255},
-      loadTimer(nullptr)
+    : BView(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW), icon(icon), darkIcon(nullptr),
+      uiButton(nullptr), hotRect(Bounds().InsetByCopy(1, 1)), downPoint(0, 0), dropCode(dropCode),
+      which(which), type(type), highlighted(false), occupied(false), loadPending(false),
+      tracking(false), draggingOut(false), highlightColor{255, 0, 0, 255}
 {
     SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
     MakeDarkIcon(icon);
@@ -50,7 +38,6 @@ DropView::DropView(BRect frame, const char* name, BBitmap* icon, uint32 dropCode
 
 DropView::~DropView()
 {
-    delete loadTimer;
     delete icon;
     delete darkIcon;
 }
@@ -89,8 +76,7 @@ void DropView::ToggleOccupant(bool occupant)
     occupied = occupant;
     if (occupant) {
         loadPending = false;
-        delete loadTimer;
-        loadTimer = nullptr;
+        loadTimer.reset();
     }
     if (uiButton != nullptr)
         uiButton->SetEnabled(occupant);
@@ -174,8 +160,7 @@ void DropView::MouseUp(BPoint)
 void DropView::MessageReceived(BMessage* message)
 {
     if (message->what == kLoadTimedOut) {
-        delete loadTimer;
-        loadTimer = nullptr;
+        loadTimer.reset();
         loadPending = false;
         return;
     }
@@ -189,6 +174,6 @@ void DropView::MessageReceived(BMessage* message)
     static_cast<MainWindow*>(Window())->PluginDropped(message);
     loadPending = true;
     BMessage timedOut(kLoadTimedOut);
-    delete loadTimer;
-    loadTimer = new BMessageRunner(BMessenger(this), &timedOut, kLoadPendingTimeoutUs, 1);
+    loadTimer =
+        std::make_unique<BMessageRunner>(BMessenger(this), &timedOut, kLoadPendingTimeoutUs, 1);
 }

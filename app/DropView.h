@@ -2,11 +2,13 @@
 // One slot of the patch bay: takes drops of its kind of plug-in and lets the
 // user drag the occupant out to unload it.
 
+#include <memory>
+
+#include <MessageRunner.h>
 #include <View.h>
 
 class BBitmap;
 class BButton;
-class BMessageRunner;
 
 class DropView : public BView {
 public:
@@ -39,8 +41,8 @@ public:
     bool draggingOut;
     rgb_color highlightColor;
     // A failed load sends no notice: after this long a pending slot takes
-    // drops again.
-    BMessageRunner* loadTimer;
+    // drops again (the plug-in manager still makes no second instance).
+    std::unique_ptr<BMessageRunner> loadTimer;
 };
 
 constexpr bigtime_t kLoadPendingTimeoutUs = 2000000;

@@ -9,9 +9,10 @@
 
 namespace {
 
+// Null once the list has left the patch bay (as it does while the window closes).
 MainWindow* main_window(BView* view)
 {
-    return static_cast<MainWindow*>(view->Window());
+    return dynamic_cast<MainWindow*>(view->Window());
 }
 
 } // namespace
@@ -61,8 +62,11 @@ void FilterListView::SetUIButton(BButton* button)
 
 void FilterListView::HideFilterUI()
 {
+    MainWindow* window = main_window(this);
+    if (window == nullptr)
+        return;
     BMessage hide(TC_UNLOAD_UI);
-    main_window(this)->UnloadPluginUI(TC_FILTER_PLUGIN, selectedIndex, hide);
+    window->UnloadPluginUI(TC_FILTER_PLUGIN, selectedIndex, hide);
 }
 
 void FilterListView::InvalidateMark()

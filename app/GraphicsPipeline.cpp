@@ -1,15 +1,13 @@
 #include "GraphicsPipeline.h"
 
+#include <algorithm>
+
 #include <Bitmap.h>
 #include <Message.h>
 #include <MessageRunner.h>
 #include <TCMessages.h>
 
-namespace {
-
-int32 slot_of(int32 which) { return which != 0 ? 1 : 0; }
-
-} // namespace
+#include "SourceSlot.h"
 
 GraphicsPipeline::GraphicsPipeline(clock_func clock)
     : BLooper("Graphics Pipeline", B_DISPLAY_PRIORITY, 100),
@@ -229,11 +227,7 @@ void GraphicsPipeline::SendOutputFrame()
 {
     if (outputMessenger == nullptr)
         return;
-    bool known = false;
-    for (const BMessenger& target : fDrawTargets)
-        known = known || target == *outputMessenger;
-    if (!known)
-        fDrawTargets.push_back(*outputMessenger);
+    fRetired.Sent(*outputMessenger);
     BMessage draw(TC_DRAW);
     draw.AddPointer("bitmap", outputBitmap);
     outputMessenger->SendMessage(&draw, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
@@ -289,71 +283,116 @@ void GraphicsPipeline::AdjustOutputSize()
 
 void GraphicsPipeline::RetireOutputBitmap()
 {
-    for (const BMessenger& target : fDrawTargets) {
-        BMessage fence(kDrawFence);
-        BMessage answer;
-        target.SendMessage(&fence, &answer, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT);
-    }
-    fDrawTargets.clear();
-    delete outputBitmap;
+    fRetired.Retire(outputBitmap);
     outputBitmap = nullptr;
+    fRetired.Collect();
 }
 
+// "from" and "to" are rows of the patch bay's list, which no longer shows
+// filters claimed for unloading.
 void GraphicsPipeline::MoveFilter(int32 from, int32 to)
 {
-    int32 count = filters.CountItems();
-    if (from < 0 || from >= count || to < 0 || to >= count)
-        return;
     std::lock_guard<std::mutex> guard(fSlotLock);
-    filters.MoveItem(from, to);
+    const int32 fromIndex = FilterIndexOfRow(from);
+    const int32 toIndex = FilterIndexOfRow(to);
+    if (fromIndex < 0 || toIndex < 0)
+        return;
+    filters.MoveItem(fromIndex, toIndex);
 }
 
 void GraphicsPipeline::UnloadPlugin(void* plugin, int32 type)
 {
     if (plugin == nullptr)
         return;
-    std::lock_guard<std::mutex> guard(fSlotLock);
+    bool sourceLeft = false;
+    {
+        std::lock_guard<std::mutex> guard(fSlotLock);
+        std::erase(fClaimed, plugin);
+        switch (type) {
+        case TC_SOURCE_PLUGIN: {
+            int32 slot = plugin == sources[0] ? 0 : plugin == sources[1] ? 1 : -1;
+            if (slot >= 0) {
+                sources[slot] = nullptr;
+                sourceReady[slot] = false;
+                sourceRect[slot] = BRect(0, 0, -1, -1);
+                sourceLeft = true;
+            }
+            if (!sourceReady[0] && !sourceReady[1])
+                SetTimerInterval(kIdleIntervalUs);
+            break;
+        }
+        case TC_MIXER_PLUGIN:
+            // Only the installed mixer is dropped; a stale request leaves a newer one alone.
+            if (plugin == mixer) {
+                mixer = nullptr;
+                SetTimerInterval(kIdleIntervalUs);
+            }
+            break;
+        case TC_FILTER_PLUGIN:
+            filters.RemoveItem(plugin);
+            break;
+        case TC_OUTPUT_PLUGIN:
+            if (plugin == output)
+                output = nullptr;
+            break;
+        }
+    }
+    // The source that is left decides the output size now, as when a size
+    // changes; with none left the bitmap stays as it is.
+    if (sourceLeft)
+        AdjustOutputSize();
+}
+
+bool GraphicsPipeline::Claimed(void* plugin) const
+{
+    return std::find(fClaimed.begin(), fClaimed.end(), plugin) != fClaimed.end();
+}
+
+int32 GraphicsPipeline::FilterIndexOfRow(int32 row) const
+{
+    if (row < 0)
+        return -1;
+    for (int32 i = 0; i < filters.CountItems(); i++) {
+        if (Claimed(filters.ItemAt(i)))
+            continue;
+        if (row-- == 0)
+            return i;
+    }
+    return -1;
+}
+
+void* GraphicsPipeline::Resolve(int32 type, int32 which) const
+{
+    void* instance = nullptr;
     switch (type) {
-    case TC_SOURCE_PLUGIN: {
-        int32 slot = plugin == sources[0] ? 0 : plugin == sources[1] ? 1 : -1;
-        if (slot >= 0) {
-            sources[slot] = nullptr;
-            sourceReady[slot] = false;
-            sourceRect[slot] = BRect(0, 0, -1, -1);
-        }
-        if (!sourceReady[0] && !sourceReady[1])
-            SetTimerInterval(kIdleIntervalUs);
+    case TC_SOURCE_PLUGIN:
+        instance = sources[slot_of(which)];
         break;
-    }
     case TC_MIXER_PLUGIN:
-        // Only the installed mixer is dropped; a stale request leaves a newer one alone.
-        if (plugin == mixer) {
-            mixer = nullptr;
-            SetTimerInterval(kIdleIntervalUs);
-        }
+        instance = mixer;
         break;
-    case TC_FILTER_PLUGIN:
-        filters.RemoveItem(plugin);
-        break;
+    case TC_FILTER_PLUGIN: {
+        const int32 index = FilterIndexOfRow(which);
+        return index >= 0 ? filters.ItemAt(index) : nullptr;
+    }
     case TC_OUTPUT_PLUGIN:
-        if (plugin == output)
-            output = nullptr;
+        instance = output;
         break;
     }
+    return instance != nullptr && !Claimed(instance) ? instance : nullptr;
 }
 
 void* GraphicsPipeline::InstanceAt(int32 type, int32 which) const
 {
     std::lock_guard<std::mutex> guard(fSlotLock);
-    switch (type) {
-    case TC_SOURCE_PLUGIN:
-        return sources[slot_of(which)];
-    case TC_MIXER_PLUGIN:
-        return mixer;
-    case TC_FILTER_PLUGIN:
-        return which >= 0 && which < filters.CountItems() ? filters.ItemAt(which) : nullptr;
-    case TC_OUTPUT_PLUGIN:
-        return output;
-    }
-    return nullptr;
+    return Resolve(type, which);
+}
+
+void* GraphicsPipeline::ClaimForUnload(int32 type, int32 which)
+{
+    std::lock_guard<std::mutex> guard(fSlotLock);
+    void* instance = Resolve(type, which);
+    if (instance != nullptr)
+        fClaimed.push_back(instance);
+    return instance;
 }

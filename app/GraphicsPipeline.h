@@ -3,16 +3,13 @@
 // mixer, an ordered filter chain and an output, fed by a repeating frame timer.
 //
 // Only the looper thread changes the members below; they are public so the
-// application and tests can look, but other threads must use InstanceAt.
+// application and tests can look, but other threads must use InstanceAt and
+// ClaimForUnload.
 //
-// Lifetime of the output bitmap: every 'draw' sent to a window carries a plain
-// pointer to outputBitmap. Before that bitmap is deleted (on a size change or
-// in the destructor) the pipeline sends every window that was given it a
-// kDrawFence message and waits for the answer. A window handles its messages
-// in order, so once the fence is answered (or dropped unanswered, which the
-// kit reports as a reply too) no earlier 'draw' that points at the old bitmap
-// is still queued. A window therefore needs no code of its own for this; it
-// must only not keep the pointer after handling a 'draw'.
+// Every 'draw' sent to a window carries a plain pointer to outputBitmap. A
+// bitmap that is replaced (on a size change or in the destructor) is retired
+// as TC_DRAW says: deleted only once every window that was sent it has
+// handled everything queued before, so no window ever reads a deleted one.
 
 #include <mutex>
 #include <vector>
@@ -22,6 +19,7 @@
 #include <Messenger.h>
 #include <OS.h>
 #include <Rect.h>
+#include <RetiredFrames.h>
 #include <TCPlugin.h>
 
 class BBitmap;
@@ -31,8 +29,6 @@ class GraphicsPipeline : public BLooper {
 public:
     typedef bigtime_t (*clock_func)();
 
-    // Sent, and waited for, before an output bitmap that windows were shown is deleted.
-    static constexpr uint32 kDrawFence = 'dfnc';
     // A timer never gets a shorter interval: a source whose next frame is
     // already due (or unknown, 0) would otherwise ask for zero or less.
     static constexpr bigtime_t kMinTimerIntervalUs = 1000;
@@ -58,7 +54,13 @@ public:
     // Safe from any thread: the installed instance of a type (1 to 4) in slot
     // `which` (a source slot, non-zero meaning 1, or a filter position); null
     // for an empty slot, a position past the chain or an unknown type.
+    // Instances claimed for unloading are left out, as the patch bay has
+    // already taken them away: filter positions count the others only.
     void* InstanceAt(int32 type, int32 which) const;
+    // The same, and the instance found is claimed: it is never found again,
+    // so two requests can never resolve to one instance. The claim ends when
+    // the instance is dropped ('ulpi').
+    void* ClaimForUnload(int32 type, int32 which);
 
     // Whole milliseconds: a remainder above 500 rounds up, 500 and below down.
     static bigtime_t RoundToMs(bigtime_t us);
@@ -82,11 +84,17 @@ private:
     void SetTimerInterval(bigtime_t interval);
     void SendOutputFrame();
     void RetireOutputBitmap();
+    // Under fSlotLock: the instance the patch bay means by (type, which).
+    void* Resolve(int32 type, int32 which) const;
+    bool Claimed(void* plugin) const;
+    // Under fSlotLock: the index in `filters` of the filter the patch bay
+    // shows at `row`, or -1.
+    int32 FilterIndexOfRow(int32 row) const;
 
     clock_func fClock;
-    // Guards the slot members against InstanceAt; the looper thread reads
-    // them without it because it is their only writer.
+    // Guards the slot members and fClaimed against other threads; the looper
+    // thread reads the slots without it because it is their only writer.
     mutable std::mutex fSlotLock;
-    // Windows that were sent a 'draw' of the current outputBitmap.
-    std::vector<BMessenger> fDrawTargets;
+    std::vector<void*> fClaimed;
+    RetiredFrames fRetired;
 };

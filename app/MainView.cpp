@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <Bitmap.h>
 #include <Box.h>
 #include <Button.h>
@@ -13,6 +15,7 @@
 #include "FilterListView.h"
 #include "Icons.h"
 #include "MainWindow.h"
+#include "SourceSlot.h"
 
 namespace {
 
@@ -160,9 +163,10 @@ DropView* MainWindow::MainView::AddSlot(BBox* box, int32 iconId, const char* nam
 
 void MainWindow::MainView::AttachedToWindow()
 {
-    BBitmap* startBitmap = make_button_bitmap(kStartImageBits);
-    BBitmap* stopBitmap = make_button_bitmap(kStopImageBits);
+    const std::unique_ptr<BBitmap> startBitmap(make_button_bitmap(kStartImageBits));
+    const std::unique_ptr<BBitmap> stopBitmap(make_button_bitmap(kStopImageBits));
 
+    // The buttons keep copies of the pictures they are given.
     auto record = [this](BBitmap* bitmap, bool faded) {
         BeginPicture(new BPicture);
         DrawBitmap(bitmap, BPoint(0, 0));
@@ -173,12 +177,12 @@ void MainWindow::MainView::AttachedToWindow()
             SetDrawingMode(B_OP_COPY);
             SetHighColor(0, 0, 0, 255);
         }
-        return EndPicture();
+        return std::unique_ptr<BPicture>(EndPicture());
     };
-    BPicture* startPlain = record(startBitmap, false);
-    BPicture* startFaded = record(startBitmap, true);
-    BPicture* stopPlain = record(stopBitmap, false);
-    BPicture* stopFaded = record(stopBitmap, true);
+    const std::unique_ptr<BPicture> startPlain = record(startBitmap.get(), false);
+    const std::unique_ptr<BPicture> startFaded = record(startBitmap.get(), true);
+    const std::unique_ptr<BPicture> stopPlain = record(stopBitmap.get(), false);
+    const std::unique_ptr<BPicture> stopFaded = record(stopBitmap.get(), true);
 
     auto makeButton = [](BView* box, BPoint where, const char* name, BPicture* plain,
                          BPicture* faded, uint32 command, int32 which) {
@@ -188,20 +192,19 @@ void MainWindow::MainView::AttachedToWindow()
             BRect(0, 0, 9, 9).OffsetToCopy(where), name, faded, plain, message,
             B_TWO_STATE_BUTTON, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
         box->AddChild(button);
-        // The button keeps copies of the pictures it is given.
         button->SetDisabledOn(faded);
         button->SetDisabledOff(faded);
         return button;
     };
     BView* box1 = FindView("source1box");
     BView* box2 = FindView("source2box");
-    start1Button = makeButton(box1, BPoint(45, 15), "start1", startPlain, startFaded,
+    start1Button = makeButton(box1, BPoint(45, 15), "start1", startPlain.get(), startFaded.get(),
                               TC_START_SOURCE, 0);
-    stop1Button = makeButton(box1, BPoint(55, 15), "stop1", stopPlain, stopFaded,
+    stop1Button = makeButton(box1, BPoint(55, 15), "stop1", stopPlain.get(), stopFaded.get(),
                              TC_STOP_SOURCE, 0);
-    start2Button = makeButton(box2, BPoint(45, 15), "start2", startPlain, startFaded,
+    start2Button = makeButton(box2, BPoint(45, 15), "start2", startPlain.get(), startFaded.get(),
                               TC_START_SOURCE, 1);
-    stop2Button = makeButton(box2, BPoint(55, 15), "stop2", stopPlain, stopFaded,
+    stop2Button = makeButton(box2, BPoint(55, 15), "stop2", stopPlain.get(), stopFaded.get(),
                              TC_STOP_SOURCE, 1);
     for (BPictureButton* button : {start1Button, start2Button})
         button->SetValue(0);
@@ -212,12 +215,6 @@ void MainWindow::MainView::AttachedToWindow()
 
     SetDrawingMode(B_OP_COPY);
     SetHighColor(0, 0, 0, 255);
-    delete startPlain;
-    delete startFaded;
-    delete stopPlain;
-    delete stopFaded;
-    delete startBitmap;
-    delete stopBitmap;
 }
 
 void MainWindow::MainView::Draw(BRect)
@@ -241,7 +238,7 @@ void MainWindow::MainView::PluginLoaded(const char* desc, int32 type, int32 whic
 {
     switch (type) {
     case TC_SOURCE_PLUGIN: {
-        const int32 slot = which == 0 ? 0 : 1;
+        const int32 slot = slot_of(which);
         sourceDrops[slot]->ToggleOccupant(true);
         BPictureButton* start = slot == 0 ? start1Button : start2Button;
         BPictureButton* stop = slot == 0 ? stop1Button : stop2Button;

@@ -13,6 +13,7 @@
 #include "AppResStrings.h"
 #include "FilterListView.h"
 #include "PluginUIWindow.h"
+#include "SourceSlot.h"
 
 MainWindow::MainWindow(BRect frame, const char* title)
     : BWindow(frame, title, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
@@ -57,7 +58,13 @@ MainWindow::MainWindow(BRect frame, const char* title)
     Show();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The slots and the filter list call into this window, even as they are
+    // emptied: they go while the window is still whole.
+    mainView->RemoveSelf();
+    delete mainView;
+}
 
 void MainWindow::Register()
 {
@@ -66,7 +73,7 @@ void MainWindow::Register()
 
 void MainWindow::Unregister()
 {
-    be_app->PostMessage(TC_WINDOW_SUBTRACTED);
+    be_app_messenger.SendMessage(TC_WINDOW_SUBTRACTED);
 }
 
 void MainWindow::MakePluginUIWindows()
@@ -85,7 +92,8 @@ void MainWindow::MakePluginUIWindows()
 BMessenger MainWindow::UIWindowFor(int32 type, int32 which) const
 {
     switch (type) {
-    case TC_SOURCE_PLUGIN: return fUIWindowMessengers[which == 0 ? 0 : 1];
+    case TC_SOURCE_PLUGIN:
+        return fUIWindowMessengers[slot_of(which)];
     case TC_MIXER_PLUGIN: return fUIWindowMessengers[2];
     case TC_FILTER_PLUGIN: return fUIWindowMessengers[3];
     case TC_OUTPUT_PLUGIN: return fUIWindowMessengers[4];
@@ -102,7 +110,7 @@ void MainWindow::PluginDropped(BMessage* message)
     case TC_OUTPUT_DRAG: message->AddInt32("type", TC_OUTPUT_PLUGIN); break;
     }
     message->what = TC_LOAD_PLUGIN;
-    be_app->PostMessage(message);
+    be_app_messenger.SendMessage(message);
 }
 
 void MainWindow::UnloadPlugin(int32 type, int32 which)
@@ -112,8 +120,9 @@ void MainWindow::UnloadPlugin(int32 type, int32 which)
     message.AddInt32("which", which);
     message.AddInt32("kill", 1);
     if (type == TC_SOURCE_PLUGIN) {
-        BPictureButton* start = which == 0 ? mainView->start1Button : mainView->start2Button;
-        BPictureButton* stop = which == 0 ? mainView->stop1Button : mainView->stop2Button;
+        BPictureButton* start;
+        BPictureButton* stop;
+        SourceButtons(which, &start, &stop);
         start->SetEnabled(false);
         stop->SetEnabled(false);
     }
@@ -122,7 +131,7 @@ void MainWindow::UnloadPlugin(int32 type, int32 which)
 
 void MainWindow::UnloadPluginUI(int32 type, int32 which, BMessage& message)
 {
-    UIWindowFor(type, which).SendMessage(&message, static_cast<BHandler*>(nullptr), 0);
+    UIWindowFor(type, which).SendMessage(&message);
 }
 
 void MainWindow::MoveFilterPlugin(int32 from, int32 to)
@@ -130,13 +139,21 @@ void MainWindow::MoveFilterPlugin(int32 from, int32 to)
     BMessage message(TC_FILTER_MOVED);
     message.AddInt32("from", from);
     message.AddInt32("to", to);
-    be_app->PostMessage(&message);
+    be_app_messenger.SendMessage(&message);
+}
+
+void MainWindow::SourceButtons(int32 which, BPictureButton** start, BPictureButton** stop) const
+{
+    const bool first = slot_of(which) == 0;
+    *start = first ? mainView->start1Button : mainView->start2Button;
+    *stop = first ? mainView->stop1Button : mainView->stop2Button;
 }
 
 void MainWindow::SetSourceButtons(int32 which, int32 startValue, int32 stopValue)
 {
-    BPictureButton* start = which == 0 ? mainView->start1Button : mainView->start2Button;
-    BPictureButton* stop = which == 0 ? mainView->stop1Button : mainView->stop2Button;
+    BPictureButton* start;
+    BPictureButton* stop;
+    SourceButtons(which, &start, &stop);
     start->SetValue(startValue);
     stop->SetValue(stopValue);
 }
@@ -158,7 +175,7 @@ void MainWindow::ShowPluginUI(BMessage* request)
     if (reply.FindPointer("view", &view) != B_OK || view == nullptr)
         return;
     reply.what = TC_LOAD_UI;
-    UIWindowFor(type, which).SendMessage(&reply, static_cast<BHandler*>(nullptr), 0);
+    UIWindowFor(type, which).SendMessage(&reply);
 }
 
 void MainWindow::MessageReceived(BMessage* message)
@@ -181,7 +198,7 @@ void MainWindow::MessageReceived(BMessage* message)
             const bool start = message->what == TC_START_SOURCE;
             SetSourceButtons(which, start ? 0 : 1, start ? 1 : 0);
         }
-        be_app->PostMessage(message);
+        be_app_messenger.SendMessage(message);
         break;
     }
     case TC_GET_UI:
@@ -201,14 +218,14 @@ void MainWindow::MessageReceived(BMessage* message)
         } else {
             item->SetMarked(true);
         }
-        be_app->PostMessage(&forward);
+        be_app_messenger.SendMessage(&forward);
         break;
     }
     case TC_APP_IS_QUITTING: {
         quitting = true;
         BMessage quit(TC_APP_IS_QUITTING);
         for (const BMessenger& window : fUIWindowMessengers)
-            window.SendMessage(&quit, static_cast<BHandler*>(nullptr), 0);
+            window.SendMessage(&quit);
         PostMessage(B_QUIT_REQUESTED);
         BWindow::MessageReceived(message);
         break;
@@ -221,7 +238,7 @@ void MainWindow::MessageReceived(BMessage* message)
 bool MainWindow::QuitRequested()
 {
     if (!quitting) {
-        be_app->PostMessage(B_QUIT_REQUESTED);
+        be_app_messenger.SendMessage(B_QUIT_REQUESTED);
         return false;
     }
     Unregister();

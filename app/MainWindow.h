@@ -71,5 +71,6 @@ private:
     // to after that window has quit.
     BMessenger UIWindowFor(int32 type, int32 which) const;
     void ShowPluginUI(BMessage* request);
+    void SourceButtons(int32 which, BPictureButton** start, BPictureButton** stop) const;
     void SetSourceButtons(int32 which, int32 startValue, int32 stopValue);
 };

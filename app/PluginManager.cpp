@@ -9,8 +9,10 @@
 #include <Entry.h>
 #include <Message.h>
 #include <Path.h>
+#include <RetiredFrames.h>
 #include <TCMessages.h>
 
+#include "SourceSlot.h"
 #include "SourceThread.h"
 
 namespace {
@@ -22,8 +24,6 @@ char* copy_name(const char* name)
     memcpy(copy, name, length + 1);
     return copy;
 }
-
-int32 slot_of(int32 which) { return which != 0 ? 1 : 0; }
 
 BString default_add_on_directory()
 {
@@ -63,17 +63,11 @@ void delete_record(void* plugin, int32 type)
 
 PluginManager::PluginManager(int32 sourceThread0, int32 sourceThread1, BMessenger* pipeline,
                              const char* addOnDirectory, BLooper* application)
-    : BLooper("Plugin Manager", B_NORMAL_PRIORITY, 100),
-      pipelineMessenger(pipeline),
-      outputMessenger(nullptr),
-      sourceThreadIds{sourceThread0, sourceThread1},
-      sourceCatalogue(new BMessage()),
-      mixerCatalogue(new BMessage()),
-      filterCatalogue(new BMessage()),
-      outputCatalogue(new BMessage()),
-      libraries(10),
-      instances(20),
-      fApplication(application)
+    : BLooper("Plugin Manager", B_NORMAL_PRIORITY, 100), pipelineMessenger(pipeline),
+      outputMessenger(nullptr), sourceThreadIds{sourceThread0, sourceThread1},
+      sourceCatalogue(new BMessage()), mixerCatalogue(new BMessage()),
+      filterCatalogue(new BMessage()), outputCatalogue(new BMessage()), libraries(10),
+      instances(20), fApplication(application), fNotices(this)
 {
     if (addOnDirectory != nullptr)
         this->addOnDirectory = addOnDirectory;
@@ -117,6 +111,9 @@ void PluginManager::MessageReceived(BMessage* message)
         break;
     case TC_SET_DEFAULT_OUTPUT:
         AttachDefaultOutput(message);
+        break;
+    case NoticeQueue::kRetry:
+        fNotices.Retry();
         break;
     default:
         BLooper::MessageReceived(message);
@@ -209,6 +206,8 @@ status_t PluginManager::LoadPlugin(const char* name, int32 index, void* argument
         image_id image = load_add_on(path.String());
         if (image < 0) {
             printf("LoadPlugin(): load_add_on( %s ) failed\n", path.String());
+            // The line above says which library; this one says why.
+            printf("LoadPlugin(): %s\n", load_add_on_error());
             return image;
         }
         libraries.AddItem(new LoadedAddOn{copy_name(name), 0, image});
@@ -245,7 +244,7 @@ status_t PluginManager::InstantiatePlugin(const char* name, tc_plugin* descripto
     *outInstance = descriptor->instantiate(argument);
     if (*outInstance == nullptr)
         return B_ERROR;
-    instances.AddItem(new PluginInstance{copy_name(name), *outInstance});
+    instances.AddItem(new PluginInstance{copy_name(name), *outInstance, 0, -1, BMessenger()});
     return B_OK;
 }
 
@@ -275,6 +274,36 @@ void PluginManager::UnloadPlugin(void* instance)
     delete record;
 }
 
+PluginManager::PluginInstance* PluginManager::FindInstance(void* plugin) const
+{
+    for (int32 i = 0; i < instances.CountItems(); i++) {
+        auto* record = static_cast<PluginInstance*>(instances.ItemAt(i));
+        if (record->plugin == plugin)
+            return record;
+    }
+    return nullptr;
+}
+
+bool PluginManager::SlotTaken(int32 type, int32 slot) const
+{
+    if (type == TC_FILTER_PLUGIN)
+        return false;
+    for (int32 i = 0; i < instances.CountItems(); i++) {
+        auto* record = static_cast<PluginInstance*>(instances.ItemAt(i));
+        if (record->type == type && (type != TC_SOURCE_PLUGIN || record->slot == slot))
+            return true;
+    }
+    return false;
+}
+
+int32 PluginManager::LiveFilters() const
+{
+    int32 count = 0;
+    for (int32 i = 0; i < instances.CountItems(); i++)
+        count += static_cast<PluginInstance*>(instances.ItemAt(i))->type == TC_FILTER_PLUGIN;
+    return count;
+}
+
 void PluginManager::LoadRequested(BMessage* message)
 {
     const char* name;
@@ -286,29 +315,26 @@ void PluginManager::LoadRequested(BMessage* message)
 
     int32 which = -1;
     uint32 installCode;
-    tc_source_args sourceArgs{nullptr, nullptr, 0};
-    void* argument = nullptr;
+    void* window = nullptr;
     switch (type) {
-    case TC_SOURCE_PLUGIN: {
-        void* window;
+    case TC_SOURCE_PLUGIN:
         if (message->FindInt32("which", &which) != B_OK ||
             message->FindPointer("window", &window) != B_OK)
             return;
         which = slot_of(which);
-        sourceArgs.pipeline =
-            pipelineMessenger != nullptr ? new BMessenger(*pipelineMessenger) : new BMessenger();
-        sourceArgs.window = new BMessenger(static_cast<BLooper*>(window));
-        sourceArgs.which = which;
-        argument = &sourceArgs;
         installCode = TC_SOURCE_CHANGED;
         break;
-    }
     case TC_MIXER_PLUGIN:
         installCode = TC_MIXER_CHANGED;
         break;
     case TC_FILTER_PLUGIN:
         if (message->FindInt32("which", &which) != B_OK)
             return;
+        // The row of a new filter joins the end of the list when the load is
+        // confirmed, so the filter joins the end of the chain: drops that
+        // follow each other faster than their confirmations all carry the
+        // same row count, and must not land in front of each other.
+        which = LiveFilters();
         installCode = TC_FILTER_ADDED;
         break;
     case TC_OUTPUT_PLUGIN:
@@ -317,7 +343,20 @@ void PluginManager::LoadRequested(BMessage* message)
     default:
         return;
     }
+    // A slot holds one instance: a drop that arrives while the slot is still
+    // loading or occupied makes none.
+    if (SlotTaken(type, which))
+        return;
 
+    tc_source_args sourceArgs{nullptr, nullptr, 0};
+    void* argument = nullptr;
+    if (type == TC_SOURCE_PLUGIN) {
+        sourceArgs.pipeline =
+            pipelineMessenger != nullptr ? new BMessenger(*pipelineMessenger) : new BMessenger();
+        sourceArgs.window = new BMessenger(static_cast<BLooper*>(window));
+        sourceArgs.which = which;
+        argument = &sourceArgs;
+    }
     void* instance = nullptr;
     if (LoadPlugin(name, index, argument, &instance) != B_OK || instance == nullptr) {
         // No instance took the messengers over.
@@ -325,28 +364,55 @@ void PluginManager::LoadRequested(BMessage* message)
         delete sourceArgs.window;
         return;
     }
+    PluginInstance* record = FindInstance(instance);
+    record->type = type;
+    record->slot = which;
+    if (type == TC_SOURCE_PLUGIN)
+        record->preview = BMessenger(static_cast<BLooper*>(window));
 
+    // Waits until the pipeline has the instance, so that everything the
+    // user interface shows is installed and can be resolved.
     status_t status = B_ERROR;
     if (pipelineMessenger != nullptr && pipelineMessenger->IsValid()) {
         BMessage install(installCode);
         install.AddPointer("plugin", instance);
         install.AddInt32("which", which);
-        status = pipelineMessenger->SendMessage(&install, static_cast<BHandler*>(nullptr),
-                                                B_INFINITE_TIMEOUT);
+        BMessage done;
+        status =
+            pipelineMessenger->SendMessage(&install, &done, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT);
     }
+    const bool installed = status == B_OK;
     if (type == TC_SOURCE_PLUGIN)
         status = SourceThread::HandOver(sourceThreadIds[which],
                                         static_cast<tc_source_plugin*>(instance));
-    if (status != B_OK)
+    if (status != B_OK) {
+        // Nothing may keep an instance the user interface will never show.
+        if (installed)
+            DropFromPipeline(instance, type);
+        Finish(record, false);
         return;
+    }
 
     message->what = TC_PLUGIN_LOADED;
     message->RemoveName("window");
     message->RemoveName("index");
     message->RemoveName("name");
+    // The application may be waiting for this looper (for the catalogue),
+    // so the notice is never waited for, and never lost to a full queue.
     BLooper* application = fApplication != nullptr ? fApplication : be_app;
     if (application != nullptr)
-        application->PostMessage(message);
+        fNotices.Post(BMessenger(application), *message);
+}
+
+void PluginManager::DropFromPipeline(void* plugin, int32 type)
+{
+    if (pipelineMessenger == nullptr || !pipelineMessenger->IsValid())
+        return;
+    BMessage unload(TC_UNLOAD_PLUGIN);
+    unload.AddPointer("plugin", plugin);
+    unload.AddInt32("type", type);
+    BMessage reply;
+    pipelineMessenger->SendMessage(&unload, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT);
 }
 
 void PluginManager::UnloadRequested(BMessage* message)
@@ -362,12 +428,35 @@ void PluginManager::UnloadRequested(BMessage* message)
     if (message->FindPointer("plugin", &plugin) != B_OK || plugin == nullptr ||
         message->FindInt32("type", &type) != B_OK)
         return;
+    // Only a live instance of the kind named is finished, once: a second
+    // request for one already gone, or one naming a record of another kind,
+    // is ignored (an unknown kind keeps its library loaded).
+    PluginInstance* record = FindInstance(plugin);
+    if (record == nullptr || record->type != type)
+        return;
+    Finish(record, true);
 
-    switch (type) {
+    if (type == TC_MIXER_PLUGIN && outputMessenger != nullptr) {
+        BMessage bars(TC_DRAW);
+        bars.AddPointer("bitmap", nullptr);
+        outputMessenger->SendMessage(&bars, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
+    }
+}
+
+void PluginManager::Finish(PluginInstance* record, bool handedOver)
+{
+    void* plugin = record->plugin;
+    switch (record->type) {
     case TC_SOURCE_PLUGIN: {
         auto* source = static_cast<tc_source_plugin*>(plugin);
-        source->exit(source);
-        SourceThread::WaitUntilReturned(source);
+        // A source whose run never started is not asked to end it.
+        if (handedOver) {
+            source->exit(source);
+            SourceThread::WaitUntilReturned(source);
+        }
+        // Its run has sent its last 'draw'; once the preview has drawn them
+        // all, the frames they name may go with the instance.
+        wait_until_drawn(record->preview);
         source->free(source);
         break;
     }
@@ -386,19 +475,9 @@ void PluginManager::UnloadRequested(BMessage* message)
         output->free(output);
         break;
     }
-    default:
-        // The pipeline did not drop an instance of an unknown kind, so its
-        // library must stay loaded.
-        return;
     }
-    delete_record(plugin, type);
+    delete_record(plugin, record->type);
     UnloadPlugin(plugin);
-
-    if (type == TC_MIXER_PLUGIN && outputMessenger != nullptr) {
-        BMessage bars(TC_DRAW);
-        bars.AddPointer("bitmap", nullptr);
-        outputMessenger->SendMessage(&bars, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
-    }
 }
 
 void PluginManager::ReplyCatalogue(BMessage* message)

@@ -12,6 +12,8 @@
 #include <TCPlugin.h>
 #include <image.h>
 
+#include "NoticeQueue.h"
+
 class BMessage;
 
 class PluginManager : public BLooper {
@@ -25,6 +27,11 @@ public:
     struct PluginInstance {
         char* addOnName;
         void* plugin;
+        int32 type;
+        // The source slot, or for the others the "which" sent to the pipeline.
+        int32 slot;
+        // A source's preview window, which its frames must outlive.
+        BMessenger preview;
     };
 
     // Takes over pipeline. The scan runs here, on the constructing thread.
@@ -60,9 +67,17 @@ public:
 private:
     void LoadRequested(BMessage* message);
     void UnloadRequested(BMessage* message);
+    // Finishes a live instance: exit (only if it was handed to its thread)
+    // and free, then the record and perhaps the library.
+    void Finish(PluginInstance* record, bool handedOver);
+    void DropFromPipeline(void* plugin, int32 type);
+    PluginInstance* FindInstance(void* plugin) const;
+    bool SlotTaken(int32 type, int32 slot) const;
+    int32 LiveFilters() const;
     void ReplyCatalogue(BMessage* message);
     void AttachDefaultOutput(BMessage* message);
     LoadedAddOn* FindAddOn(const char* name) const;
 
     BLooper* fApplication;
+    NoticeQueue fNotices;
 };

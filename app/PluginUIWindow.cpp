@@ -63,7 +63,7 @@ void PluginUIWindow::MessageReceived(BMessage* message)
         if (message->HasField("kill")) {
             BMessage unload(*message);
             unload.what = TC_UNLOAD_PLUGIN;
-            be_app->PostMessage(&unload);
+            be_app_messenger.SendMessage(&unload);
         }
         break;
     }
@@ -80,7 +80,7 @@ void PluginUIWindow::MessageReceived(BMessage* message)
 bool PluginUIWindow::QuitRequested()
 {
     if (quitting) {
-        be_app->PostMessage(TC_WINDOW_SUBTRACTED);
+        be_app_messenger.SendMessage(TC_WINDOW_SUBTRACTED);
         return true;
     }
     if (!IsHidden())

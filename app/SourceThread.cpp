@@ -31,15 +31,18 @@ SourceThread::SourceThread(const char* name, int32* outThreadId)
 SourceThread::~SourceThread()
 {
     if (threadId > 0) {
-        tc_source_plugin* running;
+        bool running;
         {
+            // Under the lock, so the thread cannot report the run over (and
+            // the record be freed) while exit is still being called.
             std::lock_guard<std::mutex> guard(fLock);
             fQuitting = true;
-            running = plugin.load();
+            tc_source_plugin* current = plugin.load();
+            running = current != nullptr;
+            if (running)
+                current->exit(current);
         }
-        if (running != nullptr) {
-            running->exit(running);
-        } else {
+        if (!running) {
             tc_source_plugin* wake = nullptr;
             send_data(threadId, 0, &wake, sizeof(wake));
         }
@@ -73,13 +76,17 @@ void SourceThread::main_loop()
             plugin.store(next);
         }
         next->run(next);
-        Returned(next);
+        bool quitting;
         {
             std::lock_guard<std::mutex> guard(fLock);
             plugin.store(nullptr);
-            if (fQuitting)
-                return;
+            quitting = fQuitting;
         }
+        // Only now may a waiter free the record: nothing here calls through it
+        // any more, and Start, Stop and the destructor no longer can.
+        Returned(next);
+        if (quitting)
+            return;
         ShowColorBars();
     }
 }
@@ -141,12 +148,14 @@ void SourceThread::SetOutputWindow(BLooper* window)
 
 void SourceThread::Start()
 {
+    std::lock_guard<std::mutex> guard(fLock);
     if (tc_source_plugin* running = plugin.load(); running != nullptr)
         running->start(running);
 }
 
 void SourceThread::Stop()
 {
+    std::lock_guard<std::mutex> guard(fLock);
     if (tc_source_plugin* running = plugin.load(); running != nullptr)
         running->stop(running);
 }

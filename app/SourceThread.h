@@ -40,7 +40,9 @@ public:
     void Stop();
 
     thread_id threadId;
-    // Written by the thread, read by the application thread.
+    // Written by the thread under fLock. Start, Stop and the destructor call
+    // through it under fLock too, and the thread reports a run over only after
+    // clearing it, so nobody frees the record while they are inside it.
     std::atomic<tc_source_plugin*> plugin;
     // Guarded by fLock: set on the application thread, used on this thread.
     BMessenger* windowMessenger;

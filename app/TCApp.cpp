@@ -2,7 +2,7 @@
 
 #include <AppDefs.h>
 #include <Message.h>
-#include <cassert>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +17,7 @@
 #include "MainWindow.h"
 #include "PluginListWindow.h"
 #include "PluginManager.h"
+#include "SourceSlot.h"
 #include "SourceThread.h"
 #include "VideoWindow.h"
 
@@ -33,21 +34,46 @@ const char* const kQuotes[3] = {
     "\"whoa!\"     \"far out!\"",
 };
 
-int32 slot_of(int32 which) { return which != 0 ? 1 : 0; }
+// A plain address: a local part of letters, digits and ". _ + -", one "@", and a
+// domain of dot-separated labels of letters, digits and hyphens. Anything more
+// (a "?" query, "&", "%" escapes, commas, spaces) would reach the mailer as
+// more than an address.
+bool is_plain_address(const std::string& address)
+{
+    const size_t at = address.find('@');
+    if (at == std::string::npos || at == 0 || at > 64 || at + 1 >= address.size() ||
+        address.size() > 254)
+        return false;
+    const std::string local = address.substr(0, at);
+    const std::string domain = address.substr(at + 1);
+    auto letter_or_digit = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    if (local.front() == '.' || local.back() == '.' || local.find("..") != std::string::npos)
+        return false;
+    for (char c : local)
+        if (!letter_or_digit(c) && c != '.' && c != '_' && c != '+' && c != '-')
+            return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = domain.find('.', start);
+        const std::string label = domain.substr(start, dot - start);
+        if (label.empty() || label.front() == '-' || label.back() == '-')
+            return false;
+        for (char c : label)
+            if (!letter_or_digit(c) && c != '-')
+                return false;
+        if (dot == std::string::npos)
+            return true;
+        start = dot + 1;
+    }
+}
 
 } // namespace
 
 TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
-    : BApplication(signature, launchFlags, error),
-      sourceThreads{nullptr, nullptr},
-      sourceWindows{nullptr, nullptr},
-      outputWindow(nullptr),
-      mainWindow(nullptr),
-      pluginListWindow(nullptr),
-      pluginManager(nullptr),
-      pipeline(nullptr),
-      windowCount(0),
-      quitting(false)
+    : BApplication(signature, launchFlags, error), sourceThreads{nullptr, nullptr},
+      sourceWindows{nullptr, nullptr}, outputWindow(nullptr), mainWindow(nullptr),
+      pluginListWindow(nullptr), pluginManager(nullptr), pipeline(nullptr), windowCount(0),
+      quitting(false), fNotices(this)
 {
     if (InitCheck() != B_OK)
         return;
@@ -55,7 +81,12 @@ TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
     int32 thid2 = -1;
     sourceThreads[0] = new SourceThread("Source0", &thid1);
     sourceThreads[1] = new SourceThread("Source1", &thid2);
-    assert(thid1 > 0 && thid2 > 0);
+    // The one fatal check, in every build: without both threads no source can ever run.
+    if (!(thid1 > 0 && thid2 > 0)) {
+        fprintf(stderr, "TapiocaCircus: the source threads could not be started "
+                        "(thid1 > 0 && thid2 > 0 failed)\n");
+        abort();
+    }
 
     pipeline = new GraphicsPipeline();
     pipeline->Run();
@@ -156,6 +187,13 @@ void TCApp::ServeCatalogue(BMessage* request) const
     request->SendReply(&answer, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
 }
 
+// The engine's loopers never wait for this thread, so waiting for room in
+// their queues is safe, and a request is never lost to a full one.
+void TCApp::Forward(BLooper* engine, BMessage* message) const
+{
+    BMessenger(engine).SendMessage(message, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
+}
+
 void TCApp::MessageReceived(BMessage* message)
 {
     int32 type;
@@ -167,18 +205,24 @@ void TCApp::MessageReceived(BMessage* message)
             return;
         if (type == TC_SOURCE_PLUGIN)
             message->AddPointer("window", sourceWindows[slot_of(which)]);
-        pluginManager->PostMessage(message);
+        Forward(pluginManager, message);
         break;
     case TC_PLUGIN_LOADED:
-        mainWindowMessenger.SendMessage(message, static_cast<BHandler*>(nullptr), 0);
+        fNotices.Post(mainWindowMessenger, *message);
+        break;
+    case NoticeQueue::kRetry:
+        fNotices.Retry();
         break;
     case TC_UNLOAD_PLUGIN:
         if (message->FindInt32("type", &type) != B_OK ||
             message->FindInt32("which", &which) != B_OK)
             return;
-        message->AddPointer("plugin", ResolveInstance(message));
+        // Claimed, so that a second request for the same row or slot (two
+        // quick drag-outs while the manager is busy) finds the next instance
+        // or none, never this one again.
+        message->AddPointer("plugin", pipeline->ClaimForUnload(type, which));
         message->RemoveName("which");
-        pluginManager->PostMessage(message);
+        Forward(pluginManager, message);
         break;
     case TC_GET_UI:
         ReplyWithView(message);
@@ -188,12 +232,12 @@ void TCApp::MessageReceived(BMessage* message)
         break;
     case TC_SET_DEFAULT_OUTPUT:
         message->AddPointer("window", outputWindow);
-        pipeline->PostMessage(message);
-        pluginManager->PostMessage(message);
+        Forward(pipeline, message);
+        Forward(pluginManager, message);
         break;
     case TC_UNSET_DEFAULT_OUTPUT:
     case TC_FILTER_MOVED:
-        pipeline->PostMessage(message);
+        Forward(pipeline, message);
         break;
     case TC_SET_SOURCE_OUTPUTS:
         sourceThreads[0]->SetOutputWindow(sourceWindows[0]);
@@ -245,7 +289,7 @@ bool TCApp::QuitRequested()
                                        &mainWindowMessenger};
         BMessage quit(TC_APP_IS_QUITTING);
         for (const BMessenger* window : windows)
-            window->SendMessage(&quit, static_cast<BHandler*>(nullptr), 0);
+            fNotices.Post(*window, quit);
         quitting = true;
     }
     return windowCount == 0;
@@ -258,10 +302,18 @@ const char* TCApp::RandomQuote() const
 
 void TCApp::SendMeEmail() const
 {
-    const char* address = getenv("TC_AUTHOR_EMAIL");
-    if (address == nullptr || address[0] == '\0')
-        address = kDefaultAuthorEmail;
-    std::string mailto = std::string("mailto:") + address;
+    std::string address = kDefaultAuthorEmail;
+    if (const char* setting = getenv("TC_AUTHOR_EMAIL"); setting != nullptr && setting[0] != '\0') {
+        if (is_plain_address(setting))
+            address = setting;
+        else
+            fprintf(stderr,
+                    "TapiocaCircus: TC_AUTHOR_EMAIL is not a plain e-mail address; writing to %s "
+                    "instead\n",
+                    kDefaultAuthorEmail);
+    }
+    // The link is the address alone; the subject is its only other part.
+    std::string mailto = "mailto:" + address;
     const char* args[] = {mailto.c_str(), "-subject", "Tapioca Circus!"};
     be_roster->Launch("text/x-email", 3, args);
 }

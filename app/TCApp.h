@@ -6,6 +6,7 @@
 #include <Messenger.h>
 
 #include "AppResStrings.h"
+#include "NoticeQueue.h"
 
 class GraphicsPipeline;
 class MainWindow;
@@ -50,7 +51,11 @@ public:
     BMessenger mainWindowMessenger;
 
 private:
+    void Forward(BLooper* engine, BMessage* message) const;
     void* ResolveInstance(const BMessage* message) const;
     void ReplyWithView(BMessage* request) const;
     void ServeCatalogue(BMessage* request) const;
+
+    // Notices for windows, which may be waiting for this thread.
+    NoticeQueue fNotices;
 };

@@ -63,7 +63,7 @@ void VideoWindow::MessageReceived(BMessage* message)
 
 bool VideoWindow::QuitRequested()
 {
-    be_app->PostMessage(TC_WINDOW_SUBTRACTED);
+    be_app_messenger.SendMessage(TC_WINDOW_SUBTRACTED);
     return true;
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 // Settings view of the alpha mixer: the background source and the alpha slider.
 
-#include <atomic>
-
+#include "BackgroundChoice.h"
 #include "Slider.h"
 #include "View.h"
 
-class BRadioButton;
 class SuperMix;
 
 class AlphaMixerUI : public BView
@@ -37,10 +35,8 @@ public:
 
 private:
     SuperMix* fMixer;
-    BRadioButton* fSource1;
-    BRadioButton* fSource2;
+    BackgroundChoice fBackground;
     FUCKING_BSlider* fAlpha;
-    std::atomic<int32> fBackground;
     float fPreferredWidth;
     float fPreferredHeight;
 };

@@ -1,5 +1,6 @@
 #include "InvertFilt.h"
 
+#include "FramePixels.h"
 #include "InterfaceDefs.h"
 #include "StringView.h"
 #include "View.h"
@@ -54,15 +55,10 @@ void* instantiate_invert_filter(void*)
 
 void invert_filter_filter(tc_filter_plugin*, BBitmap* frame)
 {
-    if (frame == nullptr || frame->Bits() == nullptr)
-        return;
-    BRect bounds = frame->Bounds();
-    const int32 columns = bounds.IntegerWidth() + 1;
-    // Rows too short for a word per pixel: not a 32-bit frame, nothing to invert.
-    if (frame->BytesPerRow() < columns * 4)
-        return;
-    invert_frame(static_cast<uint32*>(frame->Bits()), frame->BytesPerRow(), columns,
-                 bounds.IntegerHeight() + 1);
+    // A frame not in 32 bits has no pixels to invert.
+    const FramePixels pixels = pixels_of(frame);
+    if (pixels.bits != nullptr)
+        invert_frame(pixels.bits, pixels.bytesPerRow, pixels.width, pixels.height);
 }
 
 void invert_filter_free(tc_filter_plugin* self)

@@ -81,6 +81,8 @@ void movie_looper_run(tc_source_plugin* self)
 
     data->run_lock.Lock();
     do {
+        // Between frames: no 'draw' of this loop names a replaced frame any more.
+        data->view->Retired().Collect();
         bigtime_t due = reader->fNextFrameTime;
         if (due == 0) {
             announced = -1;
@@ -116,8 +118,10 @@ void movie_looper_run(tc_source_plugin* self)
             data->frame_lock.Unlock();
         }
         draw.ReplacePointer("bitmap", frame);
-        if (data->window)
+        if (data->window) {
+            data->view->Retired().Sent(*data->window);
             data->window->SendMessage(&draw, static_cast<BHandler*>(nullptr));
+        }
         if (!data->ready_sent) {
             BMessage ready(TC_SOURCE_READY);
             ready.AddInt32("which", data->which);

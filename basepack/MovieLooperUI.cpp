@@ -27,8 +27,7 @@ MovieLooperUI::MovieLooperUI(BRect frame, const char* name, VideoReader* reader,
       fFrameLock(frameLock),
       fPreferredWidth(frame.Width()),
       fPreferredHeight(frame.Height()),
-      fDirection(FORWARDS),
-      fRetiredFrame(nullptr)
+      fDirection(FORWARDS)
 {
     SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
     float width = frame.Width();
@@ -67,10 +66,7 @@ MovieLooperUI::MovieLooperUI(BRect frame, const char* name, VideoReader* reader,
         first->SetValue(B_CONTROL_ON);
 }
 
-MovieLooperUI::~MovieLooperUI()
-{
-    delete fRetiredFrame;
-}
+MovieLooperUI::~MovieLooperUI() = default;
 
 void MovieLooperUI::AttachedToWindow()
 {
@@ -159,8 +155,7 @@ void MovieLooperUI::LoadClip()
     BBitmap* fresh = nullptr;
     status_t status = fReader->LoadClipForPlaying(selected, &fresh, false);
     if (status == B_OK) {
-        delete fRetiredFrame;
-        fRetiredFrame = *fFrame;
+        fRetired.Retire(*fFrame);
         *fFrame = fresh;
     }
     fReader->fLock.Unlock();

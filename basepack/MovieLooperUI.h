@@ -4,6 +4,7 @@
 // playing direction and the points as text. Runs on its window's thread.
 
 #include "ListView.h"
+#include "RetiredFrames.h"
 #include "View.h"
 #include "VideoReader.h"
 
@@ -31,6 +32,9 @@ public:
     void AttachedToWindow() override;
     void GetPreferredSize(float* width, float* height) override;
 
+    // The run loop sends the 'draw's, so it collects what clip changes retire.
+    RetiredFrames& Retired() { return fRetired; }
+
 private:
     void AddFiles(BMessage* message);
     void LoadClip();
@@ -51,10 +55,9 @@ private:
     float fPreferredWidth;
     float fPreferredHeight;
     clip_direction fDirection;
-    // The frame bitmap the last clip change replaced. Preview windows draw
-    // the bitmap a 'draw' message names later, without the frame lock, so
-    // a replaced bitmap lives on until the next clip change.
-    BBitmap* fRetiredFrame;
+    // Frame bitmaps that clip changes replaced, kept until the preview has
+    // drawn every 'draw' that named them (see TC_DRAW).
+    RetiredFrames fRetired;
 };
 
 class MovieLooperUI::ClipListView : public BListView {

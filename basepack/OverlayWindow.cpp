@@ -7,6 +7,7 @@
 
 #include <Application.h>
 #include <Bitmap.h>
+#include <FramePixels.h>
 #include <Screen.h>
 
 namespace {
@@ -15,9 +16,9 @@ namespace {
 // pixels both have.
 void copy_rows(const BBitmap* from, BBitmap* to)
 {
-    const int32 height = std::min(from->Bounds().IntegerHeight(), to->Bounds().IntegerHeight()) + 1;
-    const int32 rowBytes = (std::min(from->Bounds().IntegerWidth(), to->Bounds().IntegerWidth()) + 1) *
-                           bytes_per_pixel(to->ColorSpace());
+    const int32 height = std::min(rows_held(from), rows_held(to));
+    const int32 rowBytes =
+        std::min(columns_held(from), columns_held(to)) * bytes_per_pixel(to->ColorSpace());
     const uint8* source = static_cast<const uint8*>(from->Bits());
     uint8* destination = static_cast<uint8*>(to->Bits());
     for (int32 y = 0; y < height; y++)
@@ -26,8 +27,8 @@ void copy_rows(const BBitmap* from, BBitmap* to)
 
 void convert_to_rgb16(const BBitmap* from, BBitmap* to)
 {
-    const int32 height = std::min(from->Bounds().IntegerHeight(), to->Bounds().IntegerHeight()) + 1;
-    const int32 width = std::min(from->Bounds().IntegerWidth(), to->Bounds().IntegerWidth()) + 1;
+    const int32 height = std::min(rows_held(from), rows_held(to));
+    const int32 width = std::min(columns_held(from), columns_held(to));
     const int32 sourceWords = from->BytesPerRow() / 4;
     const uint32* source = static_cast<const uint32*>(from->Bits());
     uint8* destination = static_cast<uint8*>(to->Bits());

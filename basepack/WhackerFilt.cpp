@@ -1,6 +1,7 @@
 #include "WhackerFilt.h"
 
 #include "Bitmap.h"
+#include "FramePixels.h"
 
 namespace
 {
@@ -34,15 +35,10 @@ void WhackerFilt::BuildTables(float red, float green, float blue)
 
 void WhackerFilt::Filter(BBitmap* bitmap)
 {
-    if (bitmap == nullptr || bitmap->Bits() == nullptr)
-        return;
-    BRect bounds = bitmap->Bounds();
-    const int32 columns = bounds.IntegerWidth() + 1;
-    // Rows too short for a word per pixel: not a 32-bit frame, nothing to scale.
-    if (bitmap->BytesPerRow() < columns * 4)
-        return;
-    FilterFrame(static_cast<uint32*>(bitmap->Bits()), bitmap->BytesPerRow(), columns,
-                bounds.IntegerHeight() + 1);
+    // A frame not in 32 bits has no pixels to scale.
+    const FramePixels pixels = pixels_of(bitmap);
+    if (pixels.bits != nullptr)
+        FilterFrame(pixels.bits, pixels.bytesPerRow, pixels.width, pixels.height);
 }
 
 void WhackerFilt::FilterFrame(uint32* bits, int32 bytesPerRow, int32 width, int32 height)

@@ -6,14 +6,11 @@
 #include "MenuItem.h"
 #include "Message.h"
 #include "PopUpMenu.h"
-#include "RadioButton.h"
-#include "StringView.h"
 
 namespace
 {
 
 enum : uint32 {
-    kSetBackground = 'setb',
     kSetOperation = 'seto',
 };
 
@@ -27,22 +24,12 @@ BMessage* which_message(uint32 what, int32 which)
 } // namespace
 
 BlendlabUI::BlendlabUI(BRect frame, const char* name, ExpMix* mixer)
-    : BView(frame, name, B_FOLLOW_ALL, B_WILL_DRAW), fMixer(mixer), fBackground(0)
+    : BView(frame, name, B_FOLLOW_ALL, B_WILL_DRAW), fMixer(mixer)
 {
     const float width = frame.right - frame.left;
     const float height = frame.bottom - frame.top;
 
-    AddChild(new BStringView(BRect(5, 5, width * 0.5f, 20), "string",
-                             "Background:", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW));
-    fSource1 = new BRadioButton(BRect(5, 25, width * 0.5f, 40), "radio1", "Source 1",
-                                which_message(kSetBackground, 0), B_FOLLOW_LEFT | B_FOLLOW_TOP,
-                                B_WILL_DRAW | B_NAVIGABLE);
-    AddChild(fSource1);
-    fSource2 = new BRadioButton(BRect(5, 45, width * 0.5f, 60), "radio2", "Source 2",
-                                which_message(kSetBackground, 1), B_FOLLOW_LEFT | B_FOLLOW_TOP,
-                                B_WILL_DRAW | B_NAVIGABLE);
-    AddChild(fSource2);
-    fSource1->SetValue(1);
+    fBackground.AddTo(this, width * 0.5f);
 
     BPopUpMenu* menu = new BPopUpMenu("op menu", true, true, B_ITEMS_IN_COLUMN);
     const char* labels[] = {"add", "sub", "max", "min"};
@@ -61,13 +48,9 @@ BlendlabUI::~BlendlabUI() = default;
 
 void BlendlabUI::MessageReceived(BMessage* message)
 {
+    if (fBackground.Handle(message))
+        return;
     switch (message->what) {
-    case kSetBackground: {
-        int32 which;
-        if (message->FindInt32("which", &which) == B_OK)
-            fBackground.store(which, std::memory_order_relaxed);
-        break;
-    }
     case kSetOperation: {
         int32 which;
         if (message->FindInt32("which", &which) != B_OK || which < MIX_OP_ADD || which > MIX_OP_MIN)
@@ -84,8 +67,7 @@ void BlendlabUI::MessageReceived(BMessage* message)
 void BlendlabUI::AttachedToWindow()
 {
     BView::AttachedToWindow();
-    fSource1->SetTarget(this);
-    fSource2->SetTarget(this);
+    fBackground.Target(this);
     fOperation->Menu()->SetTargetForItems(this);
     fOperation->Menu()->ItemAt(0)->SetMarked(true);
 }
@@ -100,5 +82,5 @@ void BlendlabUI::GetPreferredSize(float* width, float* height)
 
 int32 BlendlabUI::GetBackground() const
 {
-    return fBackground.load(std::memory_order_relaxed);
+    return fBackground.Background();
 }

@@ -1,12 +1,10 @@
 #pragma once
 // Settings view of the experimental mixer: the background source and the operation.
 
-#include <atomic>
-
+#include "BackgroundChoice.h"
 #include "View.h"
 
 class BMenuField;
-class BRadioButton;
 class ExpMix;
 
 class BlendlabUI : public BView
@@ -25,10 +23,8 @@ public:
 
 private:
     ExpMix* fMixer;
-    BRadioButton* fSource1;
-    BRadioButton* fSource2;
+    BackgroundChoice fBackground;
     BMenuField* fOperation;
-    std::atomic<int32> fBackground;
     float fPreferredWidth;
     float fPreferredHeight;
 };

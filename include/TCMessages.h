@@ -9,7 +9,22 @@ enum : uint32 {
     TC_FRAMERATE_CHANGED = 'fmrt',   // "framerate" int64 period in µs, "which" int32
     TC_FRAME_SIZE_CHANGED = 'fmsz',  // "which" int32
     TC_SOURCE_READY = 'scrd',        // "which" int32
-    TC_DRAW = 'draw',                // "bitmap" pointer, null for colour bars
+    // "bitmap" pointer, null for colour bars. The pointer is plain, and the
+    // window reads the bitmap only when it handles the message, perhaps long
+    // after it was sent, without the sender's lock. So a bitmap named in a
+    // 'draw' is deleted only once that window has handled that 'draw', and
+    // the one way to know is a TC_DRAW_FENCE sent after it and waited for
+    // (wait_until_drawn and RetiredFrames, in RetiredFrames.h):
+    // - the host frees a source only after the source's preview window has
+    //   handled all the source sent before its exit returned, so a source
+    //   that deletes its frames in free (and sends nothing after exit)
+    //   needs nothing more;
+    // - a source that replaces a frame while run goes on calls Sent before
+    //   each 'draw', hands the frame it replaces to Retire (from any thread)
+    //   and calls Collect on the thread that sends the 'draw's, between frames;
+    // - the pipeline retires its output bitmap the same way.
+    TC_DRAW = 'draw',
+    TC_DRAW_FENCE = 'dfnc',          // waited for; any looper answers it by handling it
     TC_SOURCE_CHANGED = 'scch',      // "plugin" tc_source_plugin*, "which"
     TC_MIXER_CHANGED = 'mxch',       // "plugin" tc_mixer_plugin*, "which" -1
     TC_FILTER_ADDED = 'ftad',        // "plugin" tc_filter_plugin*, "which" position

@@ -33,7 +33,9 @@ struct tc_plugin {
 // host with new and belong to the instance from then on: it deletes them in free.
 struct tc_source_args {
     BMessenger* pipeline; // gets 'fmrt', 'fmsz', 'scrd', each with "which"
-    BMessenger* window;   // the slot's preview window; gets 'draw' after each frame
+    // The slot's preview window; gets 'draw' after each frame. How long a
+    // frame named in a 'draw' must live: see TC_DRAW in TCMessages.h.
+    BMessenger* window;
     int32 which;          // source slot: 0 or 1
 };
 
@@ -43,8 +45,12 @@ struct tc_source_plugin {
     void (*start)(tc_source_plugin* self);           // [app] resume producing frames
     void (*stop)(tc_source_plugin* self);            // [app] pause; run keeps running
     void (*run)(tc_source_plugin* self);             // [st] frame loop, returns after exit
-    void (*exit)(tc_source_plugin* self);            // [pm] make run return; wait for it
-    void (*free)(tc_source_plugin* self);            // [pm] release all but the record
+    // [pm] make run return; wait for it. Not called when run never began
+    // (the hand-over to the slot's thread failed): free follows at once.
+    void (*exit)(tc_source_plugin* self);
+    // [pm] release all but the record, frames included: by now the preview
+    // window has drawn every 'draw' the instance sent.
+    void (*free)(tc_source_plugin* self);
     void (*lock)(tc_source_plugin* self);            // [gp] hold the current frame still
     void (*unlock)(tc_source_plugin* self);          // [gp] end of lock
     BView* (*getUI)(tc_source_plugin* self);         // [app] settings view, owned by the instance

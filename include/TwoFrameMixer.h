@@ -12,18 +12,13 @@
 #include <vector>
 
 #include "Bitmap.h"
+#include "FramePixels.h"
 #include "Rect.h"
 #include "SupportDefs.h"
 
 class TwoFrameMixer {
 public:
-    // A B_RGB32 frame as raw words: width x height pixels, rows bytesPerRow apart.
-    struct Frame {
-        uint32* bits;
-        int32 bytesPerRow;
-        int32 width;
-        int32 height;
-    };
+    using Frame = FramePixels;
 
     // Pipeline thread. Takes the smaller frame's bounds first.
     void SetScale(const BRect& smaller, const BRect& larger)
@@ -74,18 +69,6 @@ public:
     float scaleY = 1.0f;
 
 protected:
-    // A bitmap whose rows cannot hold a word per pixel (not a 32-bit colour
-    // space) has no pixels to offer: it counts as absent.
-    static Frame FrameOf(BBitmap* bitmap)
-    {
-        const BRect bounds = bitmap->Bounds();
-        Frame frame{static_cast<uint32*>(bitmap->Bits()), bitmap->BytesPerRow(),
-                    bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1};
-        if (frame.bytesPerRow < frame.width * 4)
-            frame.bits = nullptr;
-        return frame;
-    }
-
     static uint32* RowOf(const Frame& frame, int32 row)
     {
         return reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(frame.bits) +
@@ -99,12 +82,13 @@ protected:
     {
         if (output == nullptr)
             return;
-        const Frame out = FrameOf(output);
+        // A frame that is not in 32 bits has no pixels to offer: it counts as absent.
+        const Frame out = pixels_of(output);
         Frame backFrame{}, overFrame{};
         if (back != nullptr)
-            backFrame = FrameOf(back);
+            backFrame = pixels_of(back);
         if (over != nullptr)
-            overFrame = FrameOf(over);
+            overFrame = pixels_of(over);
         MixRows(back != nullptr ? &backFrame : nullptr, over != nullptr ? &overFrame : nullptr,
                 out, rowOp);
     }

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "AppDefs.h"
 #include "Application.h"
@@ -393,6 +394,66 @@ status_t BMessage::FindMessenger(const char* name, BMessenger* messenger) const
     return status;
 }
 
+namespace
+{
+
+// The typed fields, which hold values and not bytes.
+bool is_typed_field(type_code type)
+{
+    switch (type) {
+    case B_INT32_TYPE:
+    case B_INT64_TYPE:
+    case B_BOOL_TYPE:
+    case B_FLOAT_TYPE:
+    case B_POINTER_TYPE:
+    case B_RECT_TYPE:
+    case B_POINT_TYPE:
+    case B_REF_TYPE:
+    case B_MESSAGE_TYPE:
+    case B_MESSENGER_TYPE:
+    case B_ANY_TYPE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+status_t BMessage::AddData(const char* name, type_code type, const void* data, ssize_t numBytes)
+{
+    if (numBytes < 0 || (data == nullptr && numBytes > 0))
+        return B_BAD_VALUE;
+    if (is_typed_field(type))
+        return B_BAD_TYPE;
+    const char* bytes = static_cast<const char*>(data);
+    if (type == B_STRING_TYPE)
+        return AddValue(name, type, std::string(bytes, strnlen(bytes, size_t(numBytes))));
+    return AddValue(name, type, std::string(bytes, size_t(numBytes)));
+}
+
+status_t BMessage::FindData(const char* name, type_code type, const void** data,
+                            ssize_t* numBytes) const
+{
+    return FindData(name, type, 0, data, numBytes);
+}
+
+status_t BMessage::FindData(const char* name, type_code type, int32 index, const void** data,
+                            ssize_t* numBytes) const
+{
+    if (data == nullptr || numBytes == nullptr)
+        return B_BAD_VALUE;
+    if (is_typed_field(type))
+        return B_BAD_TYPE;
+    const std::string* found = nullptr;
+    status_t status = FindValue(name, index, type, &found);
+    if (status != B_OK)
+        return status;
+    *data = found->c_str();
+    *numBytes = ssize_t(found->size()) + (type == B_STRING_TYPE ? 1 : 0);
+    return B_OK;
+}
+
 status_t BMessage::RemoveName(const char* name)
 {
     if (name == nullptr)
@@ -587,7 +648,7 @@ std::string four_cc(uint32 code)
 }
 
 // Nested messages are printed by the caller.
-void print_value(const FieldValue& value)
+void print_value(type_code type, const FieldValue& value)
 {
     if (holds<int32>(value)) {
         int32 v = std::get<int32>(value);
@@ -598,6 +659,8 @@ void print_value(const FieldValue& value)
         printf("bool(%s)", std::get<bool>(value) ? "true" : "false");
     } else if (holds<float>(value)) {
         printf("float(%.4f)", std::get<float>(value));
+    } else if (holds<std::string>(value) && type != B_STRING_TYPE) {
+        printf("data(%s, %zu bytes)", four_cc(type).c_str(), std::get<std::string>(value).size());
     } else if (holds<std::string>(value)) {
         printf("string(\"%s\", %zu bytes)", std::get<std::string>(value).c_str(),
                std::get<std::string>(value).size() + 1);
@@ -630,7 +693,7 @@ void BMessage::PrintFields(int indent) const
                 if (holds<NestedMessage>(value))
                     std::get<NestedMessage>(value).message->PrintFields(indent + 1);
                 else
-                    print_value(value);
+                    print_value(field.type, value);
                 printf("\n");
             }
         }

@@ -210,6 +210,11 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
         if (forWindow)
             return s.KeyUp(message);
         break;
+    case B_INPUT_METHOD_EVENT:
+        // What is being composed goes where the keys go.
+        if (forWindow && s.focus)
+            handler = s.focus;
+        break;
     case B_WINDOW_ACTIVATED:
         if (forWindow) {
             bool active = false;

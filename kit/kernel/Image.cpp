@@ -24,6 +24,8 @@ struct ImageTable {
     image_id nextId = 1;
 };
 
+thread_local std::string tLoadError;
+
 ImageTable& images()
 {
     static ImageTable* table = new ImageTable;
@@ -41,11 +43,10 @@ bool starts_like_elf(const char* path)
     return got == sizeof(magic) && std::memcmp(magic, ELFMAG, SELFMAG) == 0;
 }
 
-status_t status_for_load_failure(const char* path)
+status_t status_for_load_failure(const char* path, const char* error)
 {
     if (!starts_like_elf(path))
         return B_NOT_AN_EXECUTABLE;
-    const char* error = dlerror();
     if (error != nullptr && std::strstr(error, "undefined symbol") != nullptr)
         return B_MISSING_SYMBOL;
     if (error != nullptr && std::strstr(error, "cannot open shared object") != nullptr)
@@ -67,25 +68,43 @@ bool type_matches(const ElfW(Sym) * symbol, int32 symbolType)
 
 } // namespace
 
+const char* load_add_on_error()
+{
+    return tLoadError.c_str();
+}
+
 image_id load_add_on(const char* path)
 {
-    if (path == nullptr || *path == 0)
+    tLoadError.clear();
+    if (path == nullptr || *path == 0) {
+        tLoadError = "no path";
         return B_BAD_VALUE;
+    }
     struct stat info;
-    if (stat(path, &info) != 0)
-        return kit_private::status_for_errno(errno);
-    if (!S_ISREG(info.st_mode))
+    if (stat(path, &info) != 0) {
+        const int error = errno;
+        tLoadError = std::string(path) + ": " + std::strerror(error);
+        return kit_private::status_for_errno(error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        tLoadError = std::string(path) + ": not a regular file";
         return B_NOT_AN_EXECUTABLE;
+    }
     // Without a slash dlopen would search the system's library path instead.
     std::string file = std::strchr(path, '/') != nullptr ? path : std::string("./") + path;
 
     ImageTable& table = images();
     std::lock_guard<std::mutex> guard(table.lock);
-    if (table.nextId == INT32_MAX)
+    if (table.nextId == INT32_MAX) {
+        tLoadError = "no image ids left";
         return B_NO_MEMORY;
+    }
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-        return status_for_load_failure(file.c_str());
+    if (handle == nullptr) {
+        const char* error = dlerror();
+        tLoadError = error != nullptr ? error : file + ": not loadable";
+        return status_for_load_failure(file.c_str(), tLoadError.c_str());
+    }
     image_id id = table.nextId++;
     table.handles[id] = handle;
     return id;

@@ -248,6 +248,43 @@ TYPED_TEST(MessageFieldTest, NameHoldsOneType)
     EXPECT_EQ(count, 1);
 }
 
+TEST(MessageTest, DataFieldsKeepTheirBytes)
+{
+    const char bytes[] = {'a', 0, '\xff', 'b'};
+    BMessage m('clip');
+    ASSERT_EQ(m.AddData("text/plain", B_MIME_TYPE, bytes, sizeof bytes), B_OK);
+    ASSERT_EQ(m.AddData("text/plain", B_MIME_TYPE, "", 0), B_OK);
+    BMessage copy(m);
+    const void* data = nullptr;
+    ssize_t size = -1;
+    ASSERT_EQ(copy.FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
+    ASSERT_EQ(size, ssize_t(sizeof bytes));
+    EXPECT_EQ(std::memcmp(data, bytes, sizeof bytes), 0);
+    ASSERT_EQ(copy.FindData("text/plain", B_MIME_TYPE, 1, &data, &size), B_OK);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(copy.FindData("text/plain", B_MIME_TYPE, 2, &data, &size), B_BAD_INDEX);
+    EXPECT_EQ(copy.FindData("text/plain", B_RAW_TYPE, &data, &size), B_BAD_TYPE);
+    const char* text = nullptr;
+    EXPECT_EQ(copy.FindString("text/plain", &text), B_BAD_TYPE);
+
+    // Strings end at their NUL, which their data counts.
+    ASSERT_EQ(m.AddData("s", B_STRING_TYPE, "abc\0def", 8), B_OK);
+    ASSERT_EQ(m.FindString("s", &text), B_OK);
+    EXPECT_STREQ(text, "abc");
+    ASSERT_EQ(m.FindData("s", B_STRING_TYPE, &data, &size), B_OK);
+    EXPECT_EQ(size, 4);
+    EXPECT_STREQ(static_cast<const char*>(data), "abc");
+
+    // Typed fields have calls of their own.
+    int32 number = 5;
+    EXPECT_EQ(m.AddData("n", B_INT32_TYPE, &number, sizeof number), B_BAD_TYPE);
+    ASSERT_EQ(m.AddInt32("n", number), B_OK);
+    EXPECT_EQ(m.FindData("n", B_INT32_TYPE, &data, &size), B_BAD_TYPE);
+    EXPECT_EQ(m.AddData("bad", B_RAW_TYPE, nullptr, 3), B_BAD_VALUE);
+    EXPECT_EQ(m.AddData("bad", B_RAW_TYPE, bytes, -1), B_BAD_VALUE);
+    EXPECT_EQ(m.FindData("text/plain", B_MIME_TYPE, nullptr, &size), B_BAD_VALUE);
+}
+
 TEST(MessageTest, NullArgumentsAreRefused)
 {
     BMessage m;

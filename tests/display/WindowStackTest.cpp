@@ -4,6 +4,7 @@
 
 #include "AppDefs.h"
 #include "Entry.h"
+#include "InputDefs.h"
 #include "private/WindowStack.h"
 
 using namespace kit_private;
@@ -161,7 +162,7 @@ TEST_F(Fixture, DragEndsWithDropOnTheWindowUnderThePointer)
     stack.ButtonsChanged(BPoint(10, 10), 1, 1, &out);
     BMessage drag('cvdd');
     drag.AddInt32("index", 3);
-    stack.StartDrag(drag, nullptr, BPoint(2, 3), B_OP_COPY);
+    stack.StartDrag(drag, nullptr, BPoint(2, 3), B_OP_COPY, 2, &out);
     out.clear();
 
     stack.PointerMoved(BPoint(220, 40), 2, &out);
@@ -189,7 +190,7 @@ TEST_F(Fixture, DragEndsWithDropOnTheWindowUnderThePointer)
 TEST_F(Fixture, DropOutsideEveryWindowIsLost)
 {
     stack.ButtonsChanged(BPoint(10, 10), 1, 1, &out);
-    stack.StartDrag(BMessage('cvdd'), nullptr, BPoint(), B_OP_COPY);
+    stack.StartDrag(BMessage('cvdd'), nullptr, BPoint(), B_OP_COPY, 2, &out);
     stack.PointerMoved(BPoint(150, 50), 2, &out);
     out.clear();
     stack.ButtonsChanged(BPoint(150, 50), 0, 3, &out);
@@ -234,6 +235,60 @@ TEST_F(Fixture, KeysGoToTheActiveWindow)
     EXPECT_STREQ(bytes, "q");
     EXPECT_EQ(out[0].message.FindInt32("modifiers", &modifiers), B_OK);
     EXPECT_EQ(modifiers, 0x2);
+}
+
+TEST_F(Fixture, ComposingStartsChangesAndStops)
+{
+    auto opcodes = [&] {
+        std::vector<int32> codes;
+        for (const Delivery& d : out) {
+            int32 opcode = -1;
+            EXPECT_EQ(d.message.what, uint32(B_INPUT_METHOD_EVENT));
+            d.message.FindInt32("be:opcode", &opcode);
+            codes.push_back(opcode);
+        }
+        out.clear();
+        return codes;
+    };
+    stack.Composing("\xc2\xb4", 2, 2, 1, &out);
+    ASSERT_EQ(out.size(), 2u);
+    const char* text = nullptr;
+    int32 start = -1, end = -1;
+    EXPECT_EQ(out[1].message.FindString("be:string", &text), B_OK);
+    EXPECT_STREQ(text, "\xc2\xb4");
+    EXPECT_EQ(out[1].message.FindInt32("be:selection", 0, &start), B_OK);
+    EXPECT_EQ(out[1].message.FindInt32("be:selection", 1, &end), B_OK);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 2);
+    EXPECT_EQ(opcodes(), (std::vector<int32>{B_INPUT_METHOD_STARTED, B_INPUT_METHOD_CHANGED}));
+    stack.Composing("e\xcc\x81", 3, 3, 2, &out);
+    EXPECT_EQ(opcodes(), (std::vector<int32>{B_INPUT_METHOD_CHANGED}));
+    stack.Composing("", 0, 0, 3, &out);
+    EXPECT_EQ(opcodes(), (std::vector<int32>{B_INPUT_METHOD_STOPPED}));
+    stack.Composing("", 0, 0, 4, &out);
+    EXPECT_TRUE(out.empty());
+
+    // The keyboard moving on ends the composing in the window it left.
+    stack.Composing("k", 1, 1, 5, &out);
+    out.clear();
+    stack.Activate(a, &out);
+    out.clear();
+    stack.Composing("k", 1, 1, 6, &out);
+    EXPECT_EQ(opcodes(), (std::vector<int32>{B_INPUT_METHOD_STOPPED, B_INPUT_METHOD_STARTED,
+                                             B_INPUT_METHOD_CHANGED}));
+}
+
+TEST_F(Fixture, TextInputFollowsTheActiveWindow)
+{
+    BRect caret;
+    EXPECT_FALSE(stack.TextInputWanted(&caret));
+    stack.SetTextInput(a, true, BRect(5, 6, 5, 20));
+    EXPECT_FALSE(stack.TextInputWanted(&caret));
+    stack.Activate(a, &out);
+    EXPECT_TRUE(stack.TextInputWanted(&caret));
+    EXPECT_EQ(caret, BRect(5, 6, 5, 20));
+    stack.SetTextInput(a, false, BRect());
+    EXPECT_FALSE(stack.TextInputWanted(&caret));
 }
 
 TEST_F(Fixture, ModifierChangesAreToldOnce)

@@ -215,15 +215,29 @@ TEST_F(EngineFlowTest, LoadProduceReorderUnloadAndLoadAgain)
     EXPECT_EQ(RecordedLibraries(), 0);
 }
 
+// A stopped source keeps its schedule but draws nothing: counted against its
+// own frame times, not against the test's clock.
 TEST_F(EngineFlowTest, StopAndStartReachTheRunningSource)
 {
     threads[0]->Stop(); // no instance yet: nothing happens
     Load(TC_SOURCE_PLUGIN, kQuickPattern, 0);
     ASSERT_TRUE(previews[0]->WaitForCount(TC_DRAW, 2));
+    auto* source = static_cast<tc_source_plugin*>(pipeline->InstanceAt(TC_SOURCE_PLUGIN, 0));
+    ASSERT_NE(source, nullptr);
+    // Waits until the source has passed `frames` more of its frame times.
+    auto passFrames = [source](int frames) {
+        const bigtime_t from = source->nextFrameTime(source);
+        while (source->nextFrameTime(source) < from + frames * 10000)
+            snooze(1000);
+    };
     threads[0]->Stop();
-    snooze(30000); // lets a frame already under way arrive
-    size_t stopped = count_of(previews[0]->Messages(), TC_DRAW);
-    snooze(100000);
+    passFrames(1); // a frame already under way may still arrive
+    BMessage probe('prob');
+    BMessage reply;
+    BMessenger(previews[0]).SendMessage(&probe, &reply);
+    const size_t stopped = count_of(previews[0]->Messages(), TC_DRAW);
+    passFrames(10);
+    BMessenger(previews[0]).SendMessage(&probe, &reply);
     EXPECT_EQ(count_of(previews[0]->Messages(), TC_DRAW), stopped);
     threads[0]->Start();
     EXPECT_TRUE(previews[0]->WaitForCount(TC_DRAW, stopped + 2));

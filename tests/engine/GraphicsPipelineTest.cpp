@@ -79,7 +79,9 @@ struct FakeMixer {
     static BRect getOutputSize(tc_mixer_plugin* self, BRect first, BRect second)
     {
         of(self)->asked.push_back({first, second});
-        return of(self)->answer.IsValid() || of(self)->answerInvalid ? of(self)->answer : first;
+        if (of(self)->answer.IsValid() || of(self)->answerInvalid)
+            return of(self)->answer;
+        return first.IsValid() ? first : second;
     }
 
     tc_mixer_plugin record;
@@ -554,6 +556,36 @@ TEST_F(GraphicsPipelineTest, UnloadEachKind)
     EXPECT_EQ(pipeline->mixer, nullptr);
 }
 
+// When a source goes, the one that is left decides the output size, as if its
+// size had just changed; the last one leaving keeps the bitmap.
+TEST_F(GraphicsPipelineTest, RemovingASourceDecidesTheOutputSizeAgain)
+{
+    FakeMixer mixer;
+    mixer.answer = BRect(0, 0, -1, -1); // follow the first valid input
+    FakeSource large(0, BRect(0, 0, 639, 479));
+    FakeSource small(1, BRect(0, 0, 159, 119));
+    Prepare(mixer, {&large, &small});
+    ASSERT_NE(pipeline->outputBitmap, nullptr);
+    EXPECT_EQ(pipeline->outputBitmap->Bounds(), BRect(0, 0, 639, 479));
+
+    Deliver(TC_UNLOAD_PLUGIN, {{"type", TC_SOURCE_PLUGIN}}, "plugin", &large.record);
+    ASSERT_FALSE(mixer.asked.empty());
+    EXPECT_FALSE(mixer.asked.back().first.IsValid());
+    EXPECT_EQ(mixer.asked.back().second, BRect(0, 0, 159, 119));
+    ASSERT_NE(pipeline->outputBitmap, nullptr);
+    EXPECT_EQ(pipeline->outputBitmap->Bounds(), BRect(0, 0, 159, 119));
+
+    gNow = pipeline->deadline;
+    Tick();
+    EXPECT_EQ(mixer.lastOutput, pipeline->outputBitmap);
+
+    const size_t asked = mixer.asked.size();
+    Deliver(TC_UNLOAD_PLUGIN, {{"type", TC_SOURCE_PLUGIN}}, "plugin", &small.record);
+    EXPECT_EQ(mixer.asked.size(), asked);
+    ASSERT_NE(pipeline->outputBitmap, nullptr);
+    EXPECT_EQ(pipeline->outputBitmap->Bounds(), BRect(0, 0, 159, 119));
+}
+
 TEST_F(GraphicsPipelineTest, MixerUnloadIdlesAndReinstallRestores)
 {
     FakeMixer mixer;
@@ -605,6 +637,48 @@ TEST_F(GraphicsPipelineTest, InstanceAtResolvesSlots)
         EXPECT_EQ(pipeline->InstanceAt(c.type, c.which), c.instance) << c.type << "/" << c.which;
 }
 
+// Each unload request resolves to one instance, once: the instance claimed
+// by the first is not found by the second, which gets the next row's filter,
+// or nothing for a slot. Filter rows (for settings and moves too) count only
+// the filters not yet on their way out, as the patch bay's list does.
+TEST_F(GraphicsPipelineTest, ClaimedInstancesAreResolvedOnlyOnce)
+{
+    FakeMixer mixer;
+    FakeSource source(1);
+    FakeFilter a("A"), b("B"), c("C");
+    Install(mixer);
+    Install(source);
+    Install(a, 0);
+    Install(b, 1);
+    Install(c, 2);
+
+    EXPECT_EQ(pipeline->ClaimForUnload(TC_FILTER_PLUGIN, 0), &a.record);
+    EXPECT_EQ(pipeline->ClaimForUnload(TC_FILTER_PLUGIN, 0), &b.record);
+    EXPECT_EQ(pipeline->InstanceAt(TC_FILTER_PLUGIN, 0), &c.record);
+    EXPECT_EQ(pipeline->InstanceAt(TC_FILTER_PLUGIN, 1), nullptr);
+    EXPECT_EQ(pipeline->ClaimForUnload(TC_MIXER_PLUGIN, 0), &mixer.record);
+    EXPECT_EQ(pipeline->ClaimForUnload(TC_MIXER_PLUGIN, 0), nullptr);
+    EXPECT_EQ(pipeline->InstanceAt(TC_MIXER_PLUGIN, 0), nullptr);
+    EXPECT_EQ(pipeline->ClaimForUnload(TC_SOURCE_PLUGIN, 1), &source.record);
+    EXPECT_EQ(pipeline->ClaimForUnload(TC_SOURCE_PLUGIN, 1), nullptr);
+
+    // Still in the chain until dropped, so a move of the rows the list shows
+    // skips them: a new filter D after C, moved to the top, goes before C.
+    FakeFilter d("D");
+    Install(d, 3);
+    Deliver(TC_FILTER_MOVED, {{"from", 1}, {"to", 0}});
+    EXPECT_EQ(pipeline->InstanceAt(TC_FILTER_PLUGIN, 0), &d.record);
+    EXPECT_EQ(pipeline->InstanceAt(TC_FILTER_PLUGIN, 1), &c.record);
+
+    // Dropped, the claims end; a new instance at the same place is found.
+    Deliver(TC_UNLOAD_PLUGIN, {{"type", TC_FILTER_PLUGIN}}, "plugin", &a.record);
+    Deliver(TC_UNLOAD_PLUGIN, {{"type", TC_MIXER_PLUGIN}}, "plugin", &mixer.record);
+    EXPECT_EQ(pipeline->mixer, nullptr);
+    Install(mixer);
+    EXPECT_EQ(pipeline->InstanceAt(TC_MIXER_PLUGIN, 0), &mixer.record);
+    EXPECT_EQ(pipeline->filters.CountItems(), 3);
+}
+
 // A window that is slow to draw still only ever reads live bitmaps: the
 // pipeline waits for it before it deletes one.
 TEST_F(GraphicsPipelineTest, ReplacedBitmapOutlivesQueuedDraws)
@@ -631,7 +705,6 @@ TEST_F(GraphicsPipelineTest, ReplacedBitmapOutlivesQueuedDraws)
     ASSERT_NE(pipeline->outputBitmap, nullptr);
     EXPECT_EQ(pipeline->outputBitmap->Bounds(), BRect(0, 0, 31, 23));
     EXPECT_EQ(count_of(window->Messages(), TC_DRAW), 5u); // all drawn before the old one went
-    EXPECT_EQ(window->Fences(), 1);
 }
 
 TEST(GraphicsPipelineLooper, UnloadIsAlwaysAnswered)

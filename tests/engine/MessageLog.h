@@ -2,7 +2,6 @@
 // A looper that keeps a copy of every message it gets, standing in for a
 // window, the application object or the pipeline in engine tests.
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -12,13 +11,22 @@
 #include <Looper.h>
 #include <Message.h>
 
+class BBitmap;
+#include <TCMessages.h>
+
 class MessageLog : public BLooper {
 public:
     typedef std::function<void(BMessage*)> hook_func;
 
-    explicit MessageLog(const char* name = "message log") : BLooper(name) {}
+    explicit MessageLog(const char* name = "message log",
+                        int32 capacity = B_LOOPER_PORT_DEFAULT_CAPACITY)
+        : BLooper(name, B_NORMAL_PRIORITY, capacity)
+    {
+    }
 
-    // Runs on the looper thread for every message before it is kept.
+    // Runs on the looper thread for every message, once it is kept: a hook
+    // that answers the sender (which may then go on at once) cannot let the
+    // sender see the log without the message.
     void SetHook(hook_func hook)
     {
         std::lock_guard<std::mutex> guard(fLock);
@@ -31,17 +39,15 @@ public:
         {
             std::lock_guard<std::mutex> guard(fLock);
             hook = fHook;
+            // A fence is answered by being handled; it is not kept.
+            if (message->what != TC_DRAW_FENCE)
+                fMessages.push_back(*message);
+            fChanged.notify_all();
         }
         if (hook)
             hook(message);
-        // Kept copies could hold the sender's wait for an answer; a fence is
-        // answered by being dropped.
-        if (message->what == 'dfnc') {
-            fFences++;
-            return;
-        }
+        // Waiters may be waiting for what the hook did.
         std::lock_guard<std::mutex> guard(fLock);
-        fMessages.push_back(*message);
         fChanged.notify_all();
     }
 
@@ -76,8 +82,6 @@ public:
         });
     }
 
-    int Fences() const { return fFences.load(); }
-
     // Stops the looper thread and deletes the object.
     void Stop()
     {
@@ -90,8 +94,16 @@ private:
     std::condition_variable fChanged;
     std::vector<BMessage> fMessages;
     hook_func fHook;
-    std::atomic<int> fFences{0};
 };
+
+// The frame a 'draw' names, or null for any other message and for colour bars.
+inline BBitmap* frame_of_draw(const BMessage* message)
+{
+    void* bitmap = nullptr;
+    if (message->what != TC_DRAW || message->FindPointer("bitmap", &bitmap) != B_OK)
+        return nullptr;
+    return static_cast<BBitmap*>(bitmap);
+}
 
 inline size_t count_of(const std::vector<BMessage>& messages, uint32 what)
 {

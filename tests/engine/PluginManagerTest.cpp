@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include <Bitmap.h>
 #include <Message.h>
 #include <TCMessages.h>
 
@@ -36,6 +40,18 @@ std::string captured()
 {
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
+}
+
+// The fixed line naming the library, then one line with the loader's reason,
+// which names the file too (its words are the loader's, not ours).
+void expect_load_failure(const std::string& printed, const std::string& path)
+{
+    const std::string fixed = "LoadPlugin(): load_add_on( " + path + " ) failed\n";
+    ASSERT_EQ(printed.substr(0, fixed.size()), fixed) << printed;
+    const std::string reason = printed.substr(fixed.size());
+    EXPECT_EQ(reason.rfind("LoadPlugin(): ", 0), 0u) << reason;
+    EXPECT_NE(reason.find(path), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\n'), reason.size() - 1) << reason;
 }
 
 class PluginManagerTest : public ::testing::Test {
@@ -86,6 +102,17 @@ protected:
         BMessage ask(TC_GET_ALL_PLUGINS);
         BMessage reply;
         ASSERT_EQ(BMessenger(manager).SendMessage(&ask, &reply), B_OK);
+    }
+
+    // What `log` was sent before now, once it has handled all of it.
+    std::vector<BMessage> Received(MessageLog* log)
+    {
+        BMessage probe('prob');
+        BMessage reply;
+        EXPECT_EQ(BMessenger(log).SendMessage(&probe, &reply), B_OK);
+        std::vector<BMessage> messages = log->Messages();
+        std::erase_if(messages, [](const BMessage& m) { return m.what == 'prob'; });
+        return messages;
     }
 
     void Load(int32 type, const char* name, int32 index, int32 which, BLooper* window = nullptr)
@@ -240,9 +267,24 @@ TEST_F(PluginManagerTest, LinksAreCataloguedUnderTheTargetsName)
     testing::internal::CaptureStdout();
     Load(TC_OUTPUT_PLUGIN, "far_recorders", 3, 0);
     Settle();
-    EXPECT_EQ(captured(),
-              "LoadPlugin(): load_add_on( " + dir.Path("far_recorders") + " ) failed\n");
+    expect_load_failure(captured(), dir.Path("far_recorders"));
     EXPECT_TRUE(Installed(TC_OUTPUT_CHANGED).empty());
+}
+
+// A library that stops loading after the scan (replaced by a broken one, say)
+// is reported with the loader's own complaint about the file.
+TEST_F(PluginManagerTest, AFailedLoadSaysWhy)
+{
+    AddOnDirectory dir;
+    dir.Copy("recorder_plugins", "recorders");
+    Start(dir.path);
+    std::filesystem::remove(dir.Path("recorders"));
+    dir.Text("recorders");
+    testing::internal::CaptureStdout();
+    Load(TC_MIXER_PLUGIN, "recorders", 0, 0);
+    Settle();
+    expect_load_failure(captured(), dir.Path("recorders"));
+    EXPECT_TRUE(Installed(TC_MIXER_CHANGED).empty());
 }
 
 TEST_F(PluginManagerTest, CatalogueReply)
@@ -355,10 +397,10 @@ TEST_F(PluginManagerTest, FailedLoadsSendNothing)
     testing::internal::CaptureStdout();
     send({}, TC_FILTER_PLUGIN, "gone", 0);
     Settle();
-    EXPECT_EQ(captured(), "LoadPlugin(): load_add_on( " + dir.Path("gone") + " ) failed\n");
+    expect_load_failure(captured(), dir.Path("gone"));
 
     EXPECT_TRUE(pipeline->Messages().empty());
-    EXPECT_TRUE(application->Messages().empty());
+    EXPECT_TRUE(Received(application).empty());
     EXPECT_EQ(RefCount("odd"), 0); // loaded for the failed instance and left loaded
     EXPECT_EQ(RefCount("recorders"), -1);
 }
@@ -451,6 +493,159 @@ TEST_F(PluginManagerTest, SourceIsInstalledBeforeItRunsAndFinishedOnUnload)
         EXPECT_EQ(threads[1]->plugin.load(), nullptr);
     }
     preview->Stop();
+}
+
+// A preview window that is behind on drawing still only ever reads live
+// frames: the manager frees a source only once its preview has drawn all
+// the source sent. The window here takes 30 ms a frame while the source makes
+// one every 10 ms, and checks for each frame that the source's library (and
+// so the instance that owns the frame) is still loaded.
+TEST_F(PluginManagerTest, ASourceOutlivesTheDrawsQueuedAtItsPreview)
+{
+    AddOnDirectory dir;
+    dir.Copy("pattern_source", "pattern");
+    Start(dir.path, true);
+    const std::string library = dir.Path("pattern");
+    std::atomic<int> drawn{0}, drawnAfterFree{0}, drawnAfterRequest{0};
+    std::atomic<bool> requested{false};
+    auto* preview = new MessageLog("preview");
+    preview->SetHook([&](BMessage* message) {
+        const BBitmap* frame = frame_of_draw(message);
+        if (frame == nullptr)
+            return;
+        snooze(30000);
+        void* loaded = dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (loaded == nullptr)
+            drawnAfterFree++;
+        else
+            dlclose(loaded);
+        // Looks at the frame as a window does first: under the address
+        // sanitizer a freed one is caught here. (Its pixels are left alone:
+        // the source may be writing the next frame into them.)
+        EXPECT_EQ(frame->BitsLength(),
+                  frame->BytesPerRow() * (frame->Bounds().IntegerHeight() + 1));
+        drawn++;
+        if (requested)
+            drawnAfterRequest++;
+    });
+    preview->Run();
+    threads[0]->SetOutputWindow(preview);
+
+    Load(TC_SOURCE_PLUGIN, "pattern", 2, 0, preview);
+    void* source = Installed(TC_SOURCE_CHANGED, 1).at(0);
+    ASSERT_TRUE(preview->WaitFor([&](const std::vector<BMessage>&) { return drawn >= 3; }));
+    requested = true;
+    Unload(TC_SOURCE_PLUGIN, source);
+    Settle();
+    // The colour bars come after every frame the source sent.
+    ASSERT_TRUE(preview->WaitFor([&](const std::vector<BMessage>& messages) {
+        void* bitmap = preview;
+        return !messages.empty() && messages.back().FindPointer("bitmap", &bitmap) == B_OK &&
+               bitmap == nullptr;
+    }));
+    EXPECT_GT(drawnAfterRequest, 0) << "the preview was never behind";
+    EXPECT_EQ(drawnAfterFree, 0);
+    EXPECT_EQ(RefCount("pattern"), -1);
+    preview->Stop();
+}
+
+// A request for an instance that is already gone (a second unload of the
+// same one, or a record of another kind under that name) frees nothing.
+TEST_F(PluginManagerTest, AnInstanceIsFinishedOnlyOnce)
+{
+    AddOnDirectory dir;
+    dir.Copy("recorder_plugins", "recorders");
+    Start(dir.path);
+    Load(TC_FILTER_PLUGIN, "recorders", 1, 0);
+    Load(TC_MIXER_PLUGIN, "recorders", 0, 0);
+    ASSERT_TRUE(application->WaitForCount(TC_PLUGIN_LOADED, 2));
+    void* filter = Installed(TC_FILTER_ADDED, 1).at(0);
+    void* mixer = Installed(TC_MIXER_CHANGED, 1).at(0);
+
+    testlog_take();
+    Unload(TC_MIXER_PLUGIN, filter); // a filter named as a mixer
+    Unload(TC_FILTER_PLUGIN, filter);
+    Unload(TC_FILTER_PLUGIN, filter);
+    Settle();
+    EXPECT_EQ(testlog_take(), (std::vector<std::string>{"pipeline ulpi", "pipeline ulpi",
+                                                        "free filter A", "pipeline ulpi"}));
+    EXPECT_EQ(RefCount("recorders"), 1);
+    Unload(TC_MIXER_PLUGIN, mixer);
+    Settle();
+    EXPECT_EQ(RefCount("recorders"), -1);
+}
+
+// A slot holds one instance however its requests arrive: a second drop
+// queued behind a slow first load makes nothing, for a source slot (whose
+// thread could never run a second one) as for the mixer and output slots.
+// Filters are not slots: any number may load.
+TEST_F(PluginManagerTest, ASlotTakesOneLoadAtATime)
+{
+    AddOnDirectory dir;
+    dir.Copy("pattern_source", "pattern");
+    dir.Copy("recorder_plugins", "recorders");
+    Start(dir.path, true);
+    auto* preview = new MessageLog("preview");
+    preview->Run();
+
+    const struct {
+        int32 type;
+        const char* library;
+        int32 index, which;
+    } drops[] = {
+        {TC_SOURCE_PLUGIN, "pattern", 2, 0},   {TC_SOURCE_PLUGIN, "pattern", 1, 0},
+        {TC_SOURCE_PLUGIN, "pattern", 2, 1},   {TC_MIXER_PLUGIN, "recorders", 0, 0},
+        {TC_MIXER_PLUGIN, "recorders", 0, 0},  {TC_OUTPUT_PLUGIN, "recorders", 3, 0},
+        {TC_OUTPUT_PLUGIN, "recorders", 3, 0}, {TC_FILTER_PLUGIN, "recorders", 1, 0},
+        {TC_FILTER_PLUGIN, "recorders", 1, 0},
+    };
+    for (const auto& drop : drops)
+        Load(drop.type, drop.library, drop.index, drop.which,
+             drop.type == TC_SOURCE_PLUGIN ? preview : nullptr);
+    Settle();
+    EXPECT_EQ(Installed(TC_SOURCE_CHANGED).size(), 2u);
+    EXPECT_EQ(Installed(TC_MIXER_CHANGED).size(), 1u);
+    EXPECT_EQ(Installed(TC_OUTPUT_CHANGED).size(), 1u);
+    EXPECT_EQ(Installed(TC_FILTER_ADDED).size(), 2u);
+    EXPECT_EQ(count_of(Received(application), TC_PLUGIN_LOADED), 6u);
+    EXPECT_EQ(RefCount("pattern"), 2);
+
+    // Each source unloads, so the manager never waits for a run that never began.
+    for (void* source : Installed(TC_SOURCE_CHANGED))
+        Unload(TC_SOURCE_PLUGIN, source);
+    Settle();
+    EXPECT_EQ(RefCount("pattern"), -1);
+    for (uint32 what : {TC_MIXER_CHANGED, TC_OUTPUT_CHANGED, TC_FILTER_ADDED})
+        for (void* plugin : Installed(what))
+            Unload(what == TC_MIXER_CHANGED    ? TC_MIXER_PLUGIN
+                   : what == TC_OUTPUT_CHANGED ? TC_OUTPUT_PLUGIN
+                                               : TC_FILTER_PLUGIN,
+                   plugin);
+    Settle();
+    EXPECT_EQ(RefCount("recorders"), -1);
+    preview->Stop();
+}
+
+// Filters dropped faster than their loads are confirmed all carry the same
+// row count; each still joins the end of the chain, where its row will be.
+TEST_F(PluginManagerTest, QuickFilterDropsJoinTheChainInTheirOrder)
+{
+    AddOnDirectory dir;
+    dir.Copy("recorder_plugins", "recorders");
+    Start(dir.path);
+    for (int32 index : {1, 2, 1})
+        Load(TC_FILTER_PLUGIN, "recorders", index, 0);
+    ASSERT_TRUE(application->WaitForCount(TC_PLUGIN_LOADED, 3));
+    std::vector<int32> positions;
+    for (const BMessage& message : pipeline->Messages()) {
+        int32 which = -1;
+        if (message.what == TC_FILTER_ADDED && message.FindInt32("which", &which) == B_OK)
+            positions.push_back(which);
+    }
+    EXPECT_EQ(positions, (std::vector<int32>{0, 1, 2}));
+    for (void* filter : Installed(TC_FILTER_ADDED))
+        Unload(TC_FILTER_PLUGIN, filter);
+    Settle();
 }
 
 } // namespace

@@ -152,19 +152,24 @@ TEST(SourceThread, DeletingEndsTheRunningInstanceAndJoins)
 }
 
 // exit can come before the thread has even taken the instance from its
-// mailbox; the instance must not be freed until run has been and gone.
+// mailbox; the instance must not be freed until run has been and gone, and
+// once it may be freed, nothing on the thread's side reaches it any more.
 TEST(SourceThread, WaitUntilReturnedCoversARunNotYetStarted)
 {
     int32 id = 0;
     SourceThread thread("Source0", &id);
-    for (int i = 0; i < 20; i++) {
+    for (int i = 0; i < 200; i++) {
         IdleSource source;
         ASSERT_EQ(SourceThread::HandOver(id, &source.record), B_OK);
         IdleSource::exit(&source.record);
         SourceThread::WaitUntilReturned(&source.record);
+        thread.Start();
+        thread.Stop();
         std::lock_guard<std::mutex> guard(source.lock);
         EXPECT_EQ(source.runs, 1);
         EXPECT_FALSE(source.running);
+        ASSERT_EQ(source.starts + source.stops, 0)
+            << "a returned run was still reachable, round " << i;
     }
 }
 

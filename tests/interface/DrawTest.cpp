@@ -457,17 +457,40 @@ TEST(DrawTest, TextInksTheExpectedBox)
 TEST(DrawTest, StringWidthGrowsWithTextAndSize)
 {
     BFont font;
-    EXPECT_EQ(font.Size(), 12);
+    EXPECT_EQ(font.Size(), 10);
     EXPECT_EQ(font.StringWidth(""), 0);
     float a = font.StringWidth("Source");
     float b = font.StringWidth("Source 1");
     EXPECT_GT(a, 0);
     EXPECT_GT(b, a);
     EXPECT_EQ(font.StringWidth("Source 1", 6), a);
-    font.SetSize(24);
-    EXPECT_NEAR(font.StringWidth("Source"), 2 * a, 2);
+    font.SetSize(20);
+    // Hinting rounds each glyph's advance to a whole pixel.
+    EXPECT_NEAR(font.StringWidth("Source"), 2 * a, 0.05f * 2 * a);
     EXPECT_GT(be_bold_font->StringWidth("Source"), a);
     EXPECT_EQ(*be_plain_font, BFont());
+}
+
+TEST(DrawTest, TextWithInvalidBytesDrawsAndLeavesTextWorking)
+{
+    // File names may hold any bytes; each byte that is not UTF-8 shows as
+    // one replacement character, and text drawn afterwards is unharmed.
+    BFont font;
+    float good = font.StringWidth("Source");
+    const char* bad = "clip\xff\xfe.mp4";
+    float replacement = font.StringWidth("\xef\xbf\xbd");
+    EXPECT_GT(replacement, 0);
+    EXPECT_NEAR(font.StringWidth(bad),
+                font.StringWidth("clip") + 2 * replacement + font.StringWidth(".mp4"), 0.5);
+    EXPECT_NEAR(font.StringWidth("\xe2\x82"), 2 * replacement, 0.5);
+    Canvas canvas(160, 30, B_RGB32, 0xffffff);
+    canvas.view->DrawString(bad, BPoint(2, 20));
+    EXPECT_EQ(font.StringWidth("Source"), good);
+    int32 inked = 0;
+    for (int32 y = 0; y < 30; y++)
+        for (int32 x = 0; x < 160; x++)
+            inked += canvas.Rgb(x, y) != 0xffffff;
+    EXPECT_GT(inked, 40);
 }
 
 void draw_scene(BView* v)

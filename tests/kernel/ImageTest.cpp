@@ -67,6 +67,31 @@ TEST(ImageTest, EachLoadHasItsOwnId)
     EXPECT_EQ(unload_add_on(second), B_OK);
 }
 
+// A failed load says why in the loader's own words; a load that works
+// leaves nothing to say.
+TEST(ImageTest, AFailedLoadKeepsTheLoadersReason)
+{
+    std::string text = write_text_file();
+    const struct {
+        const char* path;
+        const char* says;
+    } cases[] = {
+        {text.c_str(), text.c_str()},
+        {FIXTURE_DIR "/missing.so", "No such file or directory"},
+        {FIXTURE_DIR, "not a regular file"},
+        {"", "no path"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(load_add_on(c.path), 0) << c.path;
+        EXPECT_NE(std::string(load_add_on_error()).find(c.says), std::string::npos)
+            << c.path << ": " << load_add_on_error();
+    }
+    image_id image = load_add_on(FIXTURE_PLAIN);
+    ASSERT_GE(image, 0);
+    EXPECT_STREQ(load_add_on_error(), "");
+    EXPECT_EQ(unload_add_on(image), B_OK);
+}
+
 TEST(ImageTest, AnythingButALibraryGetsANegativeId)
 {
     std::string text = write_text_file();

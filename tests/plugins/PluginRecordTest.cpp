@@ -306,6 +306,96 @@ TEST(FilterRecords, FramesNotInThirtyTwoBitsAreLeftAlone)
     }
 }
 
+// Bounds that are not whole numbers: the bitmap stores floor-based rows and
+// columns while the extent rounds up, so a kernel that trusted the bounds
+// would walk one row or column past the pixels. Every kernel must work on
+// exactly the pixels the bitmap holds (the address sanitizer sees a step
+// outside), and on all of them.
+struct StoredGrid {
+    int32 rows, columns;
+};
+
+StoredGrid stored_grid(BBitmap* bitmap)
+{
+    return {bitmap->BitsLength() / bitmap->BytesPerRow(), bitmap->BytesPerRow() / 4};
+}
+
+void fill_stored(BBitmap* bitmap, uint32 value)
+{
+    const StoredGrid grid = stored_grid(bitmap);
+    for (int32 i = 0; i < grid.rows; i++)
+        for (int32 j = 0; j < grid.columns; j++)
+            *pixel(bitmap, i, j) = value;
+}
+
+int32 stored_pixels_not(BBitmap* bitmap, uint32 value)
+{
+    const StoredGrid grid = stored_grid(bitmap);
+    int32 wrong = 0;
+    for (int32 i = 0; i < grid.rows; i++)
+        for (int32 j = 0; j < grid.columns; j++)
+            wrong += *pixel(bitmap, i, j) != value;
+    return wrong;
+}
+
+const BRect kFractionalBounds[] = {
+    BRect(0, 0, 9.5f, 7.5f),  BRect(0, 0, 9, 7.25f),         BRect(0, 0, 9.75f, 7),
+    BRect(0.5f, 0.5f, 10, 8), BRect(0.2f, 0.3f, 9.7f, 7.9f), BRect(0, 0, 0.5f, 0.5f),
+};
+
+TEST(FilterRecords, FractionalBoundsCoverEveryStoredPixelAndNoMore)
+{
+    Filter invert("Invert Filter");
+    Filter whacker("Channel Whacker Filter");
+    ASSERT_TRUE(invert.record && whacker.record);
+    for (const BRect& bounds : kFractionalBounds) {
+        BBitmap frame(bounds, B_RGB32);
+        ASSERT_EQ(frame.InitCheck(), B_OK);
+        fill_stored(&frame, rgb(255, 0, 10, 0xff));
+        invert.record->filter(invert.record, &frame);
+        EXPECT_EQ(stored_pixels_not(&frame, rgb(0, 255, 245)), 0)
+            << "invert " << bounds.right << "x" << bounds.bottom;
+        fill_stored(&frame, rgb(12, 34, 56, 0xff));
+        whacker.record->filter(whacker.record, &frame);
+        EXPECT_EQ(stored_pixels_not(&frame, rgb(12, 34, 56)), 0)
+            << "whacker " << bounds.right << "x" << bounds.bottom;
+    }
+}
+
+TEST(MixerRecords, FractionalBoundsCoverEveryStoredPixelAndNoMore)
+{
+    for (const MixerKind& kind : kMixers) {
+        Mixer mixer(kind.file, kind.name);
+        ASSERT_NE(mixer.record, nullptr);
+        make_transparent(mixer);
+        for (const BRect& bounds : kFractionalBounds) {
+            BBitmap first(bounds, B_RGB32), second(bounds, B_RGB32), out(bounds, B_RGB32);
+            ASSERT_EQ(out.InitCheck(), B_OK);
+            fill_stored(&first, rgb(10, 20, 30));
+            fill_stored(&second, 0);
+            mixer.record->getOutputSize(mixer.record, bounds, bounds);
+            // Alpha 0, or "add" of black: the background shows in every pixel.
+            mixer.record->mix(mixer.record, &first, &second, &out);
+            EXPECT_EQ(stored_pixels_not(&out, rgb(10, 20, 30)), 0)
+                << kind.name << " " << bounds.right << "x" << bounds.bottom;
+            fill_stored(&out, 0);
+            mixer.record->mix(mixer.record, &first, nullptr, &out);
+            EXPECT_EQ(stored_pixels_not(&out, rgb(10, 20, 30)), 0)
+                << kind.name << " copy " << bounds.right << "x" << bounds.bottom;
+        }
+        // A fractional frame mixed into a whole output and the other way round.
+        BBitmap whole(BRect(0, 0, 9, 7), B_RGB32), fractional(BRect(0, 0, 9.5f, 7.5f), B_RGB32);
+        fill_stored(&fractional, rgb(1, 2, 3));
+        fill_stored(&whole, rgb(1, 2, 3));
+        BBitmap outWhole(BRect(0, 0, 9, 7), B_RGB32),
+            outFractional(BRect(0, 0, 9.5f, 7.5f), B_RGB32);
+        mixer.record->mix(mixer.record, &fractional, nullptr, &outWhole);
+        mixer.record->mix(mixer.record, &whole, nullptr, &outFractional);
+        EXPECT_EQ(stored_pixels_not(&outWhole, rgb(1, 2, 3)), 0) << kind.name;
+        EXPECT_EQ(stored_pixels_not(&outFractional, rgb(1, 2, 3)), 0) << kind.name;
+    }
+}
+
 struct ChildLayout {
     const char* name;
     BRect frame;

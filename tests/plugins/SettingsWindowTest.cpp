@@ -3,10 +3,18 @@
 // through the instance's own processing slot.
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <thread>
 
 #include "AddonImage.h"
+#include "ClipMaker.h"
+#include "ListView.h"
+#include "MessageLog.h"
+#include "RetiredFrames.h"
 #include "HeadlessDisplay.h"
 #include "MenuField.h"
 #include "MenuItem.h"
@@ -271,6 +279,103 @@ TEST_F(SettingsWindowTest, ChannelSliderDraggedToItsLeftEndRemovesTheChannel)
     Close();
     filter->free(filter);
     delete filter;
+}
+
+// Clip changes replace the movie looper's frame bitmap while its preview may
+// still have 'draw's of the old one queued. Here the preview is held still
+// while a clip plays and two more are chosen one after the other; once let
+// go it reads every frame it was sent, which the address sanitizer checks
+// were all still alive, and each carries a frame of its clip.
+TEST_F(SettingsWindowTest, MovieLooperFramesOutliveTheDrawsThatNameThem)
+{
+    const std::string directory = clipmaker::MakeTempDir("tc-frames-");
+    std::vector<std::string> clips;
+    const struct {
+        const char* name;
+        int width, height;
+    } specs[] = {{"a", 64, 48}, {"b", 32, 32}, {"c", 48, 16}};
+    for (const auto& spec : specs) {
+        clipmaker::ClipSpec clip{spec.name, "mkv", {"-c:v", "ffv1"}, spec.width, spec.height, 50, 50, 1};
+        std::string path, error;
+        ASSERT_TRUE(clipmaker::MakeClip(directory, clip, &path, &error)) << error;
+        clips.push_back(path);
+    }
+
+    std::mutex gateLock;
+    std::condition_variable gateChanged;
+    bool held = true;
+    std::atomic<int> blocked{0}, unreadable{0}, drawn{0};
+    auto* preview = new MessageLog("preview");
+    preview->SetHook([&](BMessage* message) {
+        BBitmap* frame = frame_of_draw(message);
+        if (frame == nullptr)
+            return;
+        {
+            std::unique_lock<std::mutex> lock(gateLock);
+            blocked++;
+            gateChanged.notify_all();
+            gateChanged.wait(lock, [&] { return !held; });
+        }
+        const BRect bounds = frame->Bounds();
+        if (clipmaker::ReadFrameNumber(frame->Bits(), bounds.IntegerWidth() + 1,
+                                       bounds.IntegerHeight() + 1, frame->BytesPerRow()) < 0)
+            unreadable++;
+        drawn++;
+    });
+    preview->Run();
+    auto* pipeline = new MessageLog("pipeline");
+    pipeline->Run();
+
+    AddonImage addon(addon_path("BasePack"));
+    tc_plugin* descriptor = addon.Find("Movie Looper");
+    ASSERT_NE(descriptor, nullptr);
+    tc_source_args args{new BMessenger(pipeline), new BMessenger(preview), 0};
+    auto* looper = static_cast<tc_source_plugin*>(descriptor->instantiate(&args));
+    ASSERT_NE(looper, nullptr);
+    std::thread run([looper] { looper->run(looper); });
+    Host(looper->getUI(looper));
+    BView* list = view->FindView("cliplist");
+    ASSERT_NE(list, nullptr);
+    screen->DropFiles(Centre(list), clips);
+    Sync();
+    auto row = [&](int32 index) {
+        return locked(window, [&] {
+            auto* clipList = static_cast<BListView*>(list);
+            const BRect frame = clipList->ConvertToScreen(clipList->ItemFrame(index));
+            return BPoint(std::floor(frame.left + 10), std::floor((frame.top + frame.bottom) / 2));
+        });
+    };
+    ASSERT_EQ(locked(window, [&] { return static_cast<BListView*>(list)->CountItems(); }), 3);
+
+    // The first clip plays into the held preview until two more frames wait
+    // behind the one it holds.
+    Click(row(0));
+    {
+        std::unique_lock<std::mutex> lock(gateLock);
+        ASSERT_TRUE(gateChanged.wait_for(lock, std::chrono::seconds(5), [&] { return blocked > 0; }));
+    }
+    const bigtime_t first = looper->nextFrameTime(looper);
+    while (looper->nextFrameTime(looper) < first + 2 * 20000)
+        snooze(1000);
+    Click(row(1));
+    Click(row(2));
+    {
+        std::lock_guard<std::mutex> lock(gateLock);
+        held = false;
+        gateChanged.notify_all();
+    }
+    ASSERT_TRUE(preview->WaitFor([&](const std::vector<BMessage>&) { return drawn >= 4; }));
+
+    looper->exit(looper);
+    run.join();
+    wait_until_drawn(BMessenger(preview));
+    Close();
+    looper->free(looper);
+    delete looper;
+    EXPECT_EQ(unreadable, 0);
+    preview->Stop();
+    pipeline->Stop();
+    clipmaker::RemoveTree(directory);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -20,6 +21,56 @@ namespace {
 
 class RoutesTest : public ProgramTest {
 protected:
+    // A stand-in mail program that keeps the arguments of each launch.
+    struct Mailer {
+        Mailer()
+        {
+            char pattern[] = "/tmp/tc-mailer-XXXXXX";
+            dir = mkdtemp(pattern);
+            const std::string script = dir + "/mailer";
+            std::ofstream out(script);
+            // Written whole, then renamed: a reader never sees half a launch.
+            out << "#!/bin/sh\nn=$(ls '" << dir << "' | grep -c '^args')\n"
+                << "for a in \"$@\"; do echo \"$a\"; done > '" << dir << "/part'\n"
+                << "mv '" << dir << "/part' '" << dir << "/args'$n\n";
+            out.close();
+            chmod(script.c_str(), 0755);
+            setenv("TC_MAILER", script.c_str(), 1);
+        }
+        ~Mailer()
+        {
+            unsetenv("TC_MAILER");
+            std::filesystem::remove_all(dir);
+        }
+        int Launches() const
+        {
+            int count = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(dir))
+                count += entry.path().filename().string().rfind("args", 0) == 0;
+            return count;
+        }
+        // The arguments of the next launch, once it has happened.
+        std::vector<std::string> Arguments(RoutesTest* test)
+        {
+            const std::string record = dir + "/args" + std::to_string(read);
+            std::vector<std::string> args;
+            if (!test->WaitUntil([&] { return access(record.c_str(), R_OK) == 0; }))
+                return args;
+            read++;
+            std::ifstream in(record);
+            for (std::string line; std::getline(in, line);)
+                args.push_back(line);
+            // Once the application has handled something after the launch,
+            // the environment it read is the test's to change again.
+            BMessage probe('prob');
+            BMessage reply;
+            be_app_messenger.SendMessage(&probe, &reply);
+            return args;
+        }
+        std::string dir;
+        int read = 0;
+    };
+
     BMessage AskForView(int32 type, int32 which, bool withFields = true)
     {
         BMessage request(TC_GET_UI);
@@ -78,6 +129,8 @@ TEST_F(RoutesTest, SettingsRequestsAreAlwaysAnswered)
     }
 }
 
+// A load request without "type" is dropped: the complete request for another
+// mixer that follows it is the one that fills the mixer slot, which takes one.
 TEST_F(RoutesTest, LoadRequestsNeedTypeAndSlot)
 {
     BMessage load(TC_LOAD_PLUGIN);
@@ -86,18 +139,27 @@ TEST_F(RoutesTest, LoadRequestsNeedTypeAndSlot)
     load.AddInt32("index", 1);
     load.AddInt32("which", 0);
     be_app->PostMessage(&load);
-    Sync();
-    snooze(100000);
-    EXPECT_EQ(app->pipeline->InstanceAt(TC_MIXER_PLUGIN, 0), nullptr);
+    BMessage noSlot(load);
+    noSlot.RemoveName("which");
+    noSlot.AddInt32("type", TC_MIXER_PLUGIN);
+    be_app->PostMessage(&noSlot);
 
-    load.AddInt32("type", TC_MIXER_PLUGIN);
-    be_app->PostMessage(&load);
-    ASSERT_TRUE(WaitUntil([&] { return app->pipeline->InstanceAt(TC_MIXER_PLUGIN, 0) != nullptr; }));
-    Sync();
+    BMessage complete(TC_LOAD_PLUGIN);
+    complete.AddString("name", "Blendlab");
+    complete.AddString("desc", "Experimental Mixer");
+    complete.AddInt32("index", 0);
+    complete.AddInt32("which", 0);
+    complete.AddInt32("type", TC_MIXER_PLUGIN);
+    be_app->PostMessage(&complete);
+    ASSERT_TRUE(
+        WaitUntil([&] { return app->pipeline->InstanceAt(TC_MIXER_PLUGIN, 0) != nullptr; }));
     BMessage reply = AskForView(TC_MIXER_PLUGIN, 0);
     void* view = nullptr;
     reply.FindPointer("view", &view);
-    EXPECT_NE(view, nullptr);
+    ASSERT_NE(view, nullptr);
+    // The experimental mixer's settings have the operation menu; the alpha mixer's a slider.
+    EXPECT_NE(static_cast<BView*>(view)->FindView("menu"), nullptr);
+    EXPECT_EQ(static_cast<BView*>(view)->FindView("alpha"), nullptr);
 }
 
 TEST_F(RoutesTest, DisableDefaultOutputTogglesWithItsCheckMark)
@@ -136,16 +198,7 @@ TEST_F(RoutesTest, DisableDefaultOutputTogglesWithItsCheckMark)
 
 TEST_F(RoutesTest, AboutBoxButtonsAndTheMailer)
 {
-    char dir[] = "/tmp/tc-mailer-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string record = std::string(dir) + "/args";
-    const std::string script = std::string(dir) + "/mailer";
-    {
-        std::ofstream out(script);
-        out << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << record << "'\n";
-    }
-    chmod(script.c_str(), 0755);
-    setenv("TC_MAILER", script.c_str(), 1);
+    Mailer mailer;
     setenv("TC_AUTHOR_EMAIL", "someone@example.org", 1);
 
     for (const char* press : {"OK", "Email Author"}) {
@@ -165,16 +218,59 @@ TEST_F(RoutesTest, AboutBoxButtonsAndTheMailer)
         Click(Centre(button));
         ASSERT_TRUE(WaitUntil([&] { return WindowTitled("about") == nullptr; }));
     }
-    ASSERT_TRUE(WaitUntil([&] { return access(record.c_str(), R_OK) == 0; }));
-    snooze(100000);
-    std::ifstream in(record);
-    std::string line;
-    std::vector<std::string> args;
-    while (std::getline(in, line))
-        args.push_back(line);
-    EXPECT_EQ(args, (std::vector<std::string>{"mailto:someone@example.org", "--subject",
-                                              "Tapioca Circus!"}));
-    unsetenv("TC_MAILER");
+    EXPECT_EQ(mailer.Arguments(this), (std::vector<std::string>{"mailto:someone@example.org",
+                                                                "--subject", "Tapioca Circus!"}));
+    EXPECT_EQ(mailer.Launches(), 1);
+    unsetenv("TC_AUTHOR_EMAIL");
+}
+
+// The address is a setting from outside: only a plain address gets into the
+// link, so no query of its own (an attachment, a body) reaches the mailer.
+TEST_F(RoutesTest, OnlyAPlainAuthorAddressReachesTheMailer)
+{
+    Mailer mailer;
+    auto email = [&](const char* address) {
+        if (address != nullptr)
+            setenv("TC_AUTHOR_EMAIL", address, 1);
+        else
+            unsetenv("TC_AUTHOR_EMAIL");
+        BMessage pressed(TC_SEND_EMAIL);
+        pressed.AddInt32("which", 0);
+        be_app->PostMessage(&pressed);
+        return mailer.Arguments(this);
+    };
+    const std::vector<std::string> fallback = email(nullptr);
+    ASSERT_EQ(fallback.size(), 3u);
+    EXPECT_EQ(fallback[1], "--subject");
+    EXPECT_EQ(fallback[2], "Tapioca Circus!");
+
+    for (const char* plain : {"a@b", "first.last+tag@mail.example-host.org", "x_y-z@h1.io"})
+        EXPECT_EQ(email(plain), (std::vector<std::string>{std::string("mailto:") + plain,
+                                                          "--subject", "Tapioca Circus!"}))
+            << plain;
+
+    const char* refused[] = {"x@y?attach=/etc/shadow&body=hello",
+                             "x@y&body=hi",
+                             "x@y%3Fattach=/etc/passwd",
+                             "x@y,z@w",
+                             "x y@z",
+                             "x@y\nBcc: z@w",
+                             "@y",
+                             "x@",
+                             "x@@y",
+                             "x@-y.org",
+                             ".x@y",
+                             "x@y..org",
+                             "nobody"};
+    for (const char* bad : refused) {
+        testing::internal::CaptureStderr();
+        const std::vector<std::string> args = email(bad);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(args, fallback) << bad;
+        EXPECT_NE(said.find("TC_AUTHOR_EMAIL is not a plain e-mail address"), std::string::npos)
+            << bad << ": " << said;
+    }
+    unsetenv("TC_AUTHOR_EMAIL");
 }
 
 TEST_F(RoutesTest, QuitClosesEveryWindowThenEnds)

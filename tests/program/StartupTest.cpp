@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,25 @@ TEST_F(StartupTest, PatchBayLayoutMenusAndDisabledButtons)
         EXPECT_EQ(window->mainView->start1Button->Value(), 0);
         EXPECT_EQ(window->mainView->stop1Button->Value(), 1);
     });
+}
+
+// Without its two source threads the program stops at once and says why,
+// whatever the build type.
+TEST(StartupCheckTest, SourceThreadsThatCannotStartEndTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            setenv("TC_DISPLAY", "headless", 1);
+            // Every new thread asks for more stack than the address space holds.
+            pthread_attr_t huge;
+            pthread_attr_init(&huge);
+            pthread_attr_setstacksize(&huge, size_t(1) << 50);
+            pthread_setattr_default_np(&huge);
+            status_t status = B_OK;
+            new TCApp(kAppSignature, B_MULTIPLE_LAUNCH, &status);
+        },
+        "the source threads could not be started");
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 // few pixels of it (panel colour, text, focus mark, faded disabled control)
 // and exits with 1 if one is wrong. --print-positions prints the screen
 // points of a few controls ("at NAME X Y") for a script to click; every
-// message a control sends to the window is printed as "message 'CODE'".
+// message a control sends to the window is printed as "message 'CODE'",
+// after "text TEXT" when the clip name field sends its text.
 
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include "ScrollView.h"
 #include "Slider.h"
 #include "StringView.h"
+#include "TextControl.h"
 #include "Window.h"
 #include "display/private/Png.h"
 
@@ -83,6 +85,8 @@ public:
     }
 
     BCheckBox* focusBox = nullptr;
+    BTextControl* nameField = nullptr;
+    BTextControl* disabledField = nullptr;
     BButton* disabledButton = nullptr;
     BButton* startButton = nullptr;
     BMenuBar* menuBar = nullptr;
@@ -210,6 +214,16 @@ private:
             new BStringView(BRect(352, listsTop + 84, 511, listsTop + 98), "endstr", "End: 240");
         end->SetAlignment(B_ALIGN_RIGHT);
         AddChild(end);
+
+        float fieldsTop = listsTop + 120;
+        nameField = new BTextControl(BRect(10, fieldsTop, 250, fieldsTop + 24), "name",
+                                     "Clip name:", "beach at night.mp4", new BMessage('name'));
+        nameField->Select(9, 14);
+        AddChild(nameField);
+        disabledField = new BTextControl(BRect(270, fieldsTop, 511, fieldsTop + 24), "folder",
+                                         "Folder:", "/home/show/clips", nullptr);
+        disabledField->SetEnabled(false);
+        AddChild(disabledField);
         focusBox->MakeFocus(true);
     }
 
@@ -284,6 +298,14 @@ bool check_pixels(const std::vector<uint32>& pixels, int32 width, GalleryView* v
            "disabled button faded");
     expect(count(inView(view->focusBox), ui_color(B_KEYBOARD_NAVIGATION_COLOR)) > 10,
            "focus mark in the navigation colour");
+    auto inField = [&](BTextControl* f) {
+        return f->ConvertToHost(f->TextFrame()).InsetByCopy(3, 3);
+    };
+    expect(count(inField(view->nameField), make_color(255, 255, 255)) > 100 &&
+               darkest(inField(view->nameField)) < 150,
+           "text field: a white well with dark text");
+    expect(darkest(inField(view->disabledField)) > darkest(inField(view->nameField)) + 150,
+           "disabled text field faded");
     return ok;
 }
 
@@ -310,6 +332,10 @@ public:
         case B_ABOUT_REQUESTED:
             (new BAlert("about", "Every control of the kit in one window.", "OK"))->Go(nullptr);
             return;
+        }
+        if (message->what == 'name') {
+            auto* view = static_cast<GalleryView*>(ChildAt(0));
+            std::printf("text %s\n", view->nameField->Text());
         }
         if ((message->what >> 24) != '_') {
             std::printf("message '%c%c%c%c'\n", char(message->what >> 24),
@@ -347,6 +373,9 @@ private:
         print("udot",
               view->menuBar->ConvertToScreen(BPoint(options.left + 30, barBottom + 2 + row / 2)));
         print("panel", ConvertToScreen(BPoint(Bounds().right - 20, Bounds().bottom - 20)));
+        BRect field = view->nameField->TextFrame();
+        print("name", view->nameField->ConvertToScreen(
+                          BPoint(field.right - 4, (field.top + field.bottom) / 2)));
         std::fflush(stdout);
     }
 

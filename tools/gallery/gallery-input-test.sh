@@ -5,36 +5,9 @@
 # ends the program.
 #   gallery-input-test.sh GALLERY XSHOT
 set -u
-gallery=$1
 xshot=$2
-out=$(mktemp)
-trap 'rm -f "$out"' EXIT
-TC_DISPLAY=sdl "$gallery" --print-positions >"$out" 2>&1 &
-pid=$!
+. "$(dirname "$0")/gallery-driver.sh" "$1" gallery-input-test
 
-fail() {
-    echo "gallery-input-test: $1"
-    cat "$out"
-    kill "$pid" 2>/dev/null
-    exit 1
-}
-wait_for() {
-    for _ in $(seq 100); do
-        grep -q "$1" "$out" && return 0
-        sleep 0.1
-    done
-    fail "no \"$1\""
-}
-at() { grep "^at $1 " "$out" | awk '{print $3, $4}'; }
-hover() {
-    # A small real move after the warp, so that SDL sees the pointer arrive.
-    xdotool mousemove $(at "$1") mousemove_relative 1 0 mousemove_relative -- -1 0
-    sleep 0.3
-}
-click() {
-    hover "$1"
-    xdotool click 1
-}
 # The colour of the screen at x y, as RRGGBB.
 colour() { "$xshot" "$1" "$2" | awk '{print $3}'; }
 # Waits up to five seconds for the screen at x y to show the colour.
@@ -48,7 +21,7 @@ expect_colour() {
     fail "pixel $1 $2 is $got, not $3 ($4)"
 }
 
-wait_for "^at panel "
+wait_for "at panel "
 sleep 0.5
 expect_colour $(at panel) D8D8D8 "panel background"
 click start
@@ -68,10 +41,4 @@ expect_colour "$menu_left" "$uy" "$under_menu" "menu closed"
 
 click panel
 sleep 0.2
-xdotool key ctrl+q
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not quit"
-wait "$pid"
+quit_with_ctrl_q

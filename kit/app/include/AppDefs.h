@@ -29,4 +29,11 @@ enum : uint32 {
     B_CONTROL_INVOKED = '_CIV',
     B_CONTROL_MODIFIED = '_CMD',
     B_CANCEL = '_CNC',
+    B_SAVE_REQUESTED = '_SVR',
+    B_INPUT_METHOD_EVENT = '_IME',
+    // Editing commands a text view takes from a menu or a shortcut.
+    B_CUT = 'CCUT',
+    B_COPY = 'COPY',
+    B_PASTE = 'PSTE',
+    B_SELECT_ALL = 'SALL',
 };

@@ -3,6 +3,8 @@
 // Copies are deep and carry the drop marks but not the reply route: only the
 // message a looper received can answer its sender.
 
+#include <sys/types.h>
+
 #include <memory>
 
 #include "Point.h"
@@ -44,6 +46,10 @@ public:
     status_t AddRef(const char* name, const entry_ref* ref);
     status_t AddMessage(const char* name, const BMessage* message);
     status_t AddMessenger(const char* name, const BMessenger& messenger);
+    // Bytes of a type the message has no call of its own for (B_MIME_TYPE,
+    // B_RAW_TYPE, ...); B_STRING_TYPE data is a string and ends at its first
+    // NUL. The typed fields above refuse it (B_BAD_TYPE): use their calls.
+    status_t AddData(const char* name, type_code type, const void* data, ssize_t numBytes);
 
     // Finding an absent field, or one of another type, fails (B_NAME_NOT_FOUND,
     // B_BAD_TYPE, B_BAD_INDEX) and leaves the output untouched.
@@ -70,6 +76,11 @@ public:
     status_t FindMessage(const char* name, BMessage* message) const;
     status_t FindMessage(const char* name, int32 index, BMessage* message) const;
     status_t FindMessenger(const char* name, BMessenger* messenger) const;
+    // The bytes of an element added with AddData or AddString (a string's
+    // count its terminating NUL), valid while the message is unchanged.
+    status_t FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const;
+    status_t FindData(const char* name, type_code type, int32 index, const void** data,
+                      ssize_t* numBytes) const;
 
     // Replace the element at index 0 (or at index); the field must exist.
     status_t ReplaceInt32(const char* name, int32 value);

@@ -123,8 +123,12 @@ void HeadlessDisplay::GetPointer(BPoint* screenWhere, uint32* buttons) const
 void HeadlessDisplay::StartDrag(display_window_id, const BMessage& message, BBitmap* image,
                                 BPoint offset, drawing_mode mode)
 {
-    std::lock_guard<std::mutex> lock(fLock);
-    fStack->StartDrag(message, image, offset, mode);
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->StartDrag(message, image, offset, mode, system_time(), &out);
+    }
+    Flush(out);
 }
 
 std::vector<display_mode_info> HeadlessDisplay::DisplayModes() const
@@ -153,6 +157,31 @@ void HeadlessDisplay::SetWindowOverlay(display_window_id id, const BBitmap* bitm
         fOverlays[id] = {bitmap, source, dest, keyWord & 0xffffff};
     else
         fOverlays.erase(id);
+}
+
+void HeadlessDisplay::SetTextInput(display_window_id id, bool wanted, BRect caret)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    fStack->SetTextInput(id, wanted, caret);
+}
+
+bool HeadlessDisplay::TextInputWanted(BRect* caret) const
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    return fStack->TextInputWanted(caret);
+}
+
+bool HeadlessDisplay::ReadClipboardText(std::string* text)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    *text = fClipboard;
+    return true;
+}
+
+void HeadlessDisplay::WriteClipboardText(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    fClipboard = text;
 }
 
 void HeadlessDisplay::ApplyOverlay(display_window_id id, std::vector<uint32>& pixels, int32 width,
@@ -281,6 +310,29 @@ void HeadlessDisplay::TypeKey(const char* bytes, uint32 modifiers, int32 key)
     KeyUp(bytes, modifiers, key);
 }
 
+void HeadlessDisplay::Compose(const char* text, int32 caret)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->Composing(text ? text : "", caret, caret, system_time(), &out);
+    }
+    Flush(out);
+}
+
+void HeadlessDisplay::CommitText(const char* text)
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        std::string typed = text ? text : "";
+        fStack->Composing(std::string(), 0, 0, system_time(), &out);
+        if (!typed.empty())
+            fStack->Key(true, 0, typed, (uint8)typed[0], false, system_time(), &out);
+    }
+    Flush(out);
+}
+
 void HeadlessDisplay::Close(display_window_id id)
 {
     std::vector<Delivery> out;
@@ -295,6 +347,16 @@ void HeadlessDisplay::StartFileDrag(const std::vector<std::string>& paths)
 {
     std::lock_guard<std::mutex> lock(fLock);
     fStack->StartExternalDrag(paths);
+}
+
+void HeadlessDisplay::CancelFileDrag()
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->CancelDrag(system_time(), &out);
+    }
+    Flush(out);
 }
 
 void HeadlessDisplay::DropFiles(BPoint screen, const std::vector<std::string>& paths)

@@ -15,6 +15,7 @@
 #include "Message.h"
 #include "Messenger.h"
 #include "Rect.h"
+#include "SystemClipboard.h"
 
 namespace kit_private
 {
@@ -56,6 +57,15 @@ struct display_mode_info {
 //     has left the window.
 //   B_KEY_DOWN / B_KEY_UP: "when", "modifiers", "key" int32 (our key code),
 //     "raw_char" int32, "bytes" string (UTF-8), "be:key_repeat" int32 for repeats.
+//     While the active window asks for text (SetTextInput), the printable
+//     keys' B_KEY_DOWN carries the text the layout and the input method made:
+//     "bytes" may hold a composed character or several, and "key" is 0 when
+//     no single key typed it.
+//   B_INPUT_METHOD_EVENT, while text is being composed: "be:opcode" int32
+//     (B_INPUT_METHOD_STARTED, B_INPUT_METHOD_CHANGED, B_INPUT_METHOD_STOPPED);
+//     CHANGED adds "be:string" (the UTF-8 composed so far, not yet typed) and
+//     "be:selection" int32 twice (the byte range of its caret). The text
+//     chosen at the end arrives as a B_KEY_DOWN.
 //   B_WINDOW_ACTIVATED: "active" bool.  B_QUIT_REQUESTED: the close box.
 //   Drops arrive as the dragged message itself, marked dropped (WasDropped,
 //   DropPoint in screen coordinates), posted to the window under the pointer.
@@ -69,7 +79,7 @@ inline constexpr const char* kDisplayActivatingClick = "be:activating_click";
 // once it has drawn and presented everything that is pending.
 enum : uint32 { kDisplaySyncMarker = '_DSY' };
 
-class Display : public OverlayDisplay
+class Display : public OverlayDisplay, public SystemClipboard
 {
 public:
     virtual ~Display() = default;
@@ -99,8 +109,10 @@ public:
 
     // Starts a drag from the window `source`, which holds a pressed button.
     // The display keeps the copy of `message` and takes `image` (may be null),
-    // drawn with `mode` so that `offset` of it lies under the pointer. Ends at
-    // the release, with a drop on the window under the pointer.
+    // drawn with `mode` so that `offset` of it lies under the pointer. The
+    // windows under the pointer get a move that carries the drag at once, as
+    // does the source. Ends at the release, with a drop on the window under
+    // the pointer; at once when the buttons are already up.
     virtual void StartDrag(display_window_id source, const BMessage& message, BBitmap* image,
                            BPoint offset, drawing_mode mode) = 0;
 
@@ -120,6 +132,19 @@ public:
     // The owner of an overlay bitmap has written it (UnlockBits): a display
     // that composes overlays on its own thread shows the new frame now.
     void OverlayWritten(const BBitmap*) override {}
+
+    // A window whose focus view edits text asks for text input (see
+    // B_KEY_DOWN above); the display follows the active window's wish.
+    // `caret` (window coordinates) is where an input method shows what is
+    // being composed.
+    virtual void SetTextInput(display_window_id id, bool wanted, BRect caret) = 0;
+
+    // The system clipboard's text. Reading waits for the display thread,
+    // which asks the clipboard's owner: at most about two seconds, after
+    // which an owner that does not answer is given up (false). Writing
+    // queues the text and returns; a read after it sees it.
+    bool ReadClipboardText(std::string* text) override = 0;
+    void WriteClipboardText(const std::string& text) override = 0;
 };
 
 // The display the application started, or null.
@@ -131,6 +156,10 @@ Display* display();
 // offering overlays, which it otherwise does where an accelerated renderer
 // works. On failure `error` gets one line for the user.
 status_t start_display(int argc, char** argv, std::string* error);
+// Names the display start_display would open for those arguments, without
+// opening it: the X server ("x11-:1"), the Wayland socket, or a name of the
+// process's own for the headless screen.
+std::string display_name(int argc, char** argv);
 void stop_display();
 
 // Installs a display made elsewhere (tests); takes it over. Null removes it.

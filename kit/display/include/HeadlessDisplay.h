@@ -66,6 +66,10 @@ public:
     bool OverlaysAvailable(color_space space) const override;
     void SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source, BRect dest,
                           uint32 keyWord) override;
+    void SetTextInput(display_window_id id, bool wanted, BRect caret) override;
+    // The clipboard is in memory; a test writes it as another program would.
+    bool ReadClipboardText(std::string* text) override;
+    void WriteClipboardText(const std::string& text) override;
 
     // Input, as a person would give it.
     void MovePointer(BPoint screen);
@@ -78,10 +82,19 @@ public:
     void KeyDown(const char* bytes, uint32 modifiers = 0, int32 key = 0);
     void KeyUp(const char* bytes, uint32 modifiers = 0, int32 key = 0);
     void TypeKey(const char* bytes, uint32 modifiers = 0, int32 key = 0);
+    // An input method: `text` is being composed with its caret at byte
+    // `caret`; Compose("") gives up. CommitText ends composing and types
+    // `text`, as a key down with no key of its own.
+    void Compose(const char* text, int32 caret);
+    void CommitText(const char* text);
+    // Whether the active window asks for text input, and its caret.
+    bool TextInputWanted(BRect* caret = nullptr) const;
     // The close box of a window.
     void Close(display_window_id id);
     // Files dragged from the desktop: a drag that carries "refs" until the release.
     void StartFileDrag(const std::vector<std::string>& paths);
+    // The drag from the desktop goes back without a drop.
+    void CancelFileDrag();
     // Files dropped at the point without a drag before it.
     void DropFiles(BPoint screen, const std::vector<std::string>& paths);
 
@@ -122,6 +135,7 @@ private:
     std::unique_ptr<WindowStack> fStack;
     std::map<display_window_id, Overlay> fOverlays;
     bool fCursorVisible = true;
+    std::string fClipboard;
 };
 
 // The running display when it is the headless one, else null.

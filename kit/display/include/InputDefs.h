@@ -1,6 +1,7 @@
 #pragma once
-// The keyboard as the display reports it: the bytes keys give and the
-// modifier bits, in B_KEY_DOWN, B_KEY_UP and every pointer event.
+// The keyboard as the display reports it: the bytes keys give, the stages
+// of composed text and the modifier bits, in B_KEY_DOWN, B_KEY_UP,
+// B_INPUT_METHOD_EVENT and every pointer event.
 
 #include "SupportDefs.h"
 
@@ -24,6 +25,13 @@ enum {
     B_PAGE_UP = 0x0b,
     B_PAGE_DOWN = 0x0c,
     B_FUNCTION_KEY = 0x10,
+};
+
+// "be:opcode" of B_INPUT_METHOD_EVENT.
+enum {
+    B_INPUT_METHOD_STARTED = 0,
+    B_INPUT_METHOD_STOPPED = 1,
+    B_INPUT_METHOD_CHANGED = 2,
 };
 
 // Modifier bits. B_COMMAND_KEY is the shortcut key: Ctrl on Linux, so it is

@@ -21,6 +21,9 @@ struct DisplayWindow {
     bool running = false;
     // Shown over the whole screen, scaled by a whole factor, centred on black.
     bool fullScreen = false;
+    // Its focus view edits text (SetTextInput), with the caret there.
+    bool textInput = false;
+    BRect textCaret;
     // The last presented image, width x height words.
     int32 width = 0;
     int32 height = 0;
@@ -85,18 +88,34 @@ public:
                                      std::vector<Delivery>* out);
     void Key(bool down, int32 key, const std::string& bytes, int32 rawChar, bool repeat,
              bigtime_t when, std::vector<Delivery>* out);
+    // Text an input method is composing for the active window, its caret
+    // the byte range [caretStart, caretEnd); empty text ends the composing.
+    void Composing(const std::string& text, int32 caretStart, int32 caretEnd, bigtime_t when,
+                   std::vector<Delivery>* out);
+    void SetTextInput(display_window_id id, bool wanted, BRect caret);
+    // The active window's wish for text input, and its caret (window coordinates).
+    bool TextInputWanted(BRect* caret) const;
     void SetModifiers(uint32 modifiers) { fModifiers = modifiers; }
     // Tells the active window with B_MODIFIERS_CHANGED when they differ.
     void ModifiersChanged(uint32 modifiers, bigtime_t when, std::vector<Delivery>* out);
     uint32 Modifiers() const { return fModifiers; }
     void CloseRequested(display_window_id id, std::vector<Delivery>* out);
 
-    void StartDrag(const BMessage& message, BBitmap* image, BPoint offset, drawing_mode mode);
+    // A drag from one of the windows; the windows under the pointer and the
+    // pressed one get a move that carries it.
+    void StartDrag(const BMessage& message, BBitmap* image, BPoint offset, drawing_mode mode,
+                   bigtime_t when, std::vector<Delivery>* out);
     // A drag that comes from outside the program (files from the desktop).
     void StartExternalDrag(const std::vector<std::string>& paths);
+    // The drag from outside is at the screen point now; the windows hear of
+    // it even when the pointer was there already (the drag is new to them).
+    void MoveExternalDrag(BPoint screen, bigtime_t when, std::vector<Delivery>* out);
+    // The drag went away without a drop: the window it was over sees it leave.
+    void CancelDrag(bigtime_t when, std::vector<Delivery>* out);
     bool Dragging() const { return fDrag != nullptr; }
     const DragState* Drag() const { return fDrag.get(); }
-    // Files dropped at the pointer without a drag before.
+    // Files dropped at the point; when a drag of them was in progress, the
+    // window under it hears the release too.
     void DropFiles(BPoint screen, const std::vector<std::string>& paths, bigtime_t when,
                    std::vector<Delivery>* out);
 
@@ -107,6 +126,9 @@ public:
 private:
     BMessage MouseMessage(uint32 what, const DisplayWindow& w, bigtime_t when) const;
     void Post(const DisplayWindow& w, BMessage message, std::vector<Delivery>* out) const;
+    // Tells the windows concerned where the pointer is now.
+    void TellPointer(bigtime_t when, std::vector<Delivery>* out);
+    void BeginDrag(const BMessage& message, BBitmap* image, BPoint offset, drawing_mode mode);
     void EndDrag(std::vector<Delivery>* out);
 
     BRect fScreen;
@@ -119,6 +141,7 @@ private:
     BPoint fPointer{-1, -1};
     uint32 fButtons = 0;
     uint32 fModifiers = 0;
+    display_window_id fComposingIn = 0;
     std::unique_ptr<DragState> fDrag;
     bigtime_t fLastClickWhen = 0;
     BPoint fLastClickWhere;

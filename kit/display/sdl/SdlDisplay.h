@@ -6,7 +6,8 @@
 // OverlayCompositor draws it through a renderer, until the overlay goes.
 //
 // SdlDisplay.cpp starts the thread and takes the windows' requests,
-// SdlDisplayInput.cpp turns SDL's events into the windows' messages, and
+// SdlDisplayInput.cpp turns SDL's events into the windows' messages,
+// SdlDisplayText.cpp types text and keeps the clipboard, and
 // SdlDisplayOutput.cpp shows the windows' pixels.
 
 #include <SDL.h>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "Display.h"
 #include "DragCursor.h"
 #include "OverlayCompositor.h"
+#include "XdndReceiver.h"
 #include "private/WindowStack.h"
 
 namespace kit_private
@@ -62,6 +65,9 @@ public:
         if (fComposing)
             Wake();
     }
+    void SetTextInput(display_window_id id, bool wanted, BRect caret) override;
+    bool ReadClipboardText(std::string* text) override;
+    void WriteClipboardText(const std::string& text) override;
 
 private:
     struct Native {
@@ -104,6 +110,14 @@ private:
     void ComposeOverlays();
     bool ComposeWindow(display_window_id id, const window_overlay& overlay);
     void FollowActive();
+    // A drag of files from the desktop: its moves, its leaving, and its
+    // files once the source has told them, which start it for the windows.
+    void HandleDesktopDrag(const SDL_Event& event, std::vector<Delivery>& out);
+    void FollowDesktopDrag(std::vector<Delivery>& out);
+    // Text input is on while the active window asks for it.
+    void FollowTextInput(std::vector<Delivery>& out);
+    void TypeText(const SDL_TextInputEvent& event, std::vector<Delivery>& out);
+    void ComposeText(const SDL_TextEditingEvent& event, std::vector<Delivery>& out);
     void UpdateDragCursor();
 
     std::thread fThread;
@@ -134,9 +148,22 @@ private:
     std::map<display_window_id, window_overlay> fOverlays;
 
     // Display thread only.
+    XdndReceiver fXdnd;
+    // Where a drag from the desktop is, known before its files are.
+    BPoint fDesktopDragPoint;
     std::vector<std::string> fDroppedFiles;
     Uint32 fDropWindow = 0;
     display_window_id fFocused = 0;
+    bool fTextInputOn = false;
+    BRect fTextCaret;
+    // A printable key pressed while text input is on: its text follows as
+    // SDL_TEXTINPUT, which carries the key's code on.
+    struct PendingKey {
+        int32 key;
+        int32 rawChar;
+        bool repeat;
+    };
+    std::optional<PendingKey> fPendingKey;
     DragCursor fDragCursor;
     std::map<display_window_id, std::unique_ptr<OverlayCompositor>> fCompositors;
     // Some window shows an overlay: a written overlay frame wakes the thread.

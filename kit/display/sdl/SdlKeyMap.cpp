@@ -85,6 +85,12 @@ std::string bytes_for_key(SDL_Keycode sym, Uint16 mod)
     return std::string(1, c);
 }
 
+bool key_types_text(const std::string& bytes, Uint16 mod)
+{
+    // With Ctrl a key is a shortcut, and SDL types nothing for it.
+    return bytes.size() == 1 && bytes[0] >= 0x20 && bytes[0] < 0x7f && !(mod & KMOD_CTRL);
+}
+
 uint32 button_bit(Uint8 button)
 {
     switch (button) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "private/Raster.h"
+#include "private/Utf8.h"
 
 namespace kit_private
 {
@@ -20,7 +21,26 @@ namespace
 
 const char* family_for(const TextStyle& style)
 {
-    return style.fixed ? "DejaVu Sans Mono" : "DejaVu Sans";
+    return style.fixed ? "DejaVu Sans Mono" : plain_family();
+}
+
+bool family_installed(const char* family)
+{
+    FcPattern* pattern = FcNameParse((const FcChar8*)family);
+    if (!pattern)
+        return false;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* found = nullptr;
+    // Fontconfig answers with its nearest face; only the family itself will do.
+    bool installed = match && FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
+                     strcmp((const char*)found, family) == 0;
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return installed;
 }
 
 void set_font(cairo_t* cr, const TextStyle& style)
@@ -156,6 +176,13 @@ cairo_line_join_t cairo_join(join_mode join)
 
 } // namespace
 
+const char* plain_family()
+{
+    static const char* family =
+        family_installed("Liberation Sans") ? "Liberation Sans" : "DejaVu Sans";
+    return family;
+}
+
 bool render_thin_line(int32 x0, int32 y0, int32 x1, int32 y1, IRect limit, Mask* mask)
 {
     IRect bounds = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
@@ -287,7 +314,9 @@ bool render_text(const char* text, int32 length, const TextStyle& style, float x
 {
     if (!text || length <= 0)
         return false;
-    std::string s(text, strnlen(text, length));
+    // cairo refuses bytes that are not UTF-8 for good: the context draws no
+    // more text after them.
+    std::string s = utf8_displayable(text, strnlen(text, length));
     if (s.empty())
         return false;
     float ascent, descent, leading;
@@ -309,7 +338,7 @@ float text_width(const char* text, int32 length, const TextStyle& style)
 {
     if (!text || length <= 0)
         return 0;
-    std::string s(text, strnlen(text, length));
+    std::string s = utf8_displayable(text, strnlen(text, length));
     Measurer& m = measurer();
     std::lock_guard<std::mutex> guard(m.lock);
     set_font(m.cr, style);

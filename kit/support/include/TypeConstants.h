@@ -17,6 +17,7 @@ enum : type_code {
     B_STRING_TYPE = 'CSTR',
     B_RAW_TYPE = 'RAWT',
     B_MESSENGER_TYPE = 'MSNG',
+    B_MIME_TYPE = 'MIME',
 };
 
 // Resource types used by the program.

@@ -233,12 +233,17 @@ void* instantiate_ntsc(void* argument) { return instantiate_pattern(argument, {3
 void* instantiate_pal(void* argument) { return instantiate_pattern(argument, {40000, 640, 480, true}); }
 void* instantiate_quick(void* argument) { return instantiate_pattern(argument, {10000, 160, 120, true}); }
 void* instantiate_silent(void* argument) { return instantiate_pattern(argument, {10000, 160, 120, false}); }
+void* instantiate_tiny(void* argument)
+{
+    return instantiate_pattern(argument, {40000, 80, 60, true});
+}
 
 tc_plugin gNtsc = {TC_SOURCE_PLUGIN, "Pattern 29.97", instantiate_ntsc};
 tc_plugin gPal = {TC_SOURCE_PLUGIN, "Pattern 25", instantiate_pal};
 tc_plugin gQuick = {TC_SOURCE_PLUGIN, "Pattern Quick", instantiate_quick};
 tc_plugin gSilent = {TC_SOURCE_PLUGIN, "Pattern Silent", instantiate_silent};
-tc_plugin* gPlugins[] = {&gNtsc, &gPal, &gQuick, &gSilent, nullptr};
+tc_plugin gTiny = {TC_SOURCE_PLUGIN, "Pattern Tiny", instantiate_tiny};
+tc_plugin* gPlugins[] = {&gNtsc, &gPal, &gQuick, &gSilent, &gTiny, nullptr};
 
 } // namespace
 

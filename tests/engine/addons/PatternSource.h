@@ -7,6 +7,7 @@
 //   1 "Pattern 25"      40000 us, 640 x 480
 //   2 "Pattern Quick"   10000 us, 160 x 120
 //   3 "Pattern Silent"  10000 us, 160 x 120, never sends 'scrd'
+//   4 "Pattern Tiny"    40000 us, 80 x 60
 // The environment can override every descriptor's period and size:
 //   TC_PATTERN_PERIOD_US=<microseconds>, TC_PATTERN_SIZE=<width>x<height>.
 //
