@@ -1,13 +1,35 @@
 #include "GraphicsPipeline.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include <Bitmap.h>
 #include <Message.h>
 #include <MessageRunner.h>
 #include <TCMessages.h>
 
+#include "PluginCall.h"
+#include "PluginSite.h"
 #include "SourceSlot.h"
+
+namespace {
+
+// A frame a source hands over is read by the mixer, which would be blamed
+// for the source's garbage; so it is touched first, guarded, for the source.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void touch_frame(void* data)
+{
+    const BBitmap* frame = static_cast<const BBitmap*>(data);
+    const BRect bounds = frame->Bounds();
+    const auto* bits = static_cast<const volatile uint8*>(frame->Bits());
+    const int32 length = frame->BitsLength();
+    if (!bounds.IsValid() || bits == nullptr || length <= 0)
+        throw std::runtime_error("a frame that is not a picture");
+    (void)bits[0];
+    (void)bits[length - 1];
+}
+
+} // namespace
 
 GraphicsPipeline::GraphicsPipeline(clock_func clock)
     : BLooper("Graphics Pipeline", B_DISPLAY_PRIORITY, 100),
@@ -23,7 +45,8 @@ GraphicsPipeline::GraphicsPipeline(clock_func clock)
       resync(false),
       sourceReady{false, false},
       outputBitmap(nullptr),
-      fClock(clock != nullptr ? clock : system_time)
+      fClock(clock != nullptr ? clock : system_time),
+      fLane("Pipeline plug-in calls", B_DISPLAY_PRIORITY)
 {
     PostMessage(TC_INIT_TIMER);
 }
@@ -69,7 +92,10 @@ void GraphicsPipeline::MessageReceived(BMessage* message)
         tc_source_plugin* source = sources[slot_of(which)];
         if (source == nullptr)
             return;
-        sourceRect[slot_of(which)] = source->outputSize(source);
+        BRect size;
+        if (!Call(source, PluginSlot::kOutputSize, [&] { size = source->outputSize(source); }))
+            return;
+        sourceRect[slot_of(which)] = size;
         AdjustOutputSize();
         break;
     }
@@ -183,7 +209,7 @@ void GraphicsPipeline::GenerateFrame()
         resync = false;
         return;
     }
-    if ((!sourceReady[0] && !sourceReady[1]) || mixer == nullptr || outputBitmap == nullptr)
+    if ((!sourceReady[0] && !sourceReady[1]) || !Usable(mixer) || outputBitmap == nullptr)
         return;
 
     bigtime_t start = fClock();
@@ -192,35 +218,105 @@ void GraphicsPipeline::GenerateFrame()
         return;
     }
 
-    if (sourceReady[0] && sourceReady[1]) {
-        tc_source_plugin* first = sources[0];
-        tc_source_plugin* second = sources[1];
-        first->lock(first);
-        second->lock(second);
-        BBitmap* firstFrame = first->getFrame(first);
-        BBitmap* secondFrame = second->getFrame(second);
-        mixer->mix(mixer, firstFrame, secondFrame, outputBitmap);
-        first->unlock(first);
-        second->unlock(second);
-    } else {
-        tc_source_plugin* only = sourceReady[0] ? sources[0] : sources[1];
-        only->lock(only);
-        mixer->mix(mixer, only->getFrame(only), nullptr, outputBitmap);
-        only->unlock(only);
+    tc_source_plugin* locked[2] = {nullptr, nullptr};
+    bool failed = false;
+    BBitmap* frame = outputBitmap;
+    if (!fLane.Run([&] { Compose(frame, locked, &failed); })) {
+        AbandonFrame(locked);
+        deadline = fClock() + frameDuration;
+        return;
     }
-
-    for (int32 i = 0; i < filters.CountItems(); i++) {
-        auto* filter = static_cast<tc_filter_plugin*>(filters.ItemAt(i));
-        filter->filter(filter, outputBitmap);
+    if (failed) {
+        deadline = start + frameDuration;
+        return;
     }
-    if (output != nullptr)
-        output->output(output, outputBitmap);
     SendOutputFrame();
 
     bigtime_t elapsed = fClock() - start;
     if (elapsed > frameDuration)
         SetFrameDuration(RoundToMs(elapsed + 1000));
     deadline = start + frameDuration;
+}
+
+template <typename F>
+bool GraphicsPipeline::Call(const void* instance, PluginSlot slot, F&& call)
+{
+    PluginSite* site = PluginSite::Of(instance);
+    if (PluginLane::CurrentBoard() != nullptr)
+        return plugin_call(site, slot, call);
+    bool made = false;
+    if (!fLane.Run([&] { made = plugin_call(site, slot, call); })) {
+        // Nothing of the frame was in use: only the hung instance is lost.
+        return false;
+    }
+    return made;
+}
+
+bool GraphicsPipeline::Usable(const void* instance) const
+{
+    PluginSite* site = PluginSite::Of(instance);
+    return instance != nullptr && (site == nullptr || site->Usable());
+}
+
+void GraphicsPipeline::Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], bool* failed)
+{
+    BBitmap* inputs[2] = {nullptr, nullptr};
+    tc_source_plugin* used[2] = {nullptr, nullptr};
+    int32 count = 0;
+    for (int32 slot = 0; slot < 2; slot++)
+        if (sourceReady[slot] && Usable(sources[slot]))
+            used[count++] = sources[slot];
+    // Both held still before either frame is taken, as they are mixed together.
+    for (int32 i = 0; i < count; i++) {
+        tc_source_plugin* source = used[i];
+        if (Call(source, PluginSlot::kLock, [&] { source->lock(source); }))
+            locked[i] = source;
+        else
+            *failed = true;
+    }
+    for (int32 i = 0; i < count; i++) {
+        tc_source_plugin* source = locked[i];
+        BBitmap* input = nullptr;
+        if (source == nullptr)
+            continue;
+        if (!Call(source, PluginSlot::kGetFrame, [&] { input = source->getFrame(source); }) ||
+            (input != nullptr &&
+             !Call(source, PluginSlot::kGetFrame, [&] { touch_frame(input); }))) {
+            *failed = true;
+            continue;
+        }
+        inputs[i] = input;
+    }
+    if (!Call(mixer, PluginSlot::kMix, [&] { mixer->mix(mixer, inputs[0], inputs[1], frame); }))
+        *failed = true;
+    for (int32 i = 0; i < count; i++) {
+        tc_source_plugin* source = locked[i];
+        if (source != nullptr && !Call(source, PluginSlot::kUnlock, [&] { source->unlock(source); }))
+            *failed = true;
+        locked[i] = nullptr;
+    }
+    for (int32 i = 0; i < filters.CountItems(); i++) {
+        auto* filter = static_cast<tc_filter_plugin*>(filters.ItemAt(i));
+        if (Usable(filter) && !Call(filter, PluginSlot::kFilter, [&] { filter->filter(filter, frame); }))
+            *failed = true;
+    }
+    if (Usable(output) && !Call(output, PluginSlot::kOutput, [&] { output->output(output, frame); }))
+        *failed = true;
+}
+
+void GraphicsPipeline::AbandonFrame(tc_source_plugin* (&locked)[2])
+{
+    PluginSite* hung = fLane.HungSite();
+    const std::string holder = hung != nullptr ? hung->name : std::string("a plug-in");
+    for (tc_source_plugin* source : locked) {
+        PluginSite* site = PluginSite::Of(source);
+        if (source != nullptr && site != nullptr && site != hung)
+            site->Strand(holder + ", which hangs, holds its frame");
+    }
+    // The hung call may still write into the frame; a window may still show it.
+    outputBitmap = nullptr;
+    outputRect = BRect();
+    AdjustOutputSize();
 }
 
 void GraphicsPipeline::SendOutputFrame()
@@ -245,27 +341,35 @@ void GraphicsPipeline::HandleFramerateChange(int32 which, bigtime_t framerate)
 void GraphicsPipeline::SyncWithSource()
 {
     tc_source_plugin* chosen;
-    if (sources[0] != nullptr && sources[1] != nullptr)
+    const bool first = Usable(sources[0]);
+    const bool second = Usable(sources[1]);
+    if (first && second)
         chosen = sourceDuration[0] < sourceDuration[1] ? sources[0] : sources[1];
-    else if (sources[0] != nullptr)
+    else if (first)
         chosen = sources[0];
-    else if (sources[1] != nullptr)
+    else if (second)
         chosen = sources[1];
     else
         return;
 
-    bigtime_t aim = chosen->nextFrameTime(chosen) + kSyncOffsetUs;
+    bigtime_t next = 0;
+    if (!Call(chosen, PluginSlot::kNextFrameTime, [&] { next = chosen->nextFrameTime(chosen); }))
+        return;
+    bigtime_t aim = next + kSyncOffsetUs;
     SetTimerInterval(aim - fClock());
     resync = true;
 }
 
 void GraphicsPipeline::AdjustOutputSize()
 {
-    if (mixer == nullptr)
+    if (!Usable(mixer))
         return;
     if (!sourceRect[0].IsValid() && !sourceRect[1].IsValid())
         return;
-    BRect wanted = mixer->getOutputSize(mixer, sourceRect[0], sourceRect[1]);
+    BRect wanted;
+    if (!Call(mixer, PluginSlot::kGetOutputSize,
+              [&] { wanted = mixer->getOutputSize(mixer, sourceRect[0], sourceRect[1]); }))
+        return;
     if (wanted == outputRect)
         return;
 
@@ -380,6 +484,33 @@ void* GraphicsPipeline::Resolve(int32 type, int32 which) const
         break;
     }
     return instance != nullptr && !Claimed(instance) ? instance : nullptr;
+}
+
+int32 GraphicsPipeline::WhichOf(const void* plugin, int32 type) const
+{
+    std::lock_guard<std::mutex> guard(fSlotLock);
+    if (plugin == nullptr || Claimed(const_cast<void*>(plugin)))
+        return -2;
+    switch (type) {
+    case TC_SOURCE_PLUGIN:
+        return plugin == sources[0] ? 0 : plugin == sources[1] ? 1 : -2;
+    case TC_MIXER_PLUGIN:
+        return plugin == mixer ? -1 : -2;
+    case TC_OUTPUT_PLUGIN:
+        return plugin == output ? -1 : -2;
+    case TC_FILTER_PLUGIN: {
+        int32 row = 0;
+        for (int32 i = 0; i < filters.CountItems(); i++) {
+            if (Claimed(filters.ItemAt(i)))
+                continue;
+            if (filters.ItemAt(i) == plugin)
+                return row;
+            row++;
+        }
+        return -2;
+    }
+    }
+    return -2;
 }
 
 void* GraphicsPipeline::InstanceAt(int32 type, int32 which) const

@@ -9,6 +9,10 @@
 
 bool plugin_call_guarded(PluginSite* site, PluginSlot slot, guarded_func call, void* data)
 {
+    if (site == nullptr) {
+        fault_info fault;
+        return call_guarded(call, data, &fault) == B_OK;
+    }
     if (!site->Usable())
         return false;
     PluginLane::Board* board = PluginLane::CurrentBoard();

@@ -3,7 +3,9 @@
 // counted in the record of calls in progress, and shown on the board of the
 // lane whose thread makes it, so that its waiter sees a call that hangs. A
 // call that faults or throws fails its plug-in and returns false; a plug-in
-// that is no longer usable is not called at all (false too).
+// that is no longer usable is not called at all (false too). An instance
+// with no site (one a test installed by hand) is still guarded, but nobody
+// is told of its faults.
 //
 //   plugin_call(site, PluginSlot::kFilter, [&] { filter->filter(filter, frame); });
 

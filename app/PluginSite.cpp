@@ -1,6 +1,7 @@
 #include "PluginSite.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include <Message.h>
 #include <TCMessages.h>
@@ -11,12 +12,37 @@ namespace {
 // thread (perhaps one its own looper is waiting for) must not wait long.
 const bigtime_t kReportTimeoutUs = 100000;
 
+std::mutex gSitesLock;
+std::unordered_map<const void*, PluginSite*> gSites;
+
 } // namespace
 
 PluginSite::PluginSite(const std::string& library, int32 index, const std::string& name,
                        int32 type)
     : library(library), index(index), name(name), type(type)
 {
+}
+
+void PluginSite::SetInstance(void* instance)
+{
+    fInstance = instance;
+    std::lock_guard<std::mutex> guard(gSitesLock);
+    gSites[instance] = this;
+}
+
+void PluginSite::Forget()
+{
+    std::lock_guard<std::mutex> guard(gSitesLock);
+    auto found = gSites.find(fInstance);
+    if (found != gSites.end() && found->second == this)
+        gSites.erase(found);
+}
+
+PluginSite* PluginSite::Of(const void* instance)
+{
+    std::lock_guard<std::mutex> guard(gSitesLock);
+    auto found = gSites.find(instance);
+    return found != gSites.end() ? found->second : nullptr;
 }
 
 bool PluginSite::Fail(const std::string& what)
@@ -47,6 +73,7 @@ bool PluginSite::Leave(State state, const std::string& what)
     if (!fReporter.IsValid())
         return true;
     BMessage report(TC_PLUGIN_FAILED);
+    report.AddPointer("site", this);
     report.AddPointer("plugin", fInstance);
     report.AddInt32("type", type);
     report.AddString("what", what.c_str());

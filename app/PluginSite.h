@@ -40,8 +40,13 @@ public:
     bool Usable() const { return fState.load(std::memory_order_acquire) == kUsable; }
     State CurrentState() const { return fState.load(std::memory_order_acquire); }
 
-    // Set once, by the plug-in manager, before the instance is handed on.
-    void SetInstance(void* instance) { fInstance = instance; }
+    // Set once, by the plug-in manager, before the instance is handed on;
+    // from then on Of(instance) finds this site, on any thread.
+    void SetInstance(void* instance);
+    // Before the site goes: Of no longer finds it.
+    void Forget();
+    static PluginSite* Of(const void* instance);
+
     void* Instance() const { return fInstance; }
     void SetReporter(const BMessenger& reporter) { fReporter = reporter; }
     void SetRecordLine(CallRecordLine* line) { fLine = line; }
