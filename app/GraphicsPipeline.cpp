@@ -209,7 +209,10 @@ void GraphicsPipeline::GenerateFrame()
         resync = false;
         return;
     }
-    if ((!sourceReady[0] && !sourceReady[1]) || !Usable(mixer) || outputBitmap == nullptr)
+    // A source out of use counts as not ready.
+    const bool ready = (sourceReady[0] && Usable(sources[0])) ||
+                       (sourceReady[1] && Usable(sources[1]));
+    if (!ready || !Usable(mixer) || outputBitmap == nullptr)
         return;
 
     bigtime_t start = fClock();
@@ -287,7 +290,8 @@ void GraphicsPipeline::Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], b
         }
         inputs[i] = input;
     }
-    if (!Call(mixer, PluginSlot::kMix, [&] { mixer->mix(mixer, inputs[0], inputs[1], frame); }))
+    if (!*failed &&
+        !Call(mixer, PluginSlot::kMix, [&] { mixer->mix(mixer, inputs[0], inputs[1], frame); }))
         *failed = true;
     for (int32 i = 0; i < count; i++) {
         tc_source_plugin* source = locked[i];
@@ -295,12 +299,14 @@ void GraphicsPipeline::Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], b
             *failed = true;
         locked[i] = nullptr;
     }
-    for (int32 i = 0; i < filters.CountItems(); i++) {
+    // A frame a plug-in failed in goes no further: what it holds is unknown.
+    for (int32 i = 0; i < filters.CountItems() && !*failed; i++) {
         auto* filter = static_cast<tc_filter_plugin*>(filters.ItemAt(i));
         if (Usable(filter) && !Call(filter, PluginSlot::kFilter, [&] { filter->filter(filter, frame); }))
             *failed = true;
     }
-    if (Usable(output) && !Call(output, PluginSlot::kOutput, [&] { output->output(output, frame); }))
+    if (!*failed && Usable(output) &&
+        !Call(output, PluginSlot::kOutput, [&] { output->output(output, frame); }))
         *failed = true;
 }
 

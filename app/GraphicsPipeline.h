@@ -15,8 +15,9 @@
 // (PluginLane). An instance that faults, throws or hangs is skipped from
 // then on, as if its slot were empty, until the patch bay takes it out: a
 // filter or output is left out of the chain, a mixer composes nothing, a
-// source gives no frame. The frame during which a plug-in failed is not
-// sent, since the plug-in may have written into it. A call that hangs keeps
+// source gives no frame. The frame during which a plug-in failed goes no
+// further down the chain and is not sent, since the plug-in may have
+// written into it. A call that hangs keeps
 // its thread and whatever the frame held: the output bitmap is abandoned
 // (never freed, as the plug-in may still write into it) and the sources
 // locked for the frame are stranded.
