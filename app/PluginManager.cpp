@@ -161,10 +161,11 @@ PluginManager::~PluginManager()
     for (int32 i = 0; i < instances.CountItems(); i++) {
         auto* instance = static_cast<PluginInstance*>(instances.ItemAt(i));
         delete[] instance->addOnName;
-        // An instance still alive may still be called on its way out.
+        // The process is ending: nothing calls a live instance any more.
         if (instance->site->Usable()) {
             fCallRecord.Give(instance->site->RecordLine());
-            instance->site->SetRecordLine(nullptr);
+            instance->site->Forget();
+            delete instance->site;
         }
         delete instance;
     }
@@ -389,6 +390,9 @@ status_t PluginManager::LoadPlugin(const char* name, int32 index, void* argument
         plugin_call(site, PluginSlot::kInstantiate,
                     [&] { instance = descriptor->instantiate(argument); });
     });
+    // Even a record that is not used stays known, with the site that holds it.
+    if (instance != nullptr)
+        site->SetInstance(instance);
     if (site->Usable() && instance != nullptr) {
         std::pair<const volatile uint8*, size_t> probe{static_cast<const uint8*>(instance),
                                                        record_size(descType)};
@@ -402,11 +406,12 @@ status_t PluginManager::LoadPlugin(const char* name, int32 index, void* argument
         // A failed site is kept: its report is on the way here.
         fCallRecord.Give(site->RecordLine());
         site->SetRecordLine(nullptr);
-        if (site->Usable())
+        if (site->Usable()) {
+            site->Forget();
             delete site;
+        }
         return B_ERROR;
     }
-    site->SetInstance(instance);
     *outInstance = instance;
     instances.AddItem(
         new PluginInstance{copy_name(name), instance, descType, -1, BMessenger(), site});

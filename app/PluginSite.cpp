@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 #include <Message.h>
 #include <TCMessages.h>
@@ -14,6 +15,14 @@ const bigtime_t kReportTimeoutUs = 100000;
 
 std::mutex gSitesLock;
 std::unordered_map<const void*, PluginSite*> gSites;
+// Sites out of use are never deleted, and stay reachable from here with
+// what they hold, which nobody can free any more: to the end of the
+// process, past the destructors of static objects.
+std::vector<PluginSite*>& out_of_use()
+{
+    static auto* sites = new std::vector<PluginSite*>;
+    return *sites;
+}
 
 } // namespace
 
@@ -69,6 +78,10 @@ bool PluginSite::Leave(State state, const std::string& what)
     {
         std::lock_guard<std::mutex> guard(fLock);
         fTrouble = what;
+    }
+    {
+        std::lock_guard<std::mutex> guard(gSitesLock);
+        out_of_use().push_back(this);
     }
     if (!fReporter.IsValid())
         return true;

@@ -160,6 +160,16 @@ protected:
         Settle();
     }
 
+    // Everything still in the show leaves it, as the performer would take it out.
+    void TakeOutAll()
+    {
+        for (int32 type : {TC_SOURCE_PLUGIN, TC_FILTER_PLUGIN, TC_OUTPUT_PLUGIN, TC_MIXER_PLUGIN})
+            for (int32 which : {1, 0})
+                if (void* plugin = pipeline->InstanceAt(type, which))
+                    TakeOut(plugin, type);
+        EXPECT_EQ(pipeline->InstanceAt(TC_FILTER_PLUGIN, 0), nullptr);
+    }
+
     const BMessage* Notice(const char* name)
     {
         EXPECT_TRUE(application->WaitFor([&](const std::vector<BMessage>& messages) {
@@ -294,6 +304,7 @@ TEST_P(HostileRunTest, TheShowGoesOnWithoutIt)
         chain.push_back("output");
     EXPECT_TRUE(WaitForFrames(chain, 3));
     EXPECT_EQ(badFrames, 0);
+    TakeOutAll();
 
     // Remembered: the next start leaves it out and says why.
     std::ifstream list(config.path + "/left-out");
