@@ -5,6 +5,7 @@
 // the name is about, which does nothing wrong but what the name says.
 //
 //   instantiate_crash, instantiate_throw, instantiate_hang   a filter's instantiate
+//   instantiate_kill   a filter's instantiate ends the process with SIGKILL
 //   null_slots         a filter record without its filter slot
 //   free_crash         a filter whose free faults
 //   filter_crash       scribbles over the frame, then writes to page zero
@@ -24,6 +25,7 @@
 // 'scrd' and then waits for its exit.
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -91,6 +93,8 @@ TC_FOREIGN_CODE void misbehave(const char* name, BBitmap* frame = nullptr)
         throw std::runtime_error("the hostile plug-in throws");
     if (what.find("hang") != std::string::npos)
         hang();
+    if (what == "instantiate_kill")
+        raise(SIGKILL);
     if (what == "filter_abort")
         abort();
     if (what == "filter_fpe")
@@ -222,6 +226,7 @@ void* instantiate_any(void* argument)
     misbehave("instantiate_crash");
     misbehave("instantiate_throw");
     misbehave("instantiate_hang");
+    misbehave("instantiate_kill");
     switch (gDescriptor.type) {
     case TC_MIXER_PLUGIN:
         return new tc_mixer_plugin{mix, [](tc_mixer_plugin*) {}, mixer_size,
