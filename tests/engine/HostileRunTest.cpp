@@ -224,7 +224,8 @@ protected:
 TEST_P(HostileRunTest, TheShowGoesOnWithoutIt)
 {
     const RunCase& hostile = GetParam();
-    const char* name = kHostileNames[hostile.kind];
+    const std::string named = std::string(kHostileNames[hostile.kind]) + " " + hostile.library;
+    const char* name = named.c_str();
     const bool filter =
         hostile.kind == kInstantiate || hostile.kind == kFilter || hostile.kind == kFreeing;
 

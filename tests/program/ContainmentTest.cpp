@@ -83,12 +83,12 @@ protected:
 TEST_F(ContainmentTest, AHangingFilterLeavesTheChainAndQuittingStillEndsTheProgram)
 {
     Start({});
-    ASSERT_TRUE(CatalogueHas("Hostile Filter", TC_FILTER_PLUGIN));
+    ASSERT_TRUE(CatalogueHas("Hostile Filter filter_hang", TC_FILTER_PLUGIN));
     DragFromCatalogue("Pattern Quick", Centre(View()->sourceDrops[0]));
     DragFromCatalogue("Alpha Mixer", Centre(View()->mixerDrop));
     DragFromCatalogue("Invert Filter", Centre(View()->filterList));
     ASSERT_TRUE(WaitUntil([&] { return FilterRows() == 1; }));
-    DragFromCatalogue("Hostile Filter", Centre(View()->filterList));
+    DragFromCatalogue("Hostile Filter filter_hang", Centre(View()->filterList));
     // It is shown, then hangs on its first frame and leaves its row.
     ASSERT_TRUE(WaitUntil([&] { return FilterRows() == 2; }));
     ASSERT_TRUE(WaitUntil([&] { return FilterRows() == 1; }));
@@ -115,20 +115,20 @@ TEST_F(ContainmentTest, AHangingFilterLeavesTheChainAndQuittingStillEndsTheProgr
     std::ifstream list(ConfigHome() + "/tapioca-circus/left-out");
     std::stringstream kept;
     kept << list.rdbuf();
-    EXPECT_NE(kept.str().find("filter_hang\t0\tHostile Filter\tit hangs in its filter call"),
+    EXPECT_NE(kept.str().find("filter_hang\t0\tHostile Filter filter_hang\tit hangs in its filter call"),
               std::string::npos)
         << kept.str();
 }
 
 TEST_F(ContainmentTest, TheNextStartLeavesItOutUntilItIsBroughtBack)
 {
-    Start({{"filter_hang", 0, "Hostile Filter", "it hangs in its filter call"}});
-    EXPECT_FALSE(CatalogueHas("Hostile Filter", TC_FILTER_PLUGIN));
-    ASSERT_TRUE(CatalogueHas("Hostile Filter", PluginOutlineListView::kLeftOut));
+    Start({{"filter_hang", 0, "Hostile Filter filter_hang", "it hangs in its filter call"}});
+    EXPECT_FALSE(CatalogueHas("Hostile Filter filter_hang", TC_FILTER_PLUGIN));
+    ASSERT_TRUE(CatalogueHas("Hostile Filter filter_hang", PluginOutlineListView::kLeftOut));
 
     BMessage back(TC_BRING_BACK_PLUGIN);
     back.AddString("name", "filter_hang");
-    back.AddString("desc", "Hostile Filter");
+    back.AddString("desc", "Hostile Filter filter_hang");
     back.AddInt32("index", 0);
     BMessage reply;
     ASSERT_EQ(be_app_messenger.SendMessage(&back, &reply), B_OK);
@@ -136,8 +136,26 @@ TEST_F(ContainmentTest, TheNextStartLeavesItOutUntilItIsBroughtBack)
     WithLock(app->pluginListWindow, [&] {
         be_app->PostMessage(&request, be_app, FindView(app->pluginListWindow, "pluginlist"));
     });
-    EXPECT_TRUE(WaitUntil([&] { return CatalogueHas("Hostile Filter", TC_FILTER_PLUGIN); }));
-    EXPECT_FALSE(CatalogueHas("Hostile Filter", PluginOutlineListView::kLeftOut));
+    EXPECT_TRUE(WaitUntil([&] { return CatalogueHas("Hostile Filter filter_hang", TC_FILTER_PLUGIN); }));
+    EXPECT_FALSE(CatalogueHas("Hostile Filter filter_hang", PluginOutlineListView::kLeftOut));
+}
+
+TEST_F(ContainmentTest, ASettingsViewThatFaultsIsNotShownAndItsFilterLeaves)
+{
+    Start({});
+    DragFromCatalogue("Hostile Filter getui_crash", Centre(View()->filterList));
+    ASSERT_TRUE(WaitUntil([&] { return FilterRows() == 1; }));
+    BMessage request(TC_GET_UI);
+    request.AddInt32("type", TC_FILTER_PLUGIN);
+    request.AddInt32("which", 0);
+    BMessage reply;
+    ASSERT_EQ(be_app_messenger.SendMessage(&request, &reply), B_OK);
+    void* view = &reply;
+    EXPECT_EQ(reply.FindPointer("view", &view), B_OK);
+    EXPECT_EQ(view, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return FilterRows() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return screen->FindWindow("plug-in failed") != 0; }));
+    EXPECT_EQ(app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 0), nullptr);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // "hostile_plugins": one library for every way a plug-in goes wrong once the
 // host makes and calls its instances. Like hostile_table it does what the
 // file name it is loaded under says; its table holds one plug-in, "Hostile
-// Filter", "Hostile Mixer", "Hostile Output" or "Hostile Source", of the kind
-// the name is about, which does nothing wrong but what the name says.
+// Filter", "Hostile Mixer", "Hostile Output" or "Hostile Source" followed by
+// that name ("Hostile Filter filter_hang"), of the kind the name is about,
+// which does nothing wrong but what the name says.
 //
 //   instantiate_crash, instantiate_throw, instantiate_hang   a filter's instantiate
 //   instantiate_kill   a filter's instantiate ends the process with SIGKILL
@@ -254,16 +255,20 @@ void* instantiate_any(void* argument)
 
 __attribute__((constructor)) void choose_kind()
 {
+    static std::string name;
+    name = "Hostile Filter";
     if (starts("mix_") || starts("size_")) {
         gDescriptor.type = TC_MIXER_PLUGIN;
-        gDescriptor.name = "Hostile Mixer";
+        name = "Hostile Mixer";
     } else if (starts("output_")) {
         gDescriptor.type = TC_OUTPUT_PLUGIN;
-        gDescriptor.name = "Hostile Output";
+        name = "Hostile Output";
     } else if (starts("run_") || starts("frame_") || starts("lock_")) {
         gDescriptor.type = TC_SOURCE_PLUGIN;
-        gDescriptor.name = "Hostile Source";
+        name = "Hostile Source";
     }
+    name += " " + behaviour();
+    gDescriptor.name = name.c_str();
 }
 
 } // namespace
