@@ -26,7 +26,7 @@ int gChildOutput = -1;
 
 // While a child has stopped writing but has not ended yet, how often it is
 // looked at again.
-const bigtime_t kReapIntervalUs = 2000;
+const bigtime_t kReapIntervalUs = 200;
 
 void end_child_at_exit()
 {
@@ -205,8 +205,9 @@ void BChildTasks::Run(int32 count, task_func task, void* data, const result_func
             bigtime_t wait = soonest - system_time();
             if (reaping)
                 wait = std::min(wait, kReapIntervalUs);
-            int timeoutMs = int(std::clamp<bigtime_t>((wait + 999) / 1000, 0, 1000));
-            poll(watched.data(), watched.size(), timeoutMs);
+            const bigtime_t timeoutUs = std::clamp<bigtime_t>(wait, 0, 1000000);
+            const timespec timeout{time_t(timeoutUs / 1000000), long(timeoutUs % 1000000) * 1000};
+            ppoll(watched.data(), watched.size(), &timeout, nullptr);
         }
 
         for (size_t i = 0; i < watched.size(); i++) {
