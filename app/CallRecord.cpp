@@ -18,7 +18,8 @@ struct CallRecordLine {
     char name[256];
 };
 
-namespace {
+namespace
+{
 
 struct RecordHeader {
     char magic[8];
@@ -124,14 +125,13 @@ std::vector<CallRecord::Culprit> CallRecord::LeftBehind(const std::string& folde
         RecordHeader header;
         if (bytes.size() == kFileSize && std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) == 0) {
             std::memcpy(&header, bytes.data(), sizeof(header));
-            for (uint32 i = 0; i < header.lines && header.lineSize == sizeof(CallRecordLine);
-                 i++) {
+            for (uint32 i = 0; i < header.lines && header.lineSize == sizeof(CallRecordLine); i++) {
                 CallRecordLine line;
                 std::memcpy(&line, bytes.data() + sizeof(header) + i * sizeof(line), sizeof(line));
                 line.library[255] = line.name[255] = '\0';
                 if (line.taken != 0 && line.calls != 0)
-                    culprits.push_back({line.library, line.index, line.name,
-                                        static_cast<PluginSlot>(line.slot)});
+                    culprits.push_back(
+                        {line.library, line.index, line.name, static_cast<PluginSlot>(line.slot)});
             }
         }
         std::filesystem::remove(entry.path(), error);

@@ -22,7 +22,8 @@ class BMappedRecord;
 class PluginSite;
 struct CallRecordLine;
 
-class CallRecord {
+class CallRecord
+{
 public:
     struct Culprit {
         std::string library;

@@ -13,7 +13,8 @@
 #include "PluginSite.h"
 #include "SourceSlot.h"
 
-namespace {
+namespace
+{
 
 // A frame a source hands over is read by the mixer, which would be blamed
 // for the source's garbage; so it is touched first, guarded, for the source.
@@ -32,19 +33,10 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) void touch_frame(
 } // namespace
 
 GraphicsPipeline::GraphicsPipeline(clock_func clock)
-    : BLooper("Graphics Pipeline", B_DISPLAY_PRIORITY, 100),
-      frameTimer(nullptr),
-      outputMessenger(nullptr),
-      sources{nullptr, nullptr},
-      mixer(nullptr),
-      output(nullptr),
-      filters(10),
-      frameDuration(kIdleIntervalUs),
-      deadline(0),
-      sourceDuration{0, 0},
-      resync(false),
-      sourceReady{false, false},
-      outputBitmap(nullptr),
+    : BLooper("Graphics Pipeline", B_DISPLAY_PRIORITY, 100), frameTimer(nullptr),
+      outputMessenger(nullptr), sources{nullptr, nullptr}, mixer(nullptr), output(nullptr),
+      filters(10), frameDuration(kIdleIntervalUs), deadline(0), sourceDuration{0, 0},
+      resync(false), sourceReady{false, false}, outputBitmap(nullptr),
       fClock(clock != nullptr ? clock : system_time),
       fLane("Pipeline plug-in calls", B_DISPLAY_PRIORITY)
 {
@@ -210,8 +202,8 @@ void GraphicsPipeline::GenerateFrame()
         return;
     }
     // A source out of use counts as not ready.
-    const bool ready = (sourceReady[0] && Usable(sources[0])) ||
-                       (sourceReady[1] && Usable(sources[1]));
+    const bool ready =
+        (sourceReady[0] && Usable(sources[0])) || (sourceReady[1] && Usable(sources[1]));
     if (!ready || !Usable(mixer) || outputBitmap == nullptr)
         return;
 
@@ -241,8 +233,7 @@ void GraphicsPipeline::GenerateFrame()
     deadline = start + frameDuration;
 }
 
-template <typename F>
-bool GraphicsPipeline::Call(const void* instance, PluginSlot slot, F&& call)
+template <typename F> bool GraphicsPipeline::Call(const void* instance, PluginSlot slot, F&& call)
 {
     PluginSite* site = PluginSite::Of(instance);
     if (PluginLane::CurrentBoard() != nullptr)
@@ -295,14 +286,16 @@ void GraphicsPipeline::Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], b
         *failed = true;
     for (int32 i = 0; i < count; i++) {
         tc_source_plugin* source = locked[i];
-        if (source != nullptr && !Call(source, PluginSlot::kUnlock, [&] { source->unlock(source); }))
+        if (source != nullptr &&
+            !Call(source, PluginSlot::kUnlock, [&] { source->unlock(source); }))
             *failed = true;
         locked[i] = nullptr;
     }
     // A frame a plug-in failed in goes no further: what it holds is unknown.
     for (int32 i = 0; i < filters.CountItems() && !*failed; i++) {
         auto* filter = static_cast<tc_filter_plugin*>(filters.ItemAt(i));
-        if (Usable(filter) && !Call(filter, PluginSlot::kFilter, [&] { filter->filter(filter, frame); }))
+        if (Usable(filter) &&
+            !Call(filter, PluginSlot::kFilter, [&] { filter->filter(filter, frame); }))
             *failed = true;
     }
     if (!*failed && Usable(output) &&

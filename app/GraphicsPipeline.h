@@ -105,8 +105,7 @@ private:
     void AbandonFrame(tc_source_plugin* (&locked)[2]);
     // A plug-in call made guarded on the lane; false when it failed, hung or
     // was not made because its instance is out of use.
-    template <typename F>
-    bool Call(const void* instance, PluginSlot slot, F&& call);
+    template <typename F> bool Call(const void* instance, PluginSlot slot, F&& call);
     bool Usable(const void* instance) const;
     void SetTimerInterval(bigtime_t interval);
     void SendOutputFrame();

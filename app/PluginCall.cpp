@@ -30,7 +30,7 @@ bool plugin_call_guarded(PluginSite* site, PluginSlot slot, guarded_func call, v
         PluginLane::StayBehind();
     if (status == B_OK)
         return true;
-    site->Fail(std::string("it failed in its ") + slot_name(slot) + " call: " +
-               describe_fault(fault));
+    site->Fail(std::string("it failed in its ") + slot_name(slot) +
+               " call: " + describe_fault(fault));
     return false;
 }

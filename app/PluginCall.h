@@ -19,8 +19,7 @@ class PluginSite;
 
 bool plugin_call_guarded(PluginSite* site, PluginSlot slot, guarded_func call, void* data);
 
-template <typename F>
-bool plugin_call(PluginSite* site, PluginSlot slot, F&& call)
+template <typename F> bool plugin_call(PluginSite* site, PluginSlot slot, F&& call)
 {
     return plugin_call_guarded(
         site, slot, [](void* data) { (*static_cast<std::remove_reference_t<F>*>(data))(); },

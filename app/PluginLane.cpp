@@ -9,7 +9,8 @@
 
 #include "PluginSite.h"
 
-namespace {
+namespace
+{
 
 enum : uint64 { kIdle = 0, kInCall = 1, kGivenUp = 2, kStateMask = 3 };
 
@@ -165,11 +166,11 @@ bool PluginLane::RunJob(void (*job)(void*), void* data)
     for (;;) {
         const bigtime_t limit = HangLimit();
         bigtime_t since = 0;
-        const bigtime_t wakeAt = worker->board.InCall(&since) ? since + limit
-                                                              : system_time() + limit;
-        worker->finished.wait_for(lock, std::chrono::microseconds(
-                                            std::max<bigtime_t>(wakeAt - system_time(), 0)),
-                                  [&] { return worker->done; });
+        const bigtime_t wakeAt =
+            worker->board.InCall(&since) ? since + limit : system_time() + limit;
+        worker->finished.wait_for(
+            lock, std::chrono::microseconds(std::max<bigtime_t>(wakeAt - system_time(), 0)),
+            [&] { return worker->done; });
         if (worker->done)
             return true;
         PluginSite* site = nullptr;

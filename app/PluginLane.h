@@ -21,7 +21,8 @@
 
 class PluginSite;
 
-class PluginLane {
+class PluginLane
+{
 public:
     static constexpr bigtime_t kHangLimitUs = 2000000;
 
@@ -36,8 +37,7 @@ public:
     // Runs job() on the lane's thread and waits. False when a call in it
     // hung: nothing after that call in the job runs, and HungSite says whose
     // it was (already failed).
-    template <typename F>
-    bool Run(F&& job)
+    template <typename F> bool Run(F&& job)
     {
         return RunJob([](void* data) { (*static_cast<std::remove_reference_t<F>*>(data))(); },
                       const_cast<void*>(static_cast<const void*>(&job)));
@@ -52,7 +52,8 @@ public:
 
     // What each lane thread shows its waiter: the call it is in and since
     // when. plugin_call marks every call on the board of its thread.
-    class Board {
+    class Board
+    {
     public:
         void Begin(PluginSite* site, PluginSlot slot);
         // False when the waiter gave this call up meanwhile.

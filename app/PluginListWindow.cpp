@@ -58,15 +58,10 @@ PluginOutlineListView::PluginListItem::PluginListItem(const char* text, int32 ty
 PluginOutlineListView::PluginOutlineListView(BRect frame, const char* name)
     : BOutlineListView(frame, name, B_SINGLE_SELECTION_LIST, B_FOLLOW_ALL_SIDES,
                        B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS),
-      sourceIcon(load_icon(ICON_SOURCE)),
-      mixerIcon(load_icon(ICON_MIXER)),
-      filterIcon(load_icon(ICON_FILTER)),
-      outputIcon(load_icon(ICON_OUTPUT)),
-      sourceCatalogue(nullptr),
-      mixerCatalogue(nullptr),
-      filterCatalogue(nullptr),
-      outputCatalogue(nullptr),
-      leftOutCatalogue(nullptr)
+      sourceIcon(load_icon(ICON_SOURCE)), mixerIcon(load_icon(ICON_MIXER)),
+      filterIcon(load_icon(ICON_FILTER)), outputIcon(load_icon(ICON_OUTPUT)),
+      sourceCatalogue(nullptr), mixerCatalogue(nullptr), filterCatalogue(nullptr),
+      outputCatalogue(nullptr), leftOutCatalogue(nullptr)
 {
     SetInvocationMessage(new BMessage(TC_BRING_BACK_PLUGIN));
 }

@@ -99,10 +99,14 @@ bool record_is_whole(void* plugin, int32 type)
 size_t record_size(int32 type)
 {
     switch (type) {
-    case TC_SOURCE_PLUGIN: return sizeof(tc_source_plugin);
-    case TC_MIXER_PLUGIN: return sizeof(tc_mixer_plugin);
-    case TC_FILTER_PLUGIN: return sizeof(tc_filter_plugin);
-    case TC_OUTPUT_PLUGIN: return sizeof(tc_output_plugin);
+    case TC_SOURCE_PLUGIN:
+        return sizeof(tc_source_plugin);
+    case TC_MIXER_PLUGIN:
+        return sizeof(tc_mixer_plugin);
+    case TC_FILTER_PLUGIN:
+        return sizeof(tc_filter_plugin);
+    case TC_OUTPUT_PLUGIN:
+        return sizeof(tc_output_plugin);
     }
     return 0;
 }
@@ -134,8 +138,8 @@ PluginManager::PluginManager(int32 sourceThread0, int32 sourceThread1, BMessenge
     else
         this->addOnDirectory = default_add_on_directory();
     for (const CallRecord::Culprit& culprit : CallRecord::LeftBehind(fConfigFolder)) {
-        const std::string why = std::string("the program ended during its ") +
-                                slot_name(culprit.slot) + " call";
+        const std::string why =
+            std::string("the program ended during its ") + slot_name(culprit.slot) + " call";
         fprintf(stderr, "TapiocaCircus: %s (%s) is left out: %s\n", culprit.name.c_str(),
                 culprit.library.c_str(), why.c_str());
         fQuarantine.Add({culprit.library, culprit.index, culprit.name, why});
@@ -419,7 +423,6 @@ status_t PluginManager::LoadPlugin(const char* name, int32 index, void* argument
     return B_OK;
 }
 
-
 void PluginManager::UnloadPlugin(void* instance)
 {
     PluginInstance* record = nullptr;
@@ -613,8 +616,7 @@ void PluginManager::UnloadRequested(BMessage* message)
     }
 }
 
-template <typename F>
-bool PluginManager::Call(PluginSite* site, PluginSlot slot, F&& call)
+template <typename F> bool PluginManager::Call(PluginSite* site, PluginSlot slot, F&& call)
 {
     bool made = false;
     return fLane.Run([&] { made = plugin_call(site, slot, call); }) && made;
@@ -680,13 +682,12 @@ void PluginManager::PluginFailed(BMessage* message)
     auto* site = static_cast<PluginSite*>(pointer);
     bool stranded = false;
     message->FindBool("stranded", &stranded);
-    fprintf(stderr, "TapiocaCircus: %s (%s) %s\n", site->name.c_str(), site->library.c_str(),
-            what);
+    fprintf(stderr, "TapiocaCircus: %s (%s) %s\n", site->name.c_str(), site->library.c_str(), what);
     if (!stranded)
         Quarantined(*site, what);
     BMessage notice(TC_PLUGIN_FAILED);
-    notice.AddPointer("plugin", FindInstance(site->Instance()) != nullptr ? site->Instance()
-                                                                          : nullptr);
+    notice.AddPointer("plugin",
+                      FindInstance(site->Instance()) != nullptr ? site->Instance() : nullptr);
     notice.AddInt32("type", site->type);
     notice.AddString("name", site->name.c_str());
     notice.AddString("what", what);
@@ -720,8 +721,8 @@ void PluginManager::BringBack(BMessage* message)
     int32 index;
     BMessage reply(TC_REPLY);
     if (message->FindString("name", &library) == B_OK &&
-        message->FindString("desc", &desc) == B_OK &&
-        message->FindInt32("index", &index) == B_OK && fQuarantine.Remove(library, index, desc)) {
+        message->FindString("desc", &desc) == B_OK && message->FindInt32("index", &index) == B_OK &&
+        fQuarantine.Remove(library, index, desc)) {
         // The catalogues are made again from the scan, so that it rejoins
         // its kind in table order.
         for (BMessage* catalogue :

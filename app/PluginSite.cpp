@@ -7,7 +7,8 @@
 #include <Message.h>
 #include <TCMessages.h>
 
-namespace {
+namespace
+{
 
 // The reporter's queue is all but never full; when it is, the reporting
 // thread (perhaps one its own looper is waiting for) must not wait long.
@@ -26,8 +27,7 @@ std::vector<PluginSite*>& out_of_use()
 
 } // namespace
 
-PluginSite::PluginSite(const std::string& library, int32 index, const std::string& name,
-                       int32 type)
+PluginSite::PluginSite(const std::string& library, int32 index, const std::string& name, int32 type)
     : library(library), index(index), name(name), type(type)
 {
 }

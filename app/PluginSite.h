@@ -21,7 +21,8 @@
 
 class CallRecordLine;
 
-class PluginSite {
+class PluginSite
+{
 public:
     enum State : int32 { kUsable, kFailed, kStranded };
 

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 const char* const kHeading =
     "# Plug-ins Tapioca Circus leaves out: library, index, name, why (tab-separated)";
@@ -133,7 +134,8 @@ void Quarantine::Write() const
                 << '\t' << escaped(entry.why) << '\n';
         out.flush();
         if (!out) {
-            fprintf(stderr, "TapiocaCircus: the list of plug-ins left out could not be written to %s\n",
+            fprintf(stderr,
+                    "TapiocaCircus: the list of plug-ins left out could not be written to %s\n",
                     beside.c_str());
             return;
         }
@@ -141,6 +143,7 @@ void Quarantine::Write() const
     std::error_code error;
     std::filesystem::rename(beside, fPath, error);
     if (error)
-        fprintf(stderr, "TapiocaCircus: the list of plug-ins left out could not be saved as %s: %s\n",
+        fprintf(stderr,
+                "TapiocaCircus: the list of plug-ins left out could not be saved as %s: %s\n",
                 fPath.c_str(), error.message().c_str());
 }

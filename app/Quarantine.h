@@ -17,7 +17,8 @@
 
 #include <SupportDefs.h>
 
-class Quarantine {
+class Quarantine
+{
 public:
     struct Entry {
         std::string library;

@@ -44,9 +44,8 @@ SourceThread::~SourceThread()
             tc_source_plugin* current = plugin.load();
             running = current != nullptr;
             // A run that cannot be asked to end is not waited for.
-            if (running &&
-                !plugin_call(PluginSite::Of(current), PluginSlot::kExit,
-                             [&] { current->exit(current); })) {
+            if (running && !plugin_call(PluginSite::Of(current), PluginSlot::kExit,
+                                        [&] { current->exit(current); })) {
                 delete windowMessenger;
                 return;
             }

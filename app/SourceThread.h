@@ -21,8 +21,9 @@ public:
     // Linux cannot kill a thread, so this asks the running instance (if any)
     // to exit, wakes the thread if it is waiting and joins it. The instance
     // is not freed. A run whose instance failed, or whose exit faulted, is
-    // not waited for: the thread is left to end with the process. An unload still in progress on the PluginManager thread
-    // at this moment is not waited for: shut down only after requests stop.
+    // not waited for: the thread is left to end with the process. An unload still in progress on
+    // the PluginManager thread at this moment is not waited for: shut down only after requests
+    // stop.
     ~SourceThread();
 
     // Hands plugin to the thread `thread` through its mailbox (send_data),

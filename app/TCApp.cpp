@@ -17,9 +17,9 @@
 #include "GraphicsPipeline.h"
 #include "MainWindow.h"
 #include "PluginCall.h"
-#include "PluginSite.h"
 #include "PluginListWindow.h"
 #include "PluginManager.h"
+#include "PluginSite.h"
 #include "SourceSlot.h"
 #include "SourceThread.h"
 #include "VideoWindow.h"
@@ -204,8 +204,8 @@ void TCApp::AskManager(BMessage* request) const
 {
     BMessage ask(*request);
     BMessage answer;
-    if (BMessenger(pluginManager).SendMessage(&ask, &answer, B_INFINITE_TIMEOUT,
-                                              B_INFINITE_TIMEOUT) != B_OK)
+    if (BMessenger(pluginManager)
+            .SendMessage(&ask, &answer, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) != B_OK)
         return;
     request->SendReply(&answer, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
 }

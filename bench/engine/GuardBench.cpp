@@ -27,7 +27,8 @@
 #include "PluginLane.h"
 #include "PluginSite.h"
 
-namespace {
+namespace
+{
 
 constexpr bigtime_t kTickUs = 16667;
 
@@ -134,8 +135,9 @@ int main(int argc, char** argv)
             });
         }
         const double perCall = median(guardedNs) - median(plainNs);
-        printf("per call: unguarded %.1f ns, guarded %.1f ns, the guard %.1f ns (goal <= 1000 ns)\n",
-               median(plainNs), median(guardedNs), perCall);
+        printf(
+            "per call: unguarded %.1f ns, guarded %.1f ns, the guard %.1f ns (goal <= 1000 ns)\n",
+            median(plainNs), median(guardedNs), perCall);
 
         Chain chain;
         PluginSite mixerSite("bench", 1, "Copy Mixer", TC_MIXER_PLUGIN);

@@ -23,7 +23,8 @@
 #include "GraphicsPipeline.h"
 #include "PluginManager.h"
 
-namespace {
+namespace
+{
 
 int32 option(int argc, char** argv, const char* name, int32 fallback)
 {
@@ -74,8 +75,8 @@ int main(int argc, char** argv)
     int32 found = 0;
     for (int32 round = 0; round < rounds; round++) {
         bigtime_t start = system_time();
-        auto* manager = new PluginManager(-1, -1, new BMessenger(pipeline), dir.path.c_str(),
-                                          pipeline);
+        auto* manager =
+            new PluginManager(-1, -1, new BMessenger(pipeline), dir.path.c_str(), pipeline);
         childrenMs.push_back(double(system_time() - start) / 1000.0);
         type_code type;
         manager->filterCatalogue->GetInfo("desc", &type, &found);

@@ -35,13 +35,16 @@ struct RunCase {
 };
 
 const RunCase kCases[] = {
-    {"instantiate_crash", kInstantiate, "it failed in its instantiate call: SIGSEGV, a bad memory access at 0x10"},
-    {"instantiate_throw", kInstantiate, "it failed in its instantiate call: an exception: the hostile plug-in throws"},
+    {"instantiate_crash", kInstantiate,
+     "it failed in its instantiate call: SIGSEGV, a bad memory access at 0x10"},
+    {"instantiate_throw", kInstantiate,
+     "it failed in its instantiate call: an exception: the hostile plug-in throws"},
     {"instantiate_hang", kInstantiate, "it hangs in its instantiate call"},
     {"null_slots", kInstantiate, "its instantiate returned a record with slots missing"},
     {"free_crash", kFreeing, "it failed in its free call: SIGSEGV"},
     {"filter_crash", kFilter, "it failed in its filter call: SIGSEGV, a bad memory access at 0x10"},
-    {"filter_throw", kFilter, "it failed in its filter call: an exception: the hostile plug-in throws"},
+    {"filter_throw", kFilter,
+     "it failed in its filter call: an exception: the hostile plug-in throws"},
     {"filter_abort", kFilter, "it failed in its filter call: SIGABRT, an abort"},
     {"filter_fpe", kFilter, "it failed in its filter call: SIGFPE, an arithmetic fault"},
     {"filter_ill", kFilter, "it failed in its filter call: SIGILL, an illegal instruction"},
@@ -58,7 +61,7 @@ const RunCase kCases[] = {
 };
 
 const char* kHostileNames[] = {"Hostile Filter", "Hostile Filter", "Hostile Filter",
-                               "Hostile Mixer", "Hostile Output", "Hostile Source"};
+                               "Hostile Mixer",  "Hostile Output", "Hostile Source"};
 
 constexpr int32 kQuickPattern = 2;
 
@@ -76,7 +79,8 @@ __attribute__((noinline)) bool frame_is_pattern(const BBitmap* frame)
     return true;
 }
 
-class HostileRunTest : public ::testing::TestWithParam<RunCase> {
+class HostileRunTest : public ::testing::TestWithParam<RunCase>
+{
 protected:
     void SetUp() override
     {
@@ -285,8 +289,8 @@ TEST_P(HostileRunTest, TheShowGoesOnWithoutIt)
         EXPECT_TRUE(output->WaitFor([](const std::vector<BMessage>& messages) {
             return std::any_of(messages.begin(), messages.end(), [](const BMessage& message) {
                 void* bitmap = reinterpret_cast<void*>(1);
-                return message.what == TC_DRAW &&
-                       message.FindPointer("bitmap", &bitmap) == B_OK && bitmap == nullptr;
+                return message.what == TC_DRAW && message.FindPointer("bitmap", &bitmap) == B_OK &&
+                       bitmap == nullptr;
             });
         }));
         Load("recorders", TC_MIXER_PLUGIN, 0, 0);
@@ -299,8 +303,8 @@ TEST_P(HostileRunTest, TheShowGoesOnWithoutIt)
     BMessage answered;
     ASSERT_EQ(BMessenger(output).SendMessage(&fence, &answered), B_OK);
     badFrames = 0;
-    std::vector<std::string> chain = {patternSlot == 0 ? "mix S0 null" : "mix S1 null",
-                                      "filter A", "filter B"};
+    std::vector<std::string> chain = {patternSlot == 0 ? "mix S0 null" : "mix S1 null", "filter A",
+                                      "filter B"};
     if (hostile.kind != kOutput)
         chain.push_back("output");
     EXPECT_TRUE(WaitForFrames(chain, 3));
@@ -314,13 +318,13 @@ TEST_P(HostileRunTest, TheShowGoesOnWithoutIt)
     EXPECT_NE(kept.str().find(std::string(hostile.library) + "\t0\t" + name + "\t" + what),
               std::string::npos)
         << kept.str();
-    auto* next = new PluginManager(-1, -1, new BMessenger(pipeline), dir.path.c_str(),
-                                   application, config.path.c_str());
+    auto* next = new PluginManager(-1, -1, new BMessenger(pipeline), dir.path.c_str(), application,
+                                   config.path.c_str());
     const char* library;
     ASSERT_EQ(next->leftOutCatalogue->FindString("name", &library), B_OK);
     EXPECT_STREQ(library, hostile.library);
-    for (BMessage* catalogue : {next->sourceCatalogue, next->mixerCatalogue,
-                                next->filterCatalogue, next->outputCatalogue})
+    for (BMessage* catalogue : {next->sourceCatalogue, next->mixerCatalogue, next->filterCatalogue,
+                                next->outputCatalogue})
         for (int32 i = 0; catalogue->FindString("name", i, &library) == B_OK; i++)
             EXPECT_STRNE(library, hostile.library);
 

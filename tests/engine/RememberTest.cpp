@@ -21,7 +21,8 @@
 #include "PluginManager.h"
 #include "Quarantine.h"
 
-namespace {
+namespace
+{
 
 std::string contents(const std::string& path)
 {
@@ -120,7 +121,8 @@ TEST(CallRecordDeathTest, TheNextStartKnowsInsideWhichPluginTheProgramDied)
     EXPECT_STREQ(why, "the program ended during its instantiate call");
     const char* desc;
     EXPECT_NE(next->filterCatalogue->FindString("desc", &desc), B_OK);
-    EXPECT_NE(contents(config.Path("left-out")).find("instantiate_kill\t0\tHostile Filter instantiate_kill\t"),
+    EXPECT_NE(contents(config.Path("left-out"))
+                  .find("instantiate_kill\t0\tHostile Filter instantiate_kill\t"),
               std::string::npos);
     // What the dead program left is read once, then gone: the one record
     // left is the living manager's own.

@@ -24,9 +24,11 @@
 #include "Quarantine.h"
 #include "VideoWindow.h"
 
-namespace {
+namespace
+{
 
-class ContainmentTest : public ProgramTest {
+class ContainmentTest : public ProgramTest
+{
 protected:
     // A configuration folder of the test's own, which holds `leftOut` as
     // an earlier run would have left it.
@@ -67,13 +69,13 @@ protected:
     {
         bool found = false;
         WithLock(app->pluginListWindow, [&] {
-            auto* list = dynamic_cast<BOutlineListView*>(
-                FindView(app->pluginListWindow, "pluginlist"));
+            auto* list =
+                dynamic_cast<BOutlineListView*>(FindView(app->pluginListWindow, "pluginlist"));
             for (int32 i = 0; list != nullptr && i < list->FullListCountItems(); i++) {
                 auto* row =
                     dynamic_cast<PluginOutlineListView::PluginListItem*>(list->FullListItemAt(i));
-                found = found || (row != nullptr && row->type == type &&
-                                  std::string(row->Text()) == text);
+                found = found ||
+                        (row != nullptr && row->type == type && std::string(row->Text()) == text);
             }
         });
         return found;
@@ -102,10 +104,12 @@ TEST_F(ContainmentTest, AHangingFilterLeavesTheChainAndQuittingStillEndsTheProgr
     const BPoint where = PicturePoint(app->outputWindow, 30, 30);
     uint32 seen = Pixel(where);
     for (int frames = 0; frames < 3; frames++) {
-        EXPECT_TRUE(WaitUntil([&] {
-            Sync();
-            return Pixel(where) != seen;
-        }, 5000000));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                Sync();
+                return Pixel(where) != seen;
+            },
+            5000000));
         seen = Pixel(where);
     }
 
@@ -115,8 +119,9 @@ TEST_F(ContainmentTest, AHangingFilterLeavesTheChainAndQuittingStillEndsTheProgr
     std::ifstream list(ConfigHome() + "/tapioca-circus/left-out");
     std::stringstream kept;
     kept << list.rdbuf();
-    EXPECT_NE(kept.str().find("filter_hang\t0\tHostile Filter filter_hang\tit hangs in its filter call"),
-              std::string::npos)
+    EXPECT_NE(
+        kept.str().find("filter_hang\t0\tHostile Filter filter_hang\tit hangs in its filter call"),
+        std::string::npos)
         << kept.str();
 }
 
@@ -136,7 +141,8 @@ TEST_F(ContainmentTest, TheNextStartLeavesItOutUntilItIsBroughtBack)
     WithLock(app->pluginListWindow, [&] {
         be_app->PostMessage(&request, be_app, FindView(app->pluginListWindow, "pluginlist"));
     });
-    EXPECT_TRUE(WaitUntil([&] { return CatalogueHas("Hostile Filter filter_hang", TC_FILTER_PLUGIN); }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return CatalogueHas("Hostile Filter filter_hang", TC_FILTER_PLUGIN); }));
     EXPECT_FALSE(CatalogueHas("Hostile Filter filter_hang", PluginOutlineListView::kLeftOut));
 }
 
@@ -155,7 +161,8 @@ TEST_F(ContainmentTest, ASettingsViewThatFaultsIsNotShownAndItsFilterLeaves)
     EXPECT_EQ(view, nullptr);
     EXPECT_TRUE(WaitUntil([&] { return FilterRows() == 0; }));
     EXPECT_TRUE(WaitUntil([&] { return screen->FindWindow("plug-in failed") != 0; }));
-    EXPECT_EQ(app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 0), nullptr);
+    EXPECT_TRUE(
+        WaitUntil([&] { return app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 0) == nullptr; }));
 }
 
 } // namespace

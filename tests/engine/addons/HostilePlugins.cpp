@@ -243,10 +243,13 @@ void* instantiate_any(void* argument)
         source->pipeline = args->pipeline;
         source->window = args->window;
         source->which = args->which;
-        return new tc_source_plugin{nothing,     nothing,      run_source,   exit_source,
-                                    free_source, lock_source,  nothing,
-                                    reinterpret_cast<BView* (*)(tc_source_plugin*)>(no_view),
-                                    source_frame, source_size, next_frame,   source};
+        return new tc_source_plugin{
+            nothing,      nothing,
+            run_source,   exit_source,
+            free_source,  lock_source,
+            nothing,      reinterpret_cast<BView* (*)(tc_source_plugin*)>(no_view),
+            source_frame, source_size,
+            next_frame,   source};
     }
     }
     return new tc_filter_plugin{is("null_slots") ? nullptr : filter_frame, free_filter, filter_ui,
