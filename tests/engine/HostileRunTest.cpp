@@ -1,17 +1,17 @@
 // Plug-ins that go wrong once the host makes and calls them: the engine
 // lives on, the plug-in is named and put in quarantine, and the frames that
-// reach the output are exactly those of the chain without it.
+// reach the output are exactly those of the chain without it: a pattern
+// source, a copying mixer, two inverting filters (which give the pattern
+// back), the frame checker and an output, with the hostile one among them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <Bitmap.h>
 #include <TCMessages.h>
 
 #include "AddOnDirectory.h"
@@ -65,20 +65,6 @@ const char* kHostileNames[] = {"Hostile Filter", "Hostile Filter", "Hostile Filt
 
 constexpr int32 kQuickPattern = 2;
 
-// As EngineFlowTest reads a frame: a pattern source's, untouched, as the
-// two inverting filters give it back.
-__attribute__((noinline)) bool frame_is_pattern(const BBitmap* frame)
-{
-    const auto* row = static_cast<const uint32*>(frame->Bits());
-    const int64 number = row[0] & 0xFF;
-    const int32 which = (row[0] & 0x00FF0000) != 0 ? 1 : 0;
-    const int32 width = frame->Bounds().IntegerWidth() + 1;
-    for (int32 x = 0; x < width; x++)
-        if (row[x] != pattern_pixel(x, 0, number, which))
-            return false;
-    return true;
-}
-
 class HostileRunTest : public ::testing::TestWithParam<RunCase>
 {
 protected:
@@ -89,17 +75,12 @@ protected:
         dir.Copy("pattern_source", "pattern");
         dir.Copy("recorder_plugins", "recorders");
         dir.Copy("hostile_plugins", GetParam().library);
+        dir.Copy("frame_checker", "checker");
         for (int slot = 0; slot < 2; slot++) {
             previews[slot] = new MessageLog("preview");
             previews[slot]->Run();
         }
         output = new MessageLog("output");
-        output->SetHook([this](BMessage* message) {
-            void* pointer = nullptr;
-            if (message->what == TC_DRAW && message->FindPointer("bitmap", &pointer) == B_OK &&
-                pointer != nullptr)
-                (frame_is_pattern(static_cast<BBitmap*>(pointer)) ? goodFrames : badFrames)++;
-        });
         output->Run();
         application = new MessageLog("application");
         application->Run();
@@ -167,10 +148,13 @@ protected:
     // Everything still in the show leaves it, as the performer would take it out.
     void TakeOutAll()
     {
-        for (int32 type : {TC_SOURCE_PLUGIN, TC_FILTER_PLUGIN, TC_OUTPUT_PLUGIN, TC_MIXER_PLUGIN})
+        for (int32 type : {TC_SOURCE_PLUGIN, TC_OUTPUT_PLUGIN, TC_MIXER_PLUGIN})
             for (int32 which : {1, 0})
                 if (void* plugin = pipeline->InstanceAt(type, which))
                     TakeOut(plugin, type);
+        for (int32 row = 0; row < 4; row++)
+            if (void* filter = pipeline->InstanceAt(TC_FILTER_PLUGIN, 0))
+                TakeOut(filter, TC_FILTER_PLUGIN);
         EXPECT_EQ(pipeline->InstanceAt(TC_FILTER_PLUGIN, 0), nullptr);
     }
 
@@ -195,17 +179,24 @@ protected:
         return nullptr;
     }
 
+    // Everything the log got since the test began.
+    void Collect()
+    {
+        for (std::string& line : testlog_take())
+            logged.push_back(std::move(line));
+    }
+
+    // Waits (5 s at most) until the log shows `sequence` and `frames` frames
+    // checked from now on.
     bool WaitForFrames(const std::vector<std::string>& sequence, int frames)
     {
-        testlog_take();
-        const int from = goodFrames;
-        std::vector<std::string> lines;
+        Collect();
+        const auto from = std::ptrdiff_t(logged.size());
         for (int i = 0; i < 500; i++) {
-            for (std::string& line : testlog_take())
-                lines.push_back(std::move(line));
-            if (std::search(lines.begin(), lines.end(), sequence.begin(), sequence.end()) !=
-                    lines.end() &&
-                goodFrames >= from + frames)
+            Collect();
+            if (std::search(logged.begin() + from, logged.end(), sequence.begin(),
+                            sequence.end()) != logged.end() &&
+                std::count(logged.begin() + from, logged.end(), "checked intact") >= frames)
                 return true;
             snooze(10000);
         }
@@ -221,8 +212,7 @@ protected:
     GraphicsPipeline* pipeline;
     PluginManager* manager;
     std::vector<BMessage> notices;
-    std::atomic<int> goodFrames{0};
-    std::atomic<int> badFrames{0};
+    std::vector<std::string> logged;
 };
 
 TEST_P(HostileRunTest, TheShowGoesOnWithoutIt)
@@ -243,6 +233,7 @@ TEST_P(HostileRunTest, TheShowGoesOnWithoutIt)
     if (filter)
         Load(hostile.library, TC_FILTER_PLUGIN, 0, 1);
     Load("recorders", TC_FILTER_PLUGIN, 2, 2);
+    Load("checker", TC_FILTER_PLUGIN, 0, 3);
     if (hostile.kind == kOutput)
         Load(hostile.library, TC_OUTPUT_PLUGIN, 0, 0);
     else
@@ -255,7 +246,7 @@ TEST_P(HostileRunTest, TheShowGoesOnWithoutIt)
     Load("pattern", TC_SOURCE_PLUGIN, kQuickPattern, patternSlot);
 
     if (hostile.kind == kFreeing) {
-        ASSERT_TRUE(WaitForFrames({"filter A", "filter B", "output"}, 3));
+        ASSERT_TRUE(WaitForFrames({"filter A", "filter B", "checked intact", "output"}, 3));
         TakeOut(pipeline->InstanceAt(TC_FILTER_PLUGIN, 1), TC_FILTER_PLUGIN);
     }
     const BMessage* notice = Notice(name);
@@ -296,19 +287,16 @@ TEST_P(HostileRunTest, TheShowGoesOnWithoutIt)
         Load("recorders", TC_MIXER_PLUGIN, 0, 0);
     }
 
-    // Once the failure is dealt with, with everything sent before it read:
-    // a window may read a frame while the next is composed into the same
-    // bitmap, and a call that hangs keeps the frame half made.
-    BMessage fence(TC_DRAW_FENCE);
-    BMessage answered;
-    ASSERT_EQ(BMessenger(output).SendMessage(&fence, &answered), B_OK);
-    badFrames = 0;
+    // Every frame that went on down the chain, the one it failed in too,
+    // is the chain's without it, as the last filter sees it on its way to
+    // the output.
     std::vector<std::string> chain = {patternSlot == 0 ? "mix S0 null" : "mix S1 null", "filter A",
-                                      "filter B"};
+                                      "filter B", "checked intact"};
     if (hostile.kind != kOutput)
         chain.push_back("output");
     EXPECT_TRUE(WaitForFrames(chain, 3));
-    EXPECT_EQ(badFrames, 0);
+    Collect();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "checked damaged"), 0);
     TakeOutAll();
 
     // Remembered: the next start leaves it out and says why.
