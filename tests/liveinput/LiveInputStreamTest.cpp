@@ -113,6 +113,12 @@ protected:
     MessageLog& windowLog = host.windowLog;
 };
 
+// How far behind the sender a shown frame may be. The sender and the network
+// run on this machine too, so under load they lag by themselves (130-180 ms
+// on a busy machine); this catches a backlog, old frames shown in turn long
+// after newer ones came. The latency itself is measured in bench/liveinput.
+constexpr bigtime_t kBacklogUs = 1000000;
+
 void ExpectInOrderAndFresh(const std::vector<Sighting>& seen, PatternFeed* feed, size_t settle)
 {
     for (size_t i = 1; i < seen.size(); i++)
@@ -120,7 +126,7 @@ void ExpectInOrderAndFresh(const std::vector<Sighting>& seen, PatternFeed* feed,
     for (size_t i = settle; i < seen.size(); i++) {
         int newest = feed->NewestBy(seen[i].when);
         bigtime_t behind = feed->SentAt(newest) - feed->SentAt(seen[i].number);
-        EXPECT_LE(behind, 100000) << "frame " << seen[i].number << " shown while " << newest
+        EXPECT_LE(behind, kBacklogUs) << "frame " << seen[i].number << " shown while " << newest
                                   << " was out";
     }
 }
