@@ -153,10 +153,14 @@ TEST_F(LiveInputStreamTest, SrtShowsTheNewestFramesInOrderAndComesBackAfterTheSe
     // The sender dies. The last frame stays, the lock is never held long,
     // and the input says what goes on: no signal, then reconnecting.
     first.Kill();
+    // Frames already on their way when the sender died may still come; once
+    // the input says there is no signal, none does.
+    bigtime_t deadline = system_time() + 10000000;
+    while (State() == B_LIVE_PLAYING && system_time() < deadline)
+        snooze(10000);
     const int last = host.ShownNumber();
     bigtime_t longestLock = 0;
-    bool noSignal = false;
-    bigtime_t deadline = system_time() + 10000000;
+    bool noSignal = State() == B_LIVE_NO_SIGNAL;
     while (State() != B_LIVE_RECONNECTING && system_time() < deadline) {
         noSignal = noSignal || State() == B_LIVE_NO_SIGNAL;
         bigtime_t before = system_time();
@@ -231,8 +235,11 @@ TEST_F(LiveInputStreamTest, RtmpThroughTheMediaServerComesBackAfterTheServerDies
 
     server.Kill();
     first.Kill();
-    const int last = host.ShownNumber();
+    // Frames already on their way may still come until the input has lost them.
     bigtime_t deadline = system_time() + 10000000;
+    while (State() == B_LIVE_PLAYING && system_time() < deadline)
+        snooze(10000);
+    const int last = host.ShownNumber();
     while (State() != B_LIVE_RECONNECTING && system_time() < deadline)
         snooze(10000);
     EXPECT_EQ(State(), B_LIVE_RECONNECTING);
