@@ -9,6 +9,7 @@
 #include <MessageRunner.h>
 #include <TCMessages.h>
 
+#include "DefaultOutput.h"
 #include "PluginCall.h"
 #include "PluginSite.h"
 #include "SourceSlot.h"
@@ -33,10 +34,19 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) void touch_frame(
 } // namespace
 
 GraphicsPipeline::GraphicsPipeline(clock_func clock)
-    : BLooper("Graphics Pipeline", B_DISPLAY_PRIORITY, 100), frameTimer(nullptr),
-      outputMessenger(nullptr), sources{nullptr, nullptr}, mixer(nullptr), output(nullptr),
-      filters(10), frameDuration(kIdleIntervalUs), deadline(0), sourceDuration{0, 0},
-      resync(false), sourceReady{false, false}, outputBitmap(nullptr),
+    : BLooper("Graphics Pipeline", B_DISPLAY_PRIORITY, 100),
+      frameTimer(nullptr),
+      outputMessenger(nullptr),
+      sources{nullptr, nullptr},
+      mixer(nullptr),
+      output(nullptr),
+      filters(10),
+      frameDuration(kIdleIntervalUs),
+      deadline(0),
+      sourceDuration{0, 0},
+      resync(false),
+      sourceReady{false, false},
+      outputBitmap(nullptr),
       fClock(clock != nullptr ? clock : system_time),
       fLane("Pipeline plug-in calls", B_DISPLAY_PRIORITY)
 {
@@ -141,15 +151,11 @@ void GraphicsPipeline::MessageReceived(BMessage* message)
         break;
     }
     case TC_SET_DEFAULT_OUTPUT: {
-        void* window;
-        if (message->FindPointer("window", &window) != B_OK)
+        std::optional<BMessenger> window = default_output_of(message);
+        if (!window)
             return;
         delete outputMessenger;
-        outputMessenger = new BMessenger(static_cast<BLooper*>(window));
-        if (!outputMessenger->IsValid()) {
-            delete outputMessenger;
-            outputMessenger = nullptr;
-        }
+        outputMessenger = window->IsValid() ? new BMessenger(*window) : nullptr;
         break;
     }
     case TC_UNSET_DEFAULT_OUTPUT:
