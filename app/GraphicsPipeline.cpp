@@ -1,6 +1,7 @@
 #include "GraphicsPipeline.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +33,18 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) void touch_frame(
 }
 
 } // namespace
+
+template <typename F> auto GraphicsPipeline::Call(const void* instance, PluginSlot slot, F call)
+{
+    PluginSite* site = PluginSite::Of(instance);
+    if (PluginLane::CurrentBoard() != nullptr)
+        return plugin_call(site, slot, call);
+    // Off the lane (the looper's own calls), one job of its own: nothing of
+    // a frame is in use, so a hung call costs only its instance.
+    decltype(plugin_call(site, slot, call)) result{};
+    fLane.Run([&] { result = plugin_call(site, slot, call); });
+    return result;
+}
 
 GraphicsPipeline::GraphicsPipeline(clock_func clock)
     : BLooper("Graphics Pipeline", B_DISPLAY_PRIORITY, 100),
@@ -94,10 +107,11 @@ void GraphicsPipeline::MessageReceived(BMessage* message)
         tc_source_plugin* source = sources[slot_of(which)];
         if (source == nullptr)
             return;
-        BRect size;
-        if (!Call(source, PluginSlot::kOutputSize, [&] { size = source->outputSize(source); }))
+        const std::optional<BRect> size =
+            Call(source, PluginSlot::kOutputSize, [source] { return source->outputSize(source); });
+        if (!size)
             return;
-        sourceRect[slot_of(which)] = size;
+        sourceRect[slot_of(which)] = *size;
         AdjustOutputSize();
         break;
     }
@@ -239,19 +253,6 @@ void GraphicsPipeline::GenerateFrame()
     deadline = start + frameDuration;
 }
 
-template <typename F> bool GraphicsPipeline::Call(const void* instance, PluginSlot slot, F&& call)
-{
-    PluginSite* site = PluginSite::Of(instance);
-    if (PluginLane::CurrentBoard() != nullptr)
-        return plugin_call(site, slot, call);
-    bool made = false;
-    if (!fLane.Run([&] { made = plugin_call(site, slot, call); })) {
-        // Nothing of the frame was in use: only the hung instance is lost.
-        return false;
-    }
-    return made;
-}
-
 bool GraphicsPipeline::Usable(const void* instance) const
 {
     PluginSite* site = PluginSite::Of(instance);
@@ -269,31 +270,33 @@ void GraphicsPipeline::Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], b
     // Both held still before either frame is taken, as they are mixed together.
     for (int32 i = 0; i < count; i++) {
         tc_source_plugin* source = used[i];
-        if (Call(source, PluginSlot::kLock, [&] { source->lock(source); }))
+        if (Call(source, PluginSlot::kLock, [source] { source->lock(source); }))
             locked[i] = source;
         else
             *failed = true;
     }
     for (int32 i = 0; i < count; i++) {
         tc_source_plugin* source = locked[i];
-        BBitmap* input = nullptr;
         if (source == nullptr)
             continue;
-        if (!Call(source, PluginSlot::kGetFrame, [&] { input = source->getFrame(source); }) ||
-            (input != nullptr &&
-             !Call(source, PluginSlot::kGetFrame, [&] { touch_frame(input); }))) {
+        const std::optional<BBitmap*> input =
+            Call(source, PluginSlot::kGetFrame, [source] { return source->getFrame(source); });
+        if (!input || (*input != nullptr && !Call(source, PluginSlot::kGetFrame,
+                                                  [frame = *input] { touch_frame(frame); }))) {
             *failed = true;
             continue;
         }
-        inputs[i] = input;
+        inputs[i] = *input;
     }
-    if (!*failed &&
-        !Call(mixer, PluginSlot::kMix, [&] { mixer->mix(mixer, inputs[0], inputs[1], frame); }))
+    if (!*failed && !Call(mixer, PluginSlot::kMix,
+                          [mixer = mixer, first = inputs[0], second = inputs[1], frame] {
+                              mixer->mix(mixer, first, second, frame);
+                          }))
         *failed = true;
     for (int32 i = 0; i < count; i++) {
         tc_source_plugin* source = locked[i];
         if (source != nullptr &&
-            !Call(source, PluginSlot::kUnlock, [&] { source->unlock(source); }))
+            !Call(source, PluginSlot::kUnlock, [source] { source->unlock(source); }))
             *failed = true;
         locked[i] = nullptr;
     }
@@ -301,11 +304,12 @@ void GraphicsPipeline::Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], b
     for (int32 i = 0; i < filters.CountItems() && !*failed; i++) {
         auto* filter = static_cast<tc_filter_plugin*>(filters.ItemAt(i));
         if (Usable(filter) &&
-            !Call(filter, PluginSlot::kFilter, [&] { filter->filter(filter, frame); }))
+            !Call(filter, PluginSlot::kFilter, [filter, frame] { filter->filter(filter, frame); }))
             *failed = true;
     }
-    if (!*failed && Usable(output) &&
-        !Call(output, PluginSlot::kOutput, [&] { output->output(output, frame); }))
+    if (!*failed && Usable(output) && !Call(output, PluginSlot::kOutput, [output = output, frame] {
+            output->output(output, frame);
+        }))
         *failed = true;
 }
 
@@ -357,10 +361,11 @@ void GraphicsPipeline::SyncWithSource()
     else
         return;
 
-    bigtime_t next = 0;
-    if (!Call(chosen, PluginSlot::kNextFrameTime, [&] { next = chosen->nextFrameTime(chosen); }))
+    const std::optional<bigtime_t> next = Call(chosen, PluginSlot::kNextFrameTime,
+                                               [chosen] { return chosen->nextFrameTime(chosen); });
+    if (!next)
         return;
-    bigtime_t aim = next + kSyncOffsetUs;
+    bigtime_t aim = *next + kSyncOffsetUs;
     SetTimerInterval(aim - fClock());
     resync = true;
 }
@@ -371,10 +376,14 @@ void GraphicsPipeline::AdjustOutputSize()
         return;
     if (!sourceRect[0].IsValid() && !sourceRect[1].IsValid())
         return;
-    BRect wanted;
-    if (!Call(mixer, PluginSlot::kGetOutputSize,
-              [&] { wanted = mixer->getOutputSize(mixer, sourceRect[0], sourceRect[1]); }))
+    const std::optional<BRect> size =
+        Call(mixer, PluginSlot::kGetOutputSize,
+             [mixer = mixer, first = sourceRect[0], second = sourceRect[1]] {
+                 return mixer->getOutputSize(mixer, first, second);
+             });
+    if (!size)
         return;
+    const BRect wanted = *size;
     if (wanted == outputRect)
         return;
 

@@ -103,9 +103,10 @@ private:
     // whose lock is held while a call is under way.
     void Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], bool* failed);
     void AbandonFrame(tc_source_plugin* (&locked)[2]);
-    // A plug-in call made guarded on the lane; false when it failed, hung or
-    // was not made because its instance is out of use.
-    template <typename F> bool Call(const void* instance, PluginSlot slot, F&& call);
+    // A plug-in call made guarded on the lane, as plugin_call makes it: false
+    // or nothing when it failed, hung or was not made because its instance
+    // is out of use.
+    template <typename F> auto Call(const void* instance, PluginSlot slot, F call);
     bool Usable(const void* instance) const;
     void SetTimerInterval(bigtime_t interval);
     void SendOutputFrame();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -362,25 +363,33 @@ status_t PluginManager::LoadPlugin(const char* name, int32 index, void* argument
     // library replaced since the scan may have a shorter one.
     // The table was found sound in a child at the scan; it is read guarded
     // all the same, as a library replaced since may not be.
-    tc_plugin* descriptor = nullptr;
-    std::string descName;
-    int32 descType = 0;
-    auto find = [&] {
+    struct Found {
+        tc_plugin* descriptor = nullptr;
+        int32 type = 0;
+        std::string name;
+    };
+    auto find = [symbol, index] {
+        Found found;
         tc_plugin** plugins = reinterpret_cast<get_plugins_func>(symbol)();
         for (int32 i = 0; plugins != nullptr && index >= 0 && plugins[i] != nullptr &&
                           i < AddOnScanner::kMaxDescriptors;
              i++) {
             if (i == index) {
-                descriptor = plugins[i];
-                descType = descriptor->type;
-                descName = descriptor->name != nullptr ? descriptor->name : "";
+                found.descriptor = plugins[i];
+                found.type = found.descriptor->type;
+                found.name = found.descriptor->name != nullptr ? found.descriptor->name : "";
                 break;
             }
         }
+        return found;
     };
-    if (!fLane.Run([&] { plugin_call(nullptr, PluginSlot::kGetPlugins, find); }) ||
-        descriptor == nullptr)
+    std::optional<Found> found;
+    if (!fLane.Run([&] { found = plugin_call(nullptr, PluginSlot::kGetPlugins, find); }) ||
+        !found || found->descriptor == nullptr)
         return B_ERROR;
+    tc_plugin* descriptor = found->descriptor;
+    const int32 descType = found->type;
+    const std::string descName = found->name;
 
     if (fQuarantine.Holds(name, index, descName)) {
         fprintf(stderr, "TapiocaCircus: %s (%s) is left out, so no instance of it is made\n",
@@ -390,11 +399,12 @@ status_t PluginManager::LoadPlugin(const char* name, int32 index, void* argument
     auto* site = new PluginSite(name, index, descName, descType);
     site->SetReporter(BMessenger(this));
     site->SetRecordLine(fCallRecord.Take(*site));
-    void* instance = nullptr;
+    std::optional<void*> made;
     fLane.Run([&] {
-        plugin_call(site, PluginSlot::kInstantiate,
-                    [&] { instance = descriptor->instantiate(argument); });
+        made = plugin_call(site, PluginSlot::kInstantiate,
+                           [descriptor, argument] { return descriptor->instantiate(argument); });
     });
+    void* instance = made.value_or(nullptr);
     // Even a record that is not used stays known, with the site that holds it.
     if (instance != nullptr)
         site->SetInstance(instance);
@@ -617,7 +627,7 @@ void PluginManager::UnloadRequested(BMessage* message)
     }
 }
 
-template <typename F> bool PluginManager::Call(PluginSite* site, PluginSlot slot, F&& call)
+template <typename F> bool PluginManager::Call(PluginSite* site, PluginSlot slot, F call)
 {
     bool made = false;
     return fLane.Run([&] { made = plugin_call(site, slot, call); }) && made;
@@ -631,7 +641,7 @@ void PluginManager::Finish(PluginInstance* record, bool handedOver)
     case TC_SOURCE_PLUGIN: {
         auto* source = static_cast<tc_source_plugin*>(plugin);
         // A source whose run never started is not asked to end it.
-        if (handedOver && Call(site, PluginSlot::kExit, [&] { source->exit(source); }) &&
+        if (handedOver && Call(site, PluginSlot::kExit, [source] { source->exit(source); }) &&
             !SourceThread::WaitUntilReturned(source, PluginLane::HangLimit()))
             site->Fail("its run has not ended for " +
                        std::to_string(PluginLane::HangLimit() / 1000) + " ms after its exit");
@@ -640,22 +650,22 @@ void PluginManager::Finish(PluginInstance* record, bool handedOver)
         // Its run has sent its last 'draw'; once the preview has drawn them
         // all, the frames they name may go with the instance.
         wait_until_drawn(record->preview);
-        Call(site, PluginSlot::kFree, [&] { source->free(source); });
+        Call(site, PluginSlot::kFree, [source] { source->free(source); });
         break;
     }
     case TC_MIXER_PLUGIN: {
         auto* mixer = static_cast<tc_mixer_plugin*>(plugin);
-        Call(site, PluginSlot::kFree, [&] { mixer->free(mixer); });
+        Call(site, PluginSlot::kFree, [mixer] { mixer->free(mixer); });
         break;
     }
     case TC_FILTER_PLUGIN: {
         auto* filter = static_cast<tc_filter_plugin*>(plugin);
-        Call(site, PluginSlot::kFree, [&] { filter->free(filter); });
+        Call(site, PluginSlot::kFree, [filter] { filter->free(filter); });
         break;
     }
     case TC_OUTPUT_PLUGIN: {
         auto* output = static_cast<tc_output_plugin*>(plugin);
-        Call(site, PluginSlot::kFree, [&] { output->free(output); });
+        Call(site, PluginSlot::kFree, [output] { output->free(output); });
         break;
     }
     }

@@ -93,7 +93,7 @@ private:
     void Quarantined(const PluginSite& site, const std::string& why);
     void TellApplication(const BMessage& notice);
     // A plug-in call made guarded on the lane; false when it failed or hung.
-    template <typename F> bool Call(PluginSite* site, PluginSlot slot, F&& call);
+    template <typename F> bool Call(PluginSite* site, PluginSlot slot, F call);
     void DiscoverTable(const std::vector<AddOnScanner::Descriptor>& table, const char* leaf);
     void LoadRequested(BMessage* message);
     void UnloadRequested(BMessage* message);

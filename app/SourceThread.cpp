@@ -45,7 +45,7 @@ SourceThread::~SourceThread()
             running = current != nullptr;
             // A run that cannot be asked to end is not waited for.
             if (running && !plugin_call(PluginSite::Of(current), PluginSlot::kExit,
-                                        [&] { current->exit(current); })) {
+                                        [current] { current->exit(current); })) {
                 delete windowMessenger;
                 return;
             }
@@ -85,7 +85,7 @@ void SourceThread::main_loop()
         }
         // A run that faulted leaves the preview on its last frame.
         const bool ran =
-            plugin_call(PluginSite::Of(next), PluginSlot::kRun, [&] { next->run(next); });
+            plugin_call(PluginSite::Of(next), PluginSlot::kRun, [next] { next->run(next); });
         bool quitting;
         {
             std::lock_guard<std::mutex> guard(fLock);
@@ -166,12 +166,14 @@ void SourceThread::Start()
 {
     std::lock_guard<std::mutex> guard(fLock);
     if (tc_source_plugin* running = plugin.load(); running != nullptr)
-        plugin_call(PluginSite::Of(running), PluginSlot::kStart, [&] { running->start(running); });
+        plugin_call(PluginSite::Of(running), PluginSlot::kStart,
+                    [running] { running->start(running); });
 }
 
 void SourceThread::Stop()
 {
     std::lock_guard<std::mutex> guard(fLock);
     if (tc_source_plugin* running = plugin.load(); running != nullptr)
-        plugin_call(PluginSite::Of(running), PluginSlot::kStop, [&] { running->stop(running); });
+        plugin_call(PluginSite::Of(running), PluginSlot::kStop,
+                    [running] { running->stop(running); });
 }

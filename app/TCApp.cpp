@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <Alert.h>
@@ -151,32 +152,31 @@ void TCApp::ReplyWithView(BMessage* request) const
     void* instance = ResolveInstance(request);
     if (instance != nullptr && request->FindInt32("type", &type) == B_OK) {
         PluginSite* site = PluginSite::Of(instance);
+        std::optional<BView*> made;
         fLane.Run([&] {
-            plugin_call(site, PluginSlot::kGetUI, [&] {
+            made = plugin_call(site, PluginSlot::kGetUI, [instance, type]() -> BView* {
                 switch (type) {
                 case TC_SOURCE_PLUGIN: {
                     auto* source = static_cast<tc_source_plugin*>(instance);
-                    view = source->getUI(source);
-                    break;
+                    return source->getUI(source);
                 }
                 case TC_MIXER_PLUGIN: {
                     auto* mixer = static_cast<tc_mixer_plugin*>(instance);
-                    view = mixer->getUI(mixer);
-                    break;
+                    return mixer->getUI(mixer);
                 }
                 case TC_FILTER_PLUGIN: {
                     auto* filter = static_cast<tc_filter_plugin*>(instance);
-                    view = filter->getUI(filter);
-                    break;
+                    return filter->getUI(filter);
                 }
                 case TC_OUTPUT_PLUGIN: {
                     auto* output = static_cast<tc_output_plugin*>(instance);
-                    view = output->getUI(output);
-                    break;
+                    return output->getUI(output);
                 }
                 }
+                return nullptr;
             });
         });
+        view = made.value_or(nullptr);
         // A view from an instance out of use is never shown.
         if (site != nullptr && !site->Usable())
             view = nullptr;
