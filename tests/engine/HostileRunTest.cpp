@@ -339,3 +339,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileRunTest, ::testing::ValuesIn(kCases),
                          });
 
 } // namespace
+
+// A hung plug-in's thread is still inside its call when the test program
+// ends and destroys the plug-in's own static data under it: a race of the
+// plug-in's, which the program cannot end.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:instantiate_hang\nrace:filter_hang\nrace:mix_hang\nrace:lock_hang\n";
+}

@@ -16,6 +16,9 @@
 #include <Message.h>
 #include <TCMessages.h>
 
+#include <MappedRecord.h>
+#include <OS.h>
+
 #include "AddOnDirectory.h"
 #include "GraphicsPipeline.h"
 #include "PluginManager.h"
@@ -108,6 +111,16 @@ TEST(CallRecordDeathTest, TheNextStartKnowsInsideWhichPluginTheProgramDied)
         BMessenger(manager).SendMessage(&request, &reply);
     };
     EXPECT_EXIT(load(), ::testing::KilledBySignal(SIGKILL), "");
+    // The system lets go of a dead process's locks a moment after its end
+    // is seen (later still under ThreadSanitizer); a start before that
+    // leaves the record for the start after.
+    for (const auto& entry : std::filesystem::directory_iterator(config.path)) {
+        std::string bytes;
+        for (int i = 0; i < 500 && BMappedRecord::ReadLeftBehind(entry.path().c_str(), &bytes) ==
+                                       B_BUSY;
+             i++)
+            snooze(10000);
+    }
 
     auto* pipeline = new GraphicsPipeline();
     pipeline->Run();
