@@ -177,6 +177,8 @@ void MovieLooperUI::LoadClip()
 
 void MovieLooperUI::MessageReceived(BMessage* message)
 {
+    if (AnswerScript(message))
+        return;
     if (message->WasDropped()) {
         AddFiles(message);
         return;
@@ -200,6 +202,12 @@ void MovieLooperUI::MessageReceived(BMessage* message)
         }
         std::string text = (start ? "Start: " : "End: ") + std::to_string((long long)where);
         (start ? fStartString : fEndString)->SetText(text.c_str());
+        break;
+    }
+    case MOVIE_LOOPER_REMOVE_CLIP: {
+        int32 index;
+        if (message->FindInt32("index", &index) == B_OK)
+            RemoveClip(index);
         break;
     }
     case VIDEO_READER_POSITION:
@@ -275,6 +283,19 @@ void MovieLooperUI::ClipListView::Draw(BRect updateRect)
         StrokeRect(Bounds(), B_SOLID_LOW);
         BListView::Draw(updateRect);
     }
+}
+
+void MovieLooperUI::ClipListView::KeyDown(const char* bytes, int32 numBytes)
+{
+    const int32 selected = CurrentSelection(0);
+    if (numBytes == 1 && (bytes[0] == B_DELETE || bytes[0] == B_BACKSPACE) && selected >= 0 &&
+        fTarget) {
+        BMessage remove(MOVIE_LOOPER_REMOVE_CLIP);
+        remove.AddInt32("index", selected);
+        fTarget->MessageReceived(&remove);
+        return;
+    }
+    BListView::KeyDown(bytes, numBytes);
 }
 
 void MovieLooperUI::ClipListView::MessageReceived(BMessage* message)
