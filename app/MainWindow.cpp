@@ -85,6 +85,11 @@ void MainWindow::AddSetupItems(BMenu* fileMenu)
     fileMenu->AddItem(new BSeparatorItem());
 }
 
+BMessenger MainWindow::SetupKeeperMessenger() const
+{
+    return BMessenger(fSetupKeeper);
+}
+
 void MainWindow::OpenSetup(const std::string& path)
 {
     BMessage open(SetupKeeper::kOpen);

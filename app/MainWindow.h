@@ -37,6 +37,9 @@ public:
     void UnloadPluginUI(int32 type, int32 which, BMessage& message);
     void MoveFilterPlugin(int32 from, int32 to);
     void MakePluginUIWindows();
+    // The looper that opens and saves set-ups: a request answered by it has
+    // waited for every open and save asked for before.
+    BMessenger SetupKeeperMessenger() const;
 
     class MainView : public BView {
     public:
