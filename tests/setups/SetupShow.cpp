@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -234,15 +235,19 @@ ShowState SetupShow::ReadState()
 {
     ShowState state;
     MainWindow::MainView* view = app->mainWindow->mainView;
+    bool mixer = false;
+    bool looper = false;
     WithLock(app->mainWindow, [&] {
+        mixer = view->mixerDrop->occupied;
+        looper = view->sourceDrops[1]->occupied;
         for (DropView* slot : {view->sourceDrops[0], view->sourceDrops[1], view->mixerDrop, view->outputDrop})
             state.slots.push_back(std::string(slot->Name()) + (slot->occupied ? " taken" : " empty"));
         for (int32 i = 0; i < view->filterList->CountItems(); i++)
             state.filterRows.push_back(static_cast<BStringItem*>(view->filterList->ItemAt(i))->Text());
     });
 
-    if (BWindow* mixer = ShowSettings("mixerui", app->mainWindow->mixerUIWindow, "alpha"))
-        state.values.push_back("alpha " + describe(Get(mixer, "Value", "alpha")));
+    if (BWindow* window = mixer ? ShowSettings("mixerui", app->mainWindow->mixerUIWindow, "alpha") : nullptr)
+        state.values.push_back("alpha " + describe(Get(window, "Value", "alpha")));
     for (int32 row = 0; row < int32(state.filterRows.size()); row++) {
         ShowFilterSettings(row);
         BWindow* filters = app->mainWindow->filterUIWindow;
@@ -250,10 +255,10 @@ ShowState SetupShow::ReadState()
             state.values.push_back(std::to_string(row) + " " + slider + " " +
                                    describe(Get(filters, "Value", slider)));
     }
-    if (BWindow* looper = ShowSettings("source2ui", app->mainWindow->sourceUIWindows[1], "cliplist")) {
+    if (BWindow* settings = looper ? ShowSettings("source2ui", app->mainWindow->sourceUIWindows[1], "cliplist") : nullptr) {
         for (const char* radio : {"radio1", "radio2", "radio3"})
-            state.values.push_back(std::string(radio) + " " + describe(Get(looper, "Value", radio)));
-        BMessage reply = Get(looper, "Clips", "uiview");
+            state.values.push_back(std::string(radio) + " " + describe(Get(settings, "Value", radio)));
+        BMessage reply = Get(settings, "Clips", "uiview");
         BMessage clips;
         EXPECT_EQ(reply.FindMessage("result", &clips), B_OK);
         BMessage clip;
@@ -291,7 +296,9 @@ std::vector<uint8> SetupShow::OutputPicture()
     std::vector<uint8> last;
     WaitUntil([&] {
         std::vector<uint8> now = picture();
-        const bool steady = !now.empty() && now == last;
+        // Black is what the output holds before the sources' frames arrive.
+        const bool steady = !now.empty() && now == last &&
+                            std::count(now.begin(), now.end(), 0) != std::ptrdiff_t(now.size());
         last = std::move(now);
         snooze(50000);
         return steady;

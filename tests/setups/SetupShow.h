@@ -48,7 +48,8 @@ protected:
     // set-up keeper has finished every open and save asked for.
     void WaitForKeeper();
     ShowState ReadState();
-    // The pipeline's output picture, once two frames in a row agree.
+    // The pipeline's output picture, once two pictures in a row agree and
+    // are not black.
     std::vector<uint8> OutputPicture();
 
     // The set-up alert in front, or null.
