@@ -23,14 +23,15 @@ void collect(Root* root, Parent* parent, std::vector<std::pair<std::string, cons
     for (int32 i = 0; i < parent->CountChildren(); i++) {
         BView* child = parent->ChildAt(i);
         const char* name = child->Name();
-        // Only a name that leads to this view can set it again.
-        if (name != nullptr && root->FindView(name) == child) {
-            if (dynamic_cast<BTextControl*>(child) != nullptr)
-                found->emplace_back(name, "Text");
-            else if (dynamic_cast<BControl*>(child) != nullptr ||
-                     dynamic_cast<BMenuField*>(child) != nullptr)
-                found->emplace_back(name, "Value");
-        }
+        // Only a name that leads to this view can set it again; a control
+        // the user cannot operate now holds no setting.
+        BControl* control = dynamic_cast<BControl*>(child);
+        BMenuField* field = dynamic_cast<BMenuField*>(child);
+        const bool enabled = (control != nullptr && control->IsEnabled()) ||
+                             (field != nullptr && field->IsEnabled());
+        if (name != nullptr && root->FindView(name) == child && enabled)
+            found->emplace_back(name, dynamic_cast<BTextControl*>(child) != nullptr ? "Text"
+                                                                                   : "Value");
         collect(root, child, found);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Reads and sets what a view holds through the scripting protocol, as a
 // script or a remote control would: the "Value" of every named control
-// inside it (the "Text" of a text field), and every property the view
+// inside it that the user may operate (the "Text" of a text field), and
+// every property the view
 // answers of its own (those of its suites that are not the kit's). Setting
 // a control's value acts as the user's hand, so the plug-in hears it.
 //
