@@ -22,6 +22,7 @@ enum {
     MOVIE_LOOPER_SET_END = 'sept',       // "where" int64, from the position bar
     MOVIE_LOOPER_SET_DIRECTION = 'spld', // "dir" int32, from a direction button
     MOVIE_LOOPER_REMOVE_CLIP = 'rmcl',   // "index" int32, from the clip list's Delete key
+    MOVIE_LOOPER_MOVE_CLIP = 'mvcl',     // "from", "to" int32, a row dragged within the clip list
 };
 
 class MovieLooperUI : public BView {
@@ -36,7 +37,7 @@ public:
     void AttachedToWindow() override;
     void GetPreferredSize(float* width, float* height) override;
     // Scripting: "Clips", the clip list with each clip's file, points and
-    // direction and the clip that plays (MovieLooperUIScripting.cpp).
+    // direction and the clip that plays (MovieLooperUIClipList.cpp).
     BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
                                const char* property) override;
     status_t GetSupportedSuites(BMessage* data) override;
@@ -56,6 +57,7 @@ private:
     // Replaces the clip list; what cannot be added is told in `skipped`.
     void SetClips(const BMessage& clips, std::vector<std::string>* skipped);
     void RemoveClip(int32 index);
+    void MoveClip(int32 from, int32 to);
 
     PositionIndicator* fIndicator;
     ClipListView* fClipList;
@@ -85,12 +87,21 @@ public:
     void MouseUp(BPoint where) override;
     void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
     void KeyDown(const char* bytes, int32 numBytes) override;
+    // A row dragged within the list moves there when the button is released.
+    bool InitiateDrag(BPoint point, int32 index, bool wasSelected) override;
 
     bool DropHighlight() const { return fDropHighlight; }
 
 private:
+    // The row a dragged row would take at where: the one under it, or the
+    // last one below them all.
+    int32 DropRow(BPoint where) const;
+
     rgb_color fHighlightColor;
     bool fDropHighlight;
+    // The row being dragged, or -1; the row it would take.
+    int32 fMovingRow = -1;
+    int32 fDropRow = -1;
     BView* fTarget;
 };
 

@@ -201,6 +201,10 @@ bool read_setup(const std::string& text, Setup* setup, std::string* why,
         *why = "It is damaged or cut short: the text stops making sense at byte " +
                std::to_string(error.byte) + ".";
         return false;
+    } catch (const ordered_json::exception&) {
+        // A number no value can hold (1e999) is refused by its own exception.
+        *why = "It is damaged: it holds a number beyond any set-up's.";
+        return false;
     }
     const ordered_json* format = top.is_object() ? find_member(top, "format") : nullptr;
     if (format == nullptr || !format->is_string() ||

@@ -122,6 +122,8 @@ TEST(SetupReaderTest, DamagedAndForeignTextsAreRefusedWithAReason)
          with("/mixer/settings/0/value", ordered_json::parse(std::string(40, '[') + std::string(40, ']')))},
         {"bytes that are not UTF-8", "{\"format\": \"Tapioca Circus set-up\", \"version\": 1, \"x\": \"\xff\xfe\"}"},
         {"a NUL inside", std::string(kWithNul, sizeof kWithNul - 1)},
+        {"a number beyond any", "{\"format\": \"Tapioca Circus set-up\", \"version\": 1e999}"},
+        {"a number beyond any inside", "[666666e666666]"},
     };
     for (const auto& c : cases) {
         ::Setup setup;

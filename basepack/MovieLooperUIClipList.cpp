@@ -114,6 +114,20 @@ void MovieLooperUI::RemoveClip(int32 index)
     SelectQuietly(fReader->CurrentClip());
 }
 
+void MovieLooperUI::MoveClip(int32 from, int32 to)
+{
+    if (!fReader->fLock.Lock())
+        return;
+    const status_t moved = fReader->MoveClip(from, to);
+    fReader->fLock.Unlock();
+    if (moved != B_OK)
+        return;
+    fClipList->SetSelectionMessage(nullptr);
+    fClipList->MoveItem(from, to);
+    fClipList->SetSelectionMessage(new BMessage(MOVIE_LOOPER_LOAD_CLIP));
+    SelectQuietly(fReader->CurrentClip());
+}
+
 void MovieLooperUI::SetClips(const BMessage& clips, std::vector<std::string>* skipped)
 {
     while (fClipList->CountItems() > 0)
