@@ -178,7 +178,8 @@ void MovieLooperUI::SetClips(const BMessage& clips, std::vector<std::string>* sk
         if (clip.HasField("start"))
             added->start = std::clamp<int64>(start, 0, std::max<int64>(frames - 1, 0));
         if (clip.HasField("end"))
-            added->end = std::clamp<int64>(end, added->start + 1, std::max(frames, added->start + 1));
+            added->end =
+                std::clamp<int64>(end, added->start + 1, std::max(frames, added->start + 1));
         if (direction >= FORWARDS && direction <= BACK_AND_FORTH)
             added->direction = static_cast<clip_direction>(direction);
         fReader->fLock.Unlock();

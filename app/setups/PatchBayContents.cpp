@@ -23,10 +23,14 @@ void add_plugin(BMessage* message, const char* field, const PatchBayContents::Pl
 std::optional<PatchBayContents::Plugin>* PatchBayContents::SlotFor(int32 type, int32 which)
 {
     switch (type) {
-    case TC_SOURCE_PLUGIN: return &fSources[slot_of(which)];
-    case TC_MIXER_PLUGIN: return &fMixer;
-    case TC_OUTPUT_PLUGIN: return &fOutput;
-    default: return nullptr;
+    case TC_SOURCE_PLUGIN:
+        return &fSources[slot_of(which)];
+    case TC_MIXER_PLUGIN:
+        return &fMixer;
+    case TC_OUTPUT_PLUGIN:
+        return &fOutput;
+    default:
+        return nullptr;
     }
 }
 
@@ -45,7 +49,8 @@ void PatchBayContents::Dropped(const BMessage& load)
     // A slot's earlier drop that never loaded is forgotten; filters queue.
     if (pending.type != TC_FILTER_PLUGIN)
         std::erase_if(fPending, [&](const Pending& p) {
-            return p.type == pending.type && SlotFor(p.type, p.which) == SlotFor(pending.type, pending.which);
+            return p.type == pending.type &&
+                   SlotFor(p.type, p.which) == SlotFor(pending.type, pending.which);
         });
     fPending.push_back(std::move(pending));
 }
@@ -103,7 +108,7 @@ void PatchBayContents::AddTo(BMessage* message) const
 }
 
 std::optional<PatchBayContents::Plugin> PatchBayContents::PluginIn(const BMessage& message,
-                                                                  const char* field, int32 index)
+                                                                   const char* field, int32 index)
 {
     BMessage entry;
     const char* library = nullptr;

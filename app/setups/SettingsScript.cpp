@@ -30,8 +30,8 @@ void collect(Root* root, Parent* parent, std::vector<std::pair<std::string, cons
         const bool enabled = (control != nullptr && control->IsEnabled()) ||
                              (field != nullptr && field->IsEnabled());
         if (name != nullptr && root->FindView(name) == child && enabled)
-            found->emplace_back(name, dynamic_cast<BTextControl*>(child) != nullptr ? "Text"
-                                                                                   : "Value");
+            found->emplace_back(name,
+                                dynamic_cast<BTextControl*>(child) != nullptr ? "Text" : "Value");
         collect(root, child, found);
     }
 }
@@ -137,8 +137,7 @@ std::vector<SetupSetting> SettingsScript::Read()
         BMessage reply;
         std::string why;
         SetupSetting setting{view, property, {}};
-        if (Ask(&request, &reply, &why) &&
-            setup_value_of(reply, "result", fFolder, &setting.value))
+        if (Ask(&request, &reply, &why) && setup_value_of(reply, "result", fFolder, &setting.value))
             settings.push_back(std::move(setting));
     };
     for (const std::string& property : OwnProperties())

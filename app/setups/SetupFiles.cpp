@@ -34,8 +34,7 @@ bool write_all(int fd, const std::string& text)
 
 } // namespace
 
-status_t read_setup_text(const std::string& path, size_t limit, std::string* text,
-                         std::string* why)
+status_t read_setup_text(const std::string& path, size_t limit, std::string* text, std::string* why)
 {
     struct stat info;
     if (stat(path.c_str(), &info) != 0) {
@@ -151,5 +150,6 @@ bool looks_like_setup(const std::string& path)
     if (got <= 0)
         return false;
     head.assign(buffer, size_t(got));
-    return head.find(kSetupFormatName) != std::string::npos && head.find("\"format\"") != std::string::npos;
+    return head.find(kSetupFormatName) != std::string::npos &&
+           head.find("\"format\"") != std::string::npos;
 }

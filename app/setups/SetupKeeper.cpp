@@ -51,20 +51,28 @@ bool ping(const BMessenger& target, const char* property)
 const char* catalogue_field(int32 type)
 {
     switch (type) {
-    case TC_SOURCE_PLUGIN: return "sources";
-    case TC_MIXER_PLUGIN: return "mixers";
-    case TC_FILTER_PLUGIN: return "filters";
-    default: return "outputs";
+    case TC_SOURCE_PLUGIN:
+        return "sources";
+    case TC_MIXER_PLUGIN:
+        return "mixers";
+    case TC_FILTER_PLUGIN:
+        return "filters";
+    default:
+        return "outputs";
     }
 }
 
 uint32 drag_code(int32 type)
 {
     switch (type) {
-    case TC_SOURCE_PLUGIN: return TC_SOURCE_DRAG;
-    case TC_MIXER_PLUGIN: return TC_MIXER_DRAG;
-    case TC_FILTER_PLUGIN: return TC_FILTER_DRAG;
-    default: return TC_OUTPUT_DRAG;
+    case TC_SOURCE_PLUGIN:
+        return TC_SOURCE_DRAG;
+    case TC_MIXER_PLUGIN:
+        return TC_MIXER_DRAG;
+    case TC_FILTER_PLUGIN:
+        return TC_FILTER_DRAG;
+    default:
+        return TC_OUTPUT_DRAG;
     }
 }
 
@@ -290,13 +298,15 @@ void SetupKeeper::Open(const std::string& path)
     const std::string sourceLabels[] = {app_string(STR_SOURCE1), app_string(STR_SOURCE2)};
     for (int32 i = 0; i < 2; i++)
         if (setup.sources[i])
-            wanted.push_back({{TC_SOURCE_PLUGIN, i, sourceLabels[i]}, &*setup.sources[i],
-                              bay->sourceDrops[i]});
+            wanted.push_back(
+                {{TC_SOURCE_PLUGIN, i, sourceLabels[i]}, &*setup.sources[i], bay->sourceDrops[i]});
     if (setup.mixer)
-        wanted.push_back({{TC_MIXER_PLUGIN, 0, app_string(STR_MIXER)}, &*setup.mixer, bay->mixerDrop});
+        wanted.push_back(
+            {{TC_MIXER_PLUGIN, 0, app_string(STR_MIXER)}, &*setup.mixer, bay->mixerDrop});
     for (size_t i = 0; i < setup.filters.size(); i++)
         wanted.push_back({{TC_FILTER_PLUGIN, int32(i), "Filter " + std::to_string(i + 1)},
-                          &setup.filters[i], bay->filterList});
+                          &setup.filters[i],
+                          bay->filterList});
     if (setup.output)
         wanted.push_back(
             {{TC_OUTPUT_PLUGIN, 0, app_string(STR_OUTPUT)}, &*setup.output, bay->outputDrop});
@@ -328,10 +338,10 @@ void SetupKeeper::Open(const std::string& path)
         bool all = size_t(filters) >= filtersDropped;
         for (const Wanted& w : dropped)
             if (w.slot.type != TC_FILTER_PLUGIN)
-                all = all && contents.HasField(w.slot.type == TC_SOURCE_PLUGIN
-                                                   ? (w.slot.which == 0 ? "source0" : "source1")
-                                                   : (w.slot.type == TC_MIXER_PLUGIN ? "mixer"
-                                                                                      : "output"));
+                all = all && contents.HasField(
+                                 w.slot.type == TC_SOURCE_PLUGIN
+                                     ? (w.slot.which == 0 ? "source0" : "source1")
+                                     : (w.slot.type == TC_MIXER_PLUGIN ? "mixer" : "output"));
         if (all)
             break;
     }
@@ -352,7 +362,8 @@ void SetupKeeper::Open(const std::string& path)
             loaded = contents.HasField(field);
         }
         if (!loaded) {
-            skipped.push_back(w.slot.label + ": " + in_quotes(w.plugin->name) + " (it did not load)");
+            skipped.push_back(w.slot.label + ": " + in_quotes(w.plugin->name) +
+                              " (it did not load)");
             continue;
         }
         ApplySettings(w.slot.type, which, *w.plugin, w.slot.label + " " + in_quotes(w.plugin->name),
@@ -452,7 +463,10 @@ void SetupKeeper::Save(const std::string& path)
         std::string list;
         for (const std::string& item : unnamed)
             list += "\n\u2022 " + item;
-        Tell("The set-up " + name + " is saved without these, which were not loaded from the "
-             "plug-in list:" + list, true);
+        Tell("The set-up " + name +
+                 " is saved without these, which were not loaded from the "
+                 "plug-in list:" +
+                 list,
+             true);
     }
 }

@@ -21,8 +21,8 @@ class SetupKeeper : public BLooper
 {
 public:
     enum {
-        kOpen = 'SUop',  // "path" string
-        kSave = 'SUsv',  // "path" string
+        kOpen = 'SUop', // "path" string
+        kSave = 'SUsv', // "path" string
     };
 
     explicit SetupKeeper(MainWindow* patchBay);

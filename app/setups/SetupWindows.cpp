@@ -2,7 +2,6 @@
 
 const std::vector<const char*>& setup_window_titles()
 {
-    static const std::vector<const char*> titles = {
-    };
+    static const std::vector<const char*> titles = {};
     return titles;
 }

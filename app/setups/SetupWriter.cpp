@@ -40,7 +40,8 @@ std::string write_setup(const Setup& setup)
     ordered_json top = ordered_json::object();
     top["format"] = kSetupFormatName;
     top["version"] = Setup::kFormatVersion;
-    top["sources"] = ordered_json::array({plugin_json(setup.sources[0]), plugin_json(setup.sources[1])});
+    top["sources"] =
+        ordered_json::array({plugin_json(setup.sources[0]), plugin_json(setup.sources[1])});
     top["mixer"] = plugin_json(setup.mixer);
     ordered_json filters = ordered_json::array();
     for (const SetupPlugin& filter : setup.filters)

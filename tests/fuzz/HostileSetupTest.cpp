@@ -30,7 +30,8 @@ TEST(HostileSetupTest, TruncatedAndAlteredSeedsAreRefusedOrReadExactly)
     const char values[] = {'\0', '"', '[', '{', '}', '1', '\xff'};
     for (const fuzz::SetupSeed& seed : fuzz::SetupSeeds()) {
         for (size_t length = 0; length < seed.text.size(); length += 3)
-            expect_kept(seed.text.substr(0, length), seed.name + " cut at " + std::to_string(length));
+            expect_kept(seed.text.substr(0, length),
+                        seed.name + " cut at " + std::to_string(length));
         for (size_t at = 0; at < seed.text.size(); at += 2) {
             for (char value : values) {
                 std::string altered = seed.text;

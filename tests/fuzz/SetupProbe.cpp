@@ -75,12 +75,16 @@ std::vector<SetupSeed> SetupSeeds()
               {"values", {{{"file", {{"path", "/shows/a.mov"}, {"relative", "a.mov"}}}}}}},
              {{"name", "start"}, {"values", {{{"int64", 3}}}}},
              {{"name", "direction"}, {"values", {{{"int32", 2}}}}}}}}}}};
-    full.sources[0] = SetupPlugin{"BasePack", "Movie Looper", 0,
-                                  {{"", "Clips", {{"message", {clip}}}},
-                                   {"radio2", "Value", {{"int32", 1}}}}};
-    full.sources[1] = SetupPlugin{"liveinput", "Live Input", 0,
-                                  {{"url", "Text", {{"string", "rtmp://127.0.0.1/live"}}}}};
-    full.mixer = SetupPlugin{"BasePack", "Alpha Mixer", 1,
+    full.sources[0] =
+        SetupPlugin{"BasePack",
+                    "Movie Looper",
+                    0,
+                    {{"", "Clips", {{"message", {clip}}}}, {"radio2", "Value", {{"int32", 1}}}}};
+    full.sources[1] = SetupPlugin{
+        "liveinput", "Live Input", 0, {{"url", "Text", {{"string", "rtmp://127.0.0.1/live"}}}}};
+    full.mixer = SetupPlugin{"BasePack",
+                             "Alpha Mixer",
+                             1,
                              {{"alpha", "Value", {{"int32", 200}}},
                               {"mix", "Value", {{"float", 0.5}}},
                               {"on", "Value", {{"bool", true}}}}};

@@ -77,8 +77,8 @@ protected:
         ControlsTest::SetUp();
         window = MakeWindow(BRect(20, 20, 419, 319));
         BView* panel = Panel(window);
-        panel->AddChild(new BCheckBox(BRect(10, 10, 150, 30), "overlay", "Overlay",
-                                      new BMessage('ovly')));
+        panel->AddChild(
+            new BCheckBox(BRect(10, 10, 150, 30), "overlay", "Overlay", new BMessage('ovly')));
         const char* radios[] = {"r1", "r2", "r3"};
         for (int32 i = 0; i < 3; i++) {
             BMessage* message = new BMessage('radi');
@@ -88,8 +88,8 @@ protected:
             radio->SetValue(i == 0 ? B_CONTROL_ON : B_CONTROL_OFF);
             panel->AddChild(radio);
         }
-        panel->AddChild(new BSlider(BRect(10, 110, 200, 140), "level", "Level",
-                                    new BMessage('levl'), 0, 100));
+        panel->AddChild(
+            new BSlider(BRect(10, 110, 200, 140), "level", "Level", new BMessage('levl'), 0, 100));
         panel->AddChild(new BTextControl(BRect(10, 150, 300, 170), "title", "Title", "first",
                                          new BMessage('titl')));
         auto* locked = new BTextControl(BRect(10, 175, 300, 195), "locked", "Locked", "no",
@@ -121,9 +121,9 @@ TEST_F(SettingsScriptTest, EveryNamedControlAUserMayOperateIsReadByItsValue)
     std::vector<SetupSetting> settings;
     std::thread reader([&] { settings = SettingsScript(window, "").Read(); });
     reader.join();
-    EXPECT_EQ(Names(settings), (std::vector<std::string>{"overlay Value", "r1 Value", "r2 Value",
-                                                         "r3 Value", "level Value", "title Text",
-                                                         "twin Value", "deep Value"}))
+    EXPECT_EQ(Names(settings),
+              (std::vector<std::string>{"overlay Value", "r1 Value", "r2 Value", "r3 Value",
+                                        "level Value", "title Text", "twin Value", "deep Value"}))
         << "the first of two with one name is the one the name finds, and the only one read";
     EXPECT_EQ(settings[1].value, (ordered_json{{"int32", 1}}));
     EXPECT_EQ(settings[5].value, (ordered_json{{"string", "first"}}));
@@ -150,14 +150,18 @@ TEST_F(SettingsScriptTest, SettingThemAgainSendsOnlyWhatChangedAsAUserWould)
     std::thread([&] { SettingsScript(window, "").Apply(saved, "Test", &skipped); }).join();
     Sync();
 
-    EXPECT_EQ(with_lock(window, [&] { return static_cast<BControl*>(window->FindView("r2"))->Value(); }),
-              B_CONTROL_ON);
-    EXPECT_EQ(with_lock(window, [&] { return static_cast<BControl*>(window->FindView("r3"))->Value(); }),
-              B_CONTROL_OFF);
-    EXPECT_EQ(with_lock(window, [&] { return static_cast<BControl*>(window->FindView("level"))->Value(); }),
+    EXPECT_EQ(
+        with_lock(window, [&] { return static_cast<BControl*>(window->FindView("r2"))->Value(); }),
+        B_CONTROL_ON);
+    EXPECT_EQ(
+        with_lock(window, [&] { return static_cast<BControl*>(window->FindView("r3"))->Value(); }),
+        B_CONTROL_OFF);
+    EXPECT_EQ(with_lock(window,
+                        [&] { return static_cast<BControl*>(window->FindView("level"))->Value(); }),
               70);
     EXPECT_STREQ(
-        with_lock(window, [&] { return static_cast<BTextControl*>(window->FindView("title"))->Text(); }),
+        with_lock(window,
+                  [&] { return static_cast<BTextControl*>(window->FindView("title"))->Text(); }),
         "show");
     std::vector<uint32> codes;
     for (const BMessage& m : log.Take())

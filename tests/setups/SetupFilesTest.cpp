@@ -24,7 +24,8 @@ std::string text_of(const std::string& path)
     return text.str();
 }
 
-class SetupFilesTest : public ::testing::Test {
+class SetupFilesTest : public ::testing::Test
+{
 protected:
     void SetUp() override { folder = clipmaker::MakeTempDir("tc-setup-files"); }
     void TearDown() override
@@ -85,8 +86,8 @@ TEST_F(SetupFilesTest, OnlyARegularFileOfASetupsSizeIsRead)
     const std::string large = folder + "/large.tcsetup";
     std::ofstream(large) << std::string(5000, 'x');
     std::ofstream(folder + "/small.tcsetup") << "{}";
-    for (const std::string& path : {fifo, folder, std::string("/dev/zero"), large,
-                                    folder + "/none.tcsetup"}) {
+    for (const std::string& path :
+         {fifo, folder, std::string("/dev/zero"), large, folder + "/none.tcsetup"}) {
         std::string text;
         std::string why;
         EXPECT_NE(read_setup_text(path, 4096, &text, &why), B_OK) << path;

@@ -23,19 +23,20 @@ namespace
 std::string sound_setup()
 {
     ::Setup setup;
-    setup.sources[1] = SetupPlugin{"BasePack", "Movie Looper", 0,
-                                   {{"", "Clips", {{"message", ordered_json::array()}}},
-                                    {"radio2", "Value", {{"int32", 1}}}}};
+    setup.sources[1] = SetupPlugin{
+        "BasePack",
+        "Movie Looper",
+        0,
+        {{"", "Clips", {{"message", ordered_json::array()}}}, {"radio2", "Value", {{"int32", 1}}}}};
     setup.mixer = SetupPlugin{"BasePack", "Alpha Mixer", 1, {{"alpha", "Value", {{"int32", 200}}}}};
     setup.filters.push_back(SetupPlugin{"BasePack", "Invert Filter", 3, {}});
-    setup.filters.push_back(SetupPlugin{"BasePack", "Channel Whacker Filter", 2,
-                                        {{"green", "Value", {{"int32", 9}}}}});
+    setup.filters.push_back(
+        SetupPlugin{"BasePack", "Channel Whacker Filter", 2, {{"green", "Value", {{"int32", 9}}}}});
     setup.windows.push_back({"Recorder", {{"path", "Text", {{"string", "a b"}}}}});
     return write_setup(setup);
 }
 
-bool reads(const std::string& text, Setup* setup, std::string* why,
-           std::vector<std::string>* notes)
+bool reads(const std::string& text, Setup* setup, std::string* why, std::vector<std::string>* notes)
 {
     return read_setup(text, setup, why, notes);
 }
@@ -88,7 +89,8 @@ TEST(SetupReaderTest, DamagedAndForeignTextsAreRefusedWithAReason)
     };
     std::string many = "{\"format\": \"Tapioca Circus set-up\", \"version\": 1, \"filters\": [";
     for (int i = 0; i < 100000; i++)
-        many += std::string(i ? "," : "") + "{\"library\":\"BasePack\",\"name\":\"Invert Filter\",\"index\":3}";
+        many += std::string(i ? "," : "") +
+                "{\"library\":\"BasePack\",\"name\":\"Invert Filter\",\"index\":3}";
     many += "]}";
     const std::string deep(200000, '[');
     const struct {
@@ -119,8 +121,10 @@ TEST(SetupReaderTest, DamagedAndForeignTextsAreRefusedWithAReason)
         {"a huge list", many},
         {"deep nesting", deep},
         {"deep nesting inside a value",
-         with("/mixer/settings/0/value", ordered_json::parse(std::string(40, '[') + std::string(40, ']')))},
-        {"bytes that are not UTF-8", "{\"format\": \"Tapioca Circus set-up\", \"version\": 1, \"x\": \"\xff\xfe\"}"},
+         with("/mixer/settings/0/value",
+              ordered_json::parse(std::string(40, '[') + std::string(40, ']')))},
+        {"bytes that are not UTF-8",
+         "{\"format\": \"Tapioca Circus set-up\", \"version\": 1, \"x\": \"\xff\xfe\"}"},
         {"a NUL inside", std::string(kWithNul, sizeof kWithNul - 1)},
         {"a number beyond any", "{\"format\": \"Tapioca Circus set-up\", \"version\": 1e999}"},
         {"a number beyond any inside", "[666666e666666]"},
@@ -138,7 +142,8 @@ TEST(SetupReaderTest, DamagedAndForeignTextsAreRefusedWithAReason)
     }
 }
 
-class SetupValueTest : public ::testing::Test {
+class SetupValueTest : public ::testing::Test
+{
 protected:
     void SetUp() override { folder = clipmaker::MakeTempDir("tc-setup-values"); }
     void TearDown() override { clipmaker::RemoveTree(folder); }
@@ -180,11 +185,12 @@ TEST_F(SetupValueTest, EveryKindOfValueGoesThereAndBack)
 
 TEST_F(SetupValueTest, ValuesOfTheWrongTypeAreRefused)
 {
-    for (ordered_json wrong : {ordered_json{{"int32", "3"}}, ordered_json{{"int32", 1LL << 33}},
-                               ordered_json{{"float", "x"}}, ordered_json{{"colour", 1}},
-                               ordered_json{{"int32", 1}, {"bool", true}},
-                               ordered_json{{"file", 5}}, ordered_json{{"message", {{"name", 1}}}},
-                               ordered_json{{"message", ordered_json::array({{{"name", "a"}, {"values", 3}}})}}}) {
+    for (ordered_json wrong :
+         {ordered_json{{"int32", "3"}}, ordered_json{{"int32", 1LL << 33}},
+          ordered_json{{"float", "x"}}, ordered_json{{"colour", 1}},
+          ordered_json{{"int32", 1}, {"bool", true}}, ordered_json{{"file", 5}},
+          ordered_json{{"message", {{"name", 1}}}},
+          ordered_json{{"message", ordered_json::array({{{"name", "a"}, {"values", 3}}})}}}) {
         BMessage message;
         std::string why;
         EXPECT_FALSE(add_setup_value(wrong, folder, &message, "data", &why)) << wrong.dump();

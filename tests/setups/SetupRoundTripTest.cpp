@@ -17,15 +17,17 @@ std::string text_of(const std::string& path)
     return text.str();
 }
 
-class SetupRoundTripTest : public SetupShow {};
+class SetupRoundTripTest : public SetupShow
+{
+};
 
 TEST_F(SetupRoundTripTest, AShowSavedOpensAgainExactlyAfterARestart)
 {
     BuildShow();
     const ShowState built = ReadState();
     // The gestures changed what the set-up must carry.
-    ASSERT_EQ(built.filterRows,
-              (std::vector<std::string>{"Invert Filter", "Channel Whacker Filter", "Invert Filter"}));
+    ASSERT_EQ(built.filterRows, (std::vector<std::string>{"Invert Filter", "Channel Whacker Filter",
+                                                          "Invert Filter"}));
     ASSERT_EQ(built.clips.size(), 3u);
     EXPECT_EQ(built.clips.back(), "playing 1");
     EXPECT_NE(built.clips[0].find("dir 1"), std::string::npos) << built.clips[0];

@@ -115,8 +115,7 @@ bool SetupShow::PatchBayHolds(int32 sources, bool mixer, int32 filters)
         WithLock(app->mainWindow, [&] {
             holds = int32(view->sourceDrops[0]->occupied) + int32(view->sourceDrops[1]->occupied) ==
                         sources &&
-                    view->mixerDrop->occupied == mixer &&
-                    view->filterList->CountItems() == filters;
+                    view->mixerDrop->occupied == mixer && view->filterList->CountItems() == filters;
         });
         return holds;
     });
@@ -168,11 +167,13 @@ void SetupShow::ShowFilterSettings(int32 row)
     Click(Centre(app->mainWindow->FindView("filterui")));
     BWindow* window = app->mainWindow->filterUIWindow;
     // A filter without a settings view leaves the window hidden.
-    WaitUntil([&] {
-        bool shown = false;
-        WithLock(window, [&] { shown = !window->IsHidden(); });
-        return shown;
-    }, 2000000);
+    WaitUntil(
+        [&] {
+            bool shown = false;
+            WithLock(window, [&] { shown = !window->IsHidden(); });
+            return shown;
+        },
+        2000000);
     Sync();
 }
 
@@ -222,12 +223,14 @@ void SetupShow::BuildShow()
     BWindow* mixer = ShowSettings("mixerui", app->mainWindow->mixerUIWindow, "alpha");
     ASSERT_NE(mixer, nullptr);
     const BRect slider = ScreenFrame(mixer->FindView("alpha"));
-    Click(BPoint(std::floor(slider.left + slider.Width() * 0.8f), std::floor((slider.top + slider.bottom) / 2)));
+    Click(BPoint(std::floor(slider.left + slider.Width() * 0.8f),
+                 std::floor((slider.top + slider.bottom) / 2)));
 
     ShowFilterSettings(1);
     BWindow* filters = app->mainWindow->filterUIWindow;
     const BRect green = ScreenFrame(filters->FindView("green"));
-    Click(BPoint(std::floor(green.left + green.Width() * 0.3f), std::floor(green.top + green.Height() * 0.6f)));
+    Click(BPoint(std::floor(green.left + green.Width() * 0.3f),
+                 std::floor(green.top + green.Height() * 0.6f)));
     Sync();
 }
 
@@ -240,13 +243,17 @@ ShowState SetupShow::ReadState()
     WithLock(app->mainWindow, [&] {
         mixer = view->mixerDrop->occupied;
         looper = view->sourceDrops[1]->occupied;
-        for (DropView* slot : {view->sourceDrops[0], view->sourceDrops[1], view->mixerDrop, view->outputDrop})
-            state.slots.push_back(std::string(slot->Name()) + (slot->occupied ? " taken" : " empty"));
+        for (DropView* slot :
+             {view->sourceDrops[0], view->sourceDrops[1], view->mixerDrop, view->outputDrop})
+            state.slots.push_back(std::string(slot->Name()) +
+                                  (slot->occupied ? " taken" : " empty"));
         for (int32 i = 0; i < view->filterList->CountItems(); i++)
-            state.filterRows.push_back(static_cast<BStringItem*>(view->filterList->ItemAt(i))->Text());
+            state.filterRows.push_back(
+                static_cast<BStringItem*>(view->filterList->ItemAt(i))->Text());
     });
 
-    if (BWindow* window = mixer ? ShowSettings("mixerui", app->mainWindow->mixerUIWindow, "alpha") : nullptr)
+    if (BWindow* window =
+            mixer ? ShowSettings("mixerui", app->mainWindow->mixerUIWindow, "alpha") : nullptr)
         state.values.push_back("alpha " + describe(Get(window, "Value", "alpha")));
     for (int32 row = 0; row < int32(state.filterRows.size()); row++) {
         ShowFilterSettings(row);
@@ -255,9 +262,12 @@ ShowState SetupShow::ReadState()
             state.values.push_back(std::to_string(row) + " " + slider + " " +
                                    describe(Get(filters, "Value", slider)));
     }
-    if (BWindow* settings = looper ? ShowSettings("source2ui", app->mainWindow->sourceUIWindows[1], "cliplist") : nullptr) {
+    if (BWindow* settings =
+            looper ? ShowSettings("source2ui", app->mainWindow->sourceUIWindows[1], "cliplist")
+                   : nullptr) {
         for (const char* radio : {"radio1", "radio2", "radio3"})
-            state.values.push_back(std::string(radio) + " " + describe(Get(settings, "Value", radio)));
+            state.values.push_back(std::string(radio) + " " +
+                                   describe(Get(settings, "Value", radio)));
         BMessage reply = Get(settings, "Clips", "uiview");
         BMessage clips;
         EXPECT_EQ(reply.FindMessage("result", &clips), B_OK);
@@ -348,7 +358,8 @@ void SetupShow::OpenWithPanel(const std::string& leaf)
                     row = int32(i);
         });
         return row >= 0;
-    })) << leaf << " is not listed";
+    })) << leaf
+        << " is not listed";
     BPoint where;
     WithLock(panel, [&] {
         int32 row = 0;
@@ -365,7 +376,8 @@ void SetupShow::OpenWithPanel(const std::string& leaf)
 void SetupShow::WaitForKeeper()
 {
     Sync();
-    for (BMessenger target : {BMessenger(app->mainWindow), app->mainWindow->SetupKeeperMessenger()}) {
+    for (BMessenger target :
+         {BMessenger(app->mainWindow), app->mainWindow->SetupKeeperMessenger()}) {
         BMessage request(B_GET_PROPERTY);
         request.AddSpecifier("Name");
         BMessage reply;
@@ -377,10 +389,12 @@ void SetupShow::WaitForKeeper()
 BWindow* SetupShow::SetupAlert()
 {
     BWindow* found = nullptr;
-    WaitUntil([&] {
-        found = WindowTitled("Set-up");
-        return found != nullptr;
-    }, 10000000);
+    WaitUntil(
+        [&] {
+            found = WindowTitled("Set-up");
+            return found != nullptr;
+        },
+        10000000);
     return found;
 }
 

@@ -23,7 +23,8 @@ struct ShowState {
     bool operator==(const ShowState&) const = default;
 };
 
-class SetupShow : public ProgramTest {
+class SetupShow : public ProgramTest
+{
 protected:
     void SetUp() override;
     void TearDown() override;
