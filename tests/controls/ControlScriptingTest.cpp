@@ -321,8 +321,8 @@ TEST_F(ControlScriptingTest, ASliderListsItsSuitesMostSpecialFirst)
 
 TEST_F(ControlScriptingTest, ATextFieldsTextIsReadAndSetAsTypingAndEnterWould)
 {
-    auto* field = new BTextControl(BRect(10, 10, 250, 30), "url", "URL", "rtmp://a",
-                                   new BMessage('urlc'));
+    auto* field =
+        new BTextControl(BRect(10, 10, 250, 30), "url", "URL", "rtmp://a", new BMessage('urlc'));
     Panel(window)->AddChild(field);
     Show(window);
 
@@ -331,8 +331,9 @@ TEST_F(ControlScriptingTest, ATextFieldsTextIsReadAndSetAsTypingAndEnterWould)
     ASSERT_EQ(got.FindString("result", &text), B_OK) << reply_text(got);
     EXPECT_STREQ(text, "rtmp://a");
 
-    EXPECT_EQ(reply_error(Set("Text", "url", [](BMessage& m) { m.AddString("data", "srt://b é"); })),
-              B_OK);
+    EXPECT_EQ(
+        reply_error(Set("Text", "url", [](BMessage& m) { m.AddString("data", "srt://b é"); })),
+        B_OK);
     ASSERT_TRUE(log.WaitFor(1));
     std::vector<BMessage> sent = log.Take();
     ASSERT_EQ(sent.size(), 1u);
