@@ -139,19 +139,9 @@ struct SetupKeeper::Slot {
 SetupKeeper::SetupKeeper(MainWindow* patchBay)
     : BLooper("set-ups"), fPatchBay(patchBay), fPatchBayMessenger(patchBay)
 {
-    // Never shown: a settings view that no settings window holds stays here
-    // while it is read or set, so its own window's thread answers for it.
-    fHost = new BWindow(BRect(0, 0, 10, 10), "Set-up views", B_NO_BORDER_WINDOW_LOOK,
-                        B_NORMAL_WINDOW_FEEL, B_AVOID_FOCUS, B_CURRENT_WORKSPACE);
-    fHost->Hide();
-    fHost->Show();
 }
 
-SetupKeeper::~SetupKeeper()
-{
-    if (fHost->Lock())
-        fHost->Quit();
-}
+SetupKeeper::~SetupKeeper() = default;
 
 void SetupKeeper::MessageReceived(BMessage* message)
 {
@@ -226,16 +216,22 @@ template <typename Work> void SetupKeeper::WithViewInWindow(BView* view, Work wo
         work();
         return;
     }
-    if (!fHost->Lock())
-        return;
-    fHost->AddChild(view);
-    fHost->Unlock();
-    work();
-    // What setting the controls posted to the view is handled before it leaves.
-    ping(BMessenger(fHost), "Title");
-    if (fHost->Lock()) {
+    // Never shown, and there only while the view is read or set: its thread
+    // answers for the view as a settings window's would.
+    BWindow* host = new BWindow(BRect(0, 0, 10, 10), "Set-up views", B_NO_BORDER_WINDOW_LOOK,
+                                B_NORMAL_WINDOW_FEEL, B_AVOID_FOCUS, B_CURRENT_WORKSPACE);
+    host->Hide();
+    host->Show();
+    if (host->Lock()) {
+        host->AddChild(view);
+        host->Unlock();
+        work();
+        // What setting the controls posted to the view is handled before it leaves.
+        ping(BMessenger(host), "Title");
+    }
+    if (host->Lock()) {
         view->RemoveSelf();
-        fHost->Unlock();
+        host->Quit();
     }
 }
 
@@ -401,7 +397,7 @@ BWindow* SetupKeeper::WindowTitled(const char* title)
         return nullptr;
     for (int32 i = 0; found == nullptr && i < be_app->CountWindows(); i++) {
         BWindow* window = be_app->WindowAt(i);
-        if (window != nullptr && window != fHost && std::string(window->Title()) == title)
+        if (window != nullptr && std::string(window->Title()) == title)
             found = window;
     }
     be_app->Unlock();

@@ -46,8 +46,8 @@ private:
     std::vector<SetupSetting> ReadSettings(int32 type, int32 which, const std::string& folder);
     void ApplySettings(int32 type, int32 which, const SetupPlugin& plugin, const std::string& owner,
                        const std::string& folder, std::vector<std::string>* skipped);
-    // Runs `work` with the view in a window: its own, or the keeper's
-    // hidden one for the while.
+    // Runs `work` with the view in a window: its own, or a hidden one of the
+    // keeper's for the while.
     template <typename Work> void WithViewInWindow(BView* view, Work work);
 
     BWindow* WindowTitled(const char* title);
@@ -55,5 +55,4 @@ private:
 
     MainWindow* fPatchBay;
     BMessenger fPatchBayMessenger;
-    BWindow* fHost;
 };
