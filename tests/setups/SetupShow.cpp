@@ -21,7 +21,7 @@
 #include "GraphicsPipeline.h"
 #include "MainWindow.h"
 #include "PluginUIWindow.h"
-#include "interface/private/FileListView.h"
+#include "private/FileListView.h"
 
 namespace
 {
