@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <array>
 #include <filesystem>
 
 #include <AppDefs.h>
@@ -330,7 +331,15 @@ void MainWindow::MessageReceived(BMessage* message)
     }
     case SETUP_GET_CONTENTS: {
         BMessage contents(B_REPLY);
-        fContents.AddTo(&contents);
+        // A stopped source's start button shows its plain picture (value 1).
+        std::array<bool, 2> stopped{};
+        for (int32 i = 0; i < 2; i++) {
+            BPictureButton* start;
+            BPictureButton* stop;
+            SourceButtons(i, &start, &stop);
+            stopped[i] = start->IsEnabled() && start->Value() == 1;
+        }
+        fContents.AddTo(&contents, stopped);
         message->SendReply(&contents);
         break;
     }

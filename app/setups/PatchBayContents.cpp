@@ -9,12 +9,15 @@
 namespace
 {
 
-void add_plugin(BMessage* message, const char* field, const PatchBayContents::Plugin& plugin)
+void add_plugin(BMessage* message, const char* field, const PatchBayContents::Plugin& plugin,
+                bool stopped = false)
 {
     BMessage entry;
     entry.AddString("library", plugin.library.c_str());
     entry.AddString("name", plugin.name.c_str());
     entry.AddInt32("index", plugin.index);
+    if (stopped)
+        entry.AddBool("stopped", true);
     message->AddMessage(field, &entry);
 }
 
@@ -93,18 +96,26 @@ void PatchBayContents::FilterMoved(int32 from, int32 to)
     fFilters.insert(fFilters.begin() + to, std::move(moved));
 }
 
-void PatchBayContents::AddTo(BMessage* message) const
+void PatchBayContents::AddTo(BMessage* message, const std::array<bool, 2>& stopped) const
 {
     const char* sourceFields[] = {"source0", "source1"};
     for (int32 i = 0; i < 2; i++)
         if (fSources[i])
-            add_plugin(message, sourceFields[i], *fSources[i]);
+            add_plugin(message, sourceFields[i], *fSources[i], stopped[i]);
     if (fMixer)
         add_plugin(message, "mixer", *fMixer);
     if (fOutput)
         add_plugin(message, "output", *fOutput);
     for (const Plugin& filter : fFilters)
         add_plugin(message, "filters", filter);
+}
+
+bool PatchBayContents::StoppedIn(const BMessage& message, const char* field)
+{
+    BMessage entry;
+    bool stopped = false;
+    return message.FindMessage(field, &entry) == B_OK &&
+           entry.FindBool("stopped", &stopped) == B_OK && stopped;
 }
 
 std::optional<PatchBayContents::Plugin> PatchBayContents::PluginIn(const BMessage& message,

@@ -29,8 +29,10 @@ public:
 
     // As fields of `message`: "source0", "source1", "mixer", "output" (when
     // taken) and "filters" in chain order, each a message with "library",
-    // "name" and "index".
-    void AddTo(BMessage* message) const;
+    // "name" and "index"; a source that `stopped` says was stopped also has
+    // "stopped" true.
+    void AddTo(BMessage* message, const std::array<bool, 2>& stopped) const;
+    static bool StoppedIn(const BMessage& message, const char* field);
     static std::optional<Plugin> PluginIn(const BMessage& message, const char* field,
                                           int32 index = 0);
 

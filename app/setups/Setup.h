@@ -28,6 +28,8 @@ struct SetupPlugin {
     std::string name;
     int32 index = 0;
     std::vector<SetupSetting> settings;
+    // A source the performer stopped; it is stopped again once loaded.
+    bool stopped = false;
 };
 
 struct SetupWindow {

@@ -364,6 +364,12 @@ void SetupKeeper::Open(const std::string& path)
         }
         ApplySettings(w.slot.type, which, *w.plugin, w.slot.label + " " + in_quotes(w.plugin->name),
                       folder, &skipped);
+        // As the stop button's click: the patch bay shows it and stops the source.
+        if (w.slot.type == TC_SOURCE_PLUGIN && w.plugin->stopped) {
+            BMessage stop(TC_STOP_SOURCE);
+            stop.AddInt32("which", which);
+            fPatchBayMessenger.SendMessage(&stop);
+        }
     }
 
     for (const SetupWindow& saved : setup.windows) {
@@ -426,7 +432,8 @@ void SetupKeeper::Save(const std::string& path)
             return;
         }
         *into = SetupPlugin{plugin->library, plugin->name, plugin->index,
-                            ReadSettings(type, which, folder)};
+                            ReadSettings(type, which, folder),
+                            PatchBayContents::StoppedIn(contents, field)};
     };
     take("source0", 0, TC_SOURCE_PLUGIN, 0, &setup.sources[0]);
     take("source1", 0, TC_SOURCE_PLUGIN, 1, &setup.sources[1]);

@@ -126,6 +126,11 @@ std::optional<SetupPlugin> plugin_of(const ordered_json& value, const std::strin
     plugin.name = text_of(member(value, "name", where), where + ".name");
     plugin.index = int32_of(member(value, "index", where), where + ".index");
     plugin.settings = settings_of(value, where);
+    if (const ordered_json* stopped = find_member(value, "stopped")) {
+        if (!stopped->is_boolean())
+            throw Damaged(where + ".stopped is neither true nor false");
+        plugin.stopped = stopped->get<bool>();
+    }
     return plugin;
 }
 

@@ -30,6 +30,8 @@ ordered_json plugin_json(const std::optional<SetupPlugin>& plugin)
     entry["name"] = plugin->name;
     entry["index"] = plugin->index;
     entry["settings"] = settings_json(plugin->settings);
+    if (plugin->stopped)
+        entry["stopped"] = true;
     return entry;
 }
 

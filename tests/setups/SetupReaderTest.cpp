@@ -27,7 +27,8 @@ std::string sound_setup()
         "BasePack",
         "Movie Looper",
         0,
-        {{"", "Clips", {{"message", ordered_json::array()}}}, {"radio2", "Value", {{"int32", 1}}}}};
+        {{"", "Clips", {{"message", ordered_json::array()}}}, {"radio2", "Value", {{"int32", 1}}}},
+        true};
     setup.mixer = SetupPlugin{"BasePack", "Alpha Mixer", 1, {{"alpha", "Value", {{"int32", 200}}}}};
     setup.filters.push_back(SetupPlugin{"BasePack", "Invert Filter", 3, {}});
     setup.filters.push_back(
@@ -52,6 +53,7 @@ TEST(SetupReaderTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_FALSE(setup.sources[0]);
     ASSERT_TRUE(setup.sources[1]);
     EXPECT_EQ(setup.sources[1]->name, "Movie Looper");
+    EXPECT_TRUE(setup.sources[1]->stopped);
     ASSERT_EQ(setup.filters.size(), 2u);
     EXPECT_EQ(setup.filters[1].settings[0].view, "green");
     EXPECT_EQ(setup.filters[1].settings[0].value, (ordered_json{{"int32", 9}}));
@@ -110,6 +112,7 @@ TEST(SetupReaderTest, DamagedAndForeignTextsAreRefusedWithAReason)
         {"a filter as a number", with("/filters/0", 5)},
         {"an empty filter", with("/filters/0", nullptr)},
         {"index as text", with("/mixer/index", "1")},
+        {"stopped as text", with("/sources/1/stopped", "yes")},
         {"index too large", with("/mixer/index", 1LL << 40)},
         {"library outside the add-ons", with("/mixer/library", "../../lib/libc.so.6")},
         {"library as a path", with("/mixer/library", "/tmp/evil.so")},

@@ -12,6 +12,7 @@
 #include <Button.h>
 #include <InputDefs.h>
 #include <ListView.h>
+#include <PictureButton.h>
 #include <TCPlugin.h>
 #include <TextControl.h>
 
@@ -247,6 +248,11 @@ ShowState SetupShow::ReadState()
              {view->sourceDrops[0], view->sourceDrops[1], view->mixerDrop, view->outputDrop})
             state.slots.push_back(std::string(slot->Name()) +
                                   (slot->occupied ? " taken" : " empty"));
+        for (BPictureButton* button :
+             {view->start1Button, view->stop1Button, view->start2Button, view->stop2Button})
+            state.slots.push_back(std::string(button->Name()) + " " +
+                                  std::to_string(button->Value()) +
+                                  (button->IsEnabled() ? "" : " disabled"));
         for (int32 i = 0; i < view->filterList->CountItems(); i++)
             state.filterRows.push_back(
                 static_cast<BStringItem*>(view->filterList->ItemAt(i))->Text());
