@@ -10,19 +10,13 @@
 
 #include <SupportDefs.h>
 
+#include "FileText.h"
+
 #include "ClipMaker.h"
 #include "SetupFiles.h"
 
 namespace
 {
-
-std::string text_of(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 class SetupFilesTest : public ::testing::Test
 {
@@ -51,7 +45,7 @@ TEST_F(SetupFilesTest, ASaveReplacesTheFileWholeAndLeavesNothingBeside)
     std::string why;
     ASSERT_EQ(write_file_atomically(path, "first", &why), B_OK) << why;
     ASSERT_EQ(write_file_atomically(path, "second, longer", &why), B_OK) << why;
-    EXPECT_EQ(text_of(path), "second, longer");
+    EXPECT_EQ(file_text(path), "second, longer");
     EXPECT_EQ(Entries(), 1);
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -68,14 +62,14 @@ TEST_F(SetupFilesTest, ASaveThatCannotBeWrittenKeepsTheSetupThatWasThere)
         EXPECT_NE(write_file_atomically(path, "lost", &why), B_OK);
         EXPECT_FALSE(why.empty());
         chmod(folder.c_str(), 0755);
-        EXPECT_EQ(text_of(path), "kept");
+        EXPECT_EQ(file_text(path), "kept");
     }
     // A folder or a device of that name is never replaced.
     mkdir((folder + "/shows").c_str(), 0755);
     EXPECT_NE(write_file_atomically(folder + "/shows", "x", &why), B_OK);
     EXPECT_NE(write_file_atomically("/dev/null", "x", &why), B_OK);
     EXPECT_NE(write_file_atomically(folder + "/missing/show.tcsetup", "x", &why), B_OK);
-    EXPECT_EQ(text_of(path), "kept");
+    EXPECT_EQ(file_text(path), "kept");
     EXPECT_EQ(Entries(), 2);
 }
 

@@ -4,18 +4,11 @@
 
 #include <InputDefs.h>
 
+#include "FileText.h"
 #include "SetupShow.h"
 
 namespace
 {
-
-std::string text_of(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 class SetupRoundTripTest : public SetupShow
 {
@@ -55,11 +48,11 @@ TEST_F(SetupRoundTripTest, AShowSavedOpensAgainExactlyAfterARestart)
         << "the same chain gives another picture";
 
     // Saved again unchanged, the set-up says the same.
-    const std::string first = text_of(saved);
+    const std::string first = file_text(saved);
     ActivatePatchBay();
     screen->TypeKey("s", B_COMMAND_KEY);
     WaitForKeeper();
-    EXPECT_EQ(text_of(saved), first);
+    EXPECT_EQ(file_text(saved), first);
 }
 
 } // namespace
