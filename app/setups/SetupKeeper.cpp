@@ -136,9 +136,20 @@ struct SetupKeeper::Slot {
     std::string label;
 };
 
-SetupKeeper::SetupKeeper(MainWindow* patchBay)
-    : BLooper("set-ups"), fPatchBay(patchBay), fPatchBayMessenger(patchBay)
+SetupKeeper::SetupKeeper(MainWindow* patchBay) : BLooper("set-ups"), fPatchBayMessenger(patchBay)
 {
+    // Messengers only: the keeper may still be busy when the windows go.
+    MainWindow::MainView* bay = patchBay->mainView;
+    fSourceSlots[0] = BMessenger(bay->sourceDrops[0], patchBay);
+    fSourceSlots[1] = BMessenger(bay->sourceDrops[1], patchBay);
+    fMixerSlot = BMessenger(bay->mixerDrop, patchBay);
+    fFilterList = BMessenger(bay->filterList, patchBay);
+    fOutputSlot = BMessenger(bay->outputDrop, patchBay);
+    PluginUIWindow* windows[] = {patchBay->sourceUIWindows[0], patchBay->sourceUIWindows[1],
+                                 patchBay->mixerUIWindow, patchBay->filterUIWindow,
+                                 patchBay->outputUIWindow};
+    for (PluginUIWindow* window : windows)
+        fSettingsWindows.push_back(BMessenger(window));
 }
 
 SetupKeeper::~SetupKeeper() = default;
@@ -187,11 +198,8 @@ void SetupKeeper::Settle()
     // manager and waits for it over the catalogue; the manager's notices
     // go back through the application to the patch bay.
     ping(fPatchBayMessenger, "Title");
-    PluginUIWindow* windows[] = {fPatchBay->sourceUIWindows[0], fPatchBay->sourceUIWindows[1],
-                                 fPatchBay->mixerUIWindow, fPatchBay->filterUIWindow,
-                                 fPatchBay->outputUIWindow};
-    for (PluginUIWindow* window : windows)
-        ping(BMessenger(window), "Hidden");
+    for (const BMessenger& window : fSettingsWindows)
+        ping(window, "Hidden");
     BMessage catalogue;
     Catalogue(&catalogue);
     ping(be_app_messenger, "Name");
@@ -284,28 +292,26 @@ void SetupKeeper::Open(const std::string& path)
     ask(fPatchBayMessenger, &empty, &emptied);
     Settle();
 
-    MainWindow::MainView* bay = fPatchBay->mainView;
     struct Wanted {
         Slot slot;
         const SetupPlugin* plugin;
-        BHandler* target;
+        BMessenger target;
     };
     std::vector<Wanted> wanted;
     const std::string sourceLabels[] = {app_string(STR_SOURCE1), app_string(STR_SOURCE2)};
     for (int32 i = 0; i < 2; i++)
         if (setup.sources[i])
             wanted.push_back(
-                {{TC_SOURCE_PLUGIN, i, sourceLabels[i]}, &*setup.sources[i], bay->sourceDrops[i]});
+                {{TC_SOURCE_PLUGIN, i, sourceLabels[i]}, &*setup.sources[i], fSourceSlots[i]});
     if (setup.mixer)
-        wanted.push_back(
-            {{TC_MIXER_PLUGIN, 0, app_string(STR_MIXER)}, &*setup.mixer, bay->mixerDrop});
+        wanted.push_back({{TC_MIXER_PLUGIN, 0, app_string(STR_MIXER)}, &*setup.mixer, fMixerSlot});
     for (size_t i = 0; i < setup.filters.size(); i++)
         wanted.push_back({{TC_FILTER_PLUGIN, int32(i), "Filter " + std::to_string(i + 1)},
                           &setup.filters[i],
-                          bay->filterList});
+                          fFilterList});
     if (setup.output)
         wanted.push_back(
-            {{TC_OUTPUT_PLUGIN, 0, app_string(STR_OUTPUT)}, &*setup.output, bay->outputDrop});
+            {{TC_OUTPUT_PLUGIN, 0, app_string(STR_OUTPUT)}, &*setup.output, fOutputSlot});
 
     std::vector<Wanted> dropped;
     for (const Wanted& w : wanted) {
@@ -315,7 +321,7 @@ void SetupKeeper::Open(const std::string& path)
                               in_quotes(w.plugin->library) + " (no such plug-in is installed)");
             continue;
         }
-        BMessenger(w.target, fPatchBay).SendMessage(&drag);
+        w.target.SendMessage(&drag);
         dropped.push_back(w);
     }
 

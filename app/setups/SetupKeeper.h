@@ -53,6 +53,11 @@ private:
     BWindow* WindowTitled(const char* title);
     void Tell(const std::string& text, bool warning) const;
 
-    MainWindow* fPatchBay;
     BMessenger fPatchBayMessenger;
+    // Where a drag of each kind is dropped, as the user would drop it.
+    BMessenger fSourceSlots[2];
+    BMessenger fMixerSlot;
+    BMessenger fFilterList;
+    BMessenger fOutputSlot;
+    std::vector<BMessenger> fSettingsWindows;
 };
