@@ -93,7 +93,10 @@ TEST_F(SetupFilesTest, OnlyARegularFileOfASetupsSizeIsRead)
     EXPECT_EQ(text, "{}");
     EXPECT_TRUE(looks_like_setup(folder + "/small.tcsetup"));
     EXPECT_FALSE(looks_like_setup("/dev/zero"));
-    EXPECT_FALSE(looks_like_setup(fifo.substr(0, fifo.size() - 8)));
+    // Handed over from outside, a pipe without the extension is not read at all.
+    const std::string plainPipe = folder + "/pipe";
+    ASSERT_EQ(mkfifo(plainPipe.c_str(), 0600), 0);
+    EXPECT_FALSE(looks_like_setup(plainPipe));
 }
 
 } // namespace
