@@ -5,6 +5,8 @@
 #include <Application.h>
 #include <Messenger.h>
 
+#include <vector>
+
 #include "AppResStrings.h"
 #include "NoticeQueue.h"
 #include "PluginLane.h"
@@ -29,6 +31,8 @@ public:
     void MessageReceived(BMessage* message) override;
     void AboutRequested() override;
     bool QuitRequested() override;
+    // Files handed to the program (a set-up to open) go to the patch bay.
+    void RefsReceived(BMessage* message) override;
 
     const char* RandomQuote() const;
     void SendMeEmail() const;
@@ -65,4 +69,6 @@ private:
     NoticeQueue fNotices;
     // The plug-in calls this thread makes (getUI, a source's start and stop).
     mutable PluginLane fLane;
+    // Files handed over before the patch bay was made.
+    std::vector<BMessage> fEarlyRefs;
 };
