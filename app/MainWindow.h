@@ -78,13 +78,16 @@ public:
     PluginUIWindow* outputUIWindow;
     bool quitting;
 
-private:
+    // The File menu's set-up items; the application's alert for a plug-in
+    // that failed offers "Save Set-up As" too.
     enum {
         kOpenSetup = 'SUom',
         kSaveSetup = 'SUsm',
         kSaveSetupAs = 'SUam',
         kSetupChosen = 'SUch',
     };
+
+private:
 
     BMessenger fUIWindowMessengers[5];
     PatchBayContents fContents;

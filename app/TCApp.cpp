@@ -247,12 +247,12 @@ void TCApp::PluginFailed(BMessage* notice)
              << ".\n\nIt is out of the show, and the Plugins window leaves it out from now on, "
                 "until you bring it back there.";
     text << "\n\nThe show goes on without it. What a plug-in did before it failed cannot be "
-            "undone and may have damaged the program: when the show allows, quit and start "
-            "Tapioca Circus again.";
+            "undone and may have damaged the program: when the show allows, save the set-up, "
+            "quit and start Tapioca Circus again.";
     if (quitting)
         return;
-    auto* alert = new BAlert("plug-in failed", text.String(), "Go on", "Quit now", nullptr,
-                             B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    auto* alert = new BAlert("plug-in failed", text.String(), "Go on", "Quit now",
+                             "Save Set-up\u2026", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
     alert->Go(new BInvoker(new BMessage(TC_FAILURE_ANSWERED), this));
 }
 
@@ -328,8 +328,12 @@ void TCApp::MessageReceived(BMessage* message)
         AskManager(message);
         break;
     case TC_FAILURE_ANSWERED:
-        if (message->FindInt32("which", &which) == B_OK && which == 1)
+        if (message->FindInt32("which", &which) != B_OK)
+            break;
+        if (which == 1)
             PostMessage(B_QUIT_REQUESTED);
+        else if (which == 2)
+            mainWindowMessenger.SendMessage(MainWindow::kSaveSetupAs);
         break;
     case TC_WINDOW_ADDED:
         windowCount++;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <Alert.h>
+#include <Button.h>
 #include <ListView.h>
 #include <OutlineListView.h>
 #include <TCMessages.h>
@@ -57,6 +59,18 @@ protected:
     }
 
     MainWindow::MainView* View() { return app->mainWindow->mainView; }
+
+    BWindow* WindowTitled(const char* title)
+    {
+        BWindow* found = nullptr;
+        if (!app->Lock())
+            return nullptr;
+        for (int32 i = 0; found == nullptr && i < app->CountWindows(); i++)
+            if (BWindow* window = app->WindowAt(i); window && std::string(window->Title()) == title)
+                found = window;
+        app->Unlock();
+        return found;
+    }
 
     int32 FilterRows()
     {
@@ -123,6 +137,35 @@ TEST_F(ContainmentTest, AHangingFilterLeavesTheChainAndQuittingStillEndsTheProgr
         kept.str().find("filter_hang\t0\tHostile Filter filter_hang\tit hangs in its filter call"),
         std::string::npos)
         << kept.str();
+}
+
+// What a plug-in did before it failed may have damaged the program, so its
+// alert offers to save the show before a restart.
+TEST_F(ContainmentTest, TheAlertForAFailedPlugInOffersToSaveTheShow)
+{
+    Start({});
+    DragFromCatalogue("Pattern Quick", Centre(View()->sourceDrops[0]));
+    DragFromCatalogue("Alpha Mixer", Centre(View()->mixerDrop));
+    DragFromCatalogue("Hostile Filter filter_hang", Centre(View()->filterList));
+    BWindow* alert = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (alert = WindowTitled("plug-in failed")) != nullptr; }));
+    BPoint save;
+    WithLock(alert, [&] {
+        auto* panel = dynamic_cast<BAlert*>(alert);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->CountButtons(), 3);
+        ASSERT_STREQ(panel->ButtonAt(2)->Label(), "Save Set-up\u2026");
+    });
+    save = Centre(dynamic_cast<BAlert*>(alert)->ButtonAt(2));
+    Sync();
+    Click(save);
+    EXPECT_TRUE(WaitUntil([&] {
+        BWindow* panel = WindowTitled("Save");
+        bool shown = false;
+        if (panel != nullptr)
+            WithLock(panel, [&] { shown = !panel->IsHidden(); });
+        return shown;
+    }));
 }
 
 TEST_F(ContainmentTest, TheNextStartLeavesItOutUntilItIsBroughtBack)
