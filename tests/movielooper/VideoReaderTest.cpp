@@ -303,6 +303,49 @@ TEST_F(VideoReaderTest, SingleFrameRangeRepeatsItsFrame)
         EXPECT_EQ(Next(), 12);
 }
 
+// As the looper plays: each frame into the spare bitmap, which then takes
+// the shown one's place. Frames follow in order, and a range of one frame is
+// decoded once, however the two bitmaps take turns.
+TEST_F(VideoReaderTest, TwoBitmapsTakeTurnsShowingTheFrames)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    reader.fLock.Lock();
+    BBitmap* spare = reader.NewClipBitmap();
+    reader.fLock.Unlock();
+    ASSERT_NE(spare, nullptr);
+    auto step = [&] {
+        reader.fLock.Lock();
+        bool decoded = reader.GetNextFrame(spare, bitmap);
+        reader.fLock.Unlock();
+        if (decoded)
+            std::swap(spare, bitmap);
+        return decoded;
+    };
+    for (int expected = 0; expected < 8; expected++) {
+        EXPECT_TRUE(step());
+        EXPECT_EQ(clipmaker::ReadFrameNumber(bitmap->Bits(), kWidth, kHeight, bitmap->BytesPerRow()),
+                  expected);
+    }
+    Locked(&VideoReader::SetClipStart, 12);
+    Locked(&VideoReader::SetClipEnd, 13);
+    ASSERT_EQ(Load(0), B_OK);
+    EXPECT_TRUE(step());
+    int64 decodedBefore = kit_private::MediaTrackAccess::Stats(reader.fTrack).reads;
+    for (int i = 0; i < 4; i++) {
+        EXPECT_FALSE(step());
+        EXPECT_EQ(clipmaker::ReadFrameNumber(bitmap->Bits(), kWidth, kHeight, bitmap->BytesPerRow()),
+                  12);
+    }
+    EXPECT_EQ(kit_private::MediaTrackAccess::Stats(reader.fTrack).reads, decodedBefore);
+    reader.fLock.Lock();
+    EXPECT_FALSE(reader.FitsClip(nullptr));
+    BBitmap small(BRect(0, 0, 15, 15), B_RGB32);
+    EXPECT_FALSE(reader.FitsClip(&small));
+    EXPECT_TRUE(reader.FitsClip(spare));
+    reader.fLock.Unlock();
+    delete spare;
+}
+
 TEST_F(VideoReaderTest, PointsKeepOneFrameInTheRange)
 {
     ASSERT_EQ(Load(0), B_OK);
