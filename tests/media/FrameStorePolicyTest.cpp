@@ -99,8 +99,11 @@ TEST(FrameStorePolicyTest, LoopsParkWhereTheyGoOnUpward)
         media_loop_mode mode;
         int64 start, end, parkAt;
     } cases[] = {
-        {B_MEDIA_LOOP_FORWARD, 20, 46, 20},
-        {B_MEDIA_LOOP_BACK_AND_FORTH, 20, 46, 20},
+        // After the return, 20 to 23, at the key frame.
+        {B_MEDIA_LOOP_FORWARD, 20, 46, 24},
+        {B_MEDIA_LOOP_BACK_AND_FORTH, 20, 46, 24},
+        // A return of more than half a group is not kept.
+        {B_MEDIA_LOOP_FORWARD, 14, 46, 14},
         {B_MEDIA_LOOP_BACKWARD, 20, 46, -1},
         {B_MEDIA_NO_LOOP, 20, 46, -1},
         {B_MEDIA_LOOP_FORWARD, 20, 21, -1}, // a single frame loops nowhere
@@ -485,6 +488,175 @@ TEST(FrameStorePolicyTest, LearntBackwardLoopsFindEveryFrameAfterTheSecondPass)
     }
     EXPECT_EQ(missed, 0);
     EXPECT_LE(store.Peak(), kGroup + 2);
+}
+
+// A store whose decoders take time: between two reads, one frame period,
+// the decoder ahead and the parked one each decode `rate` frames, and the
+// reading thread's own decodes are what a read waits for. Frames kept and
+// evicted as the frame store does.
+class PacedStore
+{
+public:
+    PacedStore(const GroupIndex& groups, int64 capacityFrames, int64 rate)
+        : fGroups(groups), fPolicy(groups), fRate(rate)
+    {
+        fPolicy.SetBudget(1, capacityFrames);
+    }
+    FrameStorePolicy& Policy() { return fPolicy; }
+
+    // Serves one read; returns the decodes the read waited for.
+    int64 Read(int64 frame, bool backward)
+    {
+        if (!fPolicy.BeforeRead(frame, backward))
+            fJob.reset();
+        WorkAhead();
+        if (fParkAt >= 0)
+            fParkedDone = std::min(fParkedDone + fRate, ParkCost());
+        int64 waited = 0;
+        if (fKept.frames.count(frame) == 0) {
+            if (fJob && frame >= fJob->first && frame < fJob->end)
+                fJob.reset();
+            int64 first = std::max<int64>(fGroups.GroupStartFor(frame), 0);
+            bool reaches = fReaderNext >= first && fReaderNext <= frame;
+            bool parked = fParkAt >= 0 && fParkedDone >= ParkCost() && fParkAt <= frame &&
+                          fParkAt >= (reaches ? fReaderNext : first);
+            int64 from = parked ? fParkAt + 1 : reaches ? fReaderNext : first;
+            if (parked) {
+                fParkedDecodes += ParkCost();
+                fParkedDone = 0;
+            }
+            waited = std::max<int64>(frame - from + 1, 0);
+            fReaderDecodes += waited;
+            for (int64 f = std::max(from, fPolicy.KeepFromForRead(frame, backward)); f <= frame; f++)
+                Keep(f);
+            fReaderNext = frame + 1;
+        }
+        fPolicy.AfterRead(frame);
+        const AheadJob* running = fJob ? &*fJob : nullptr;
+        for (auto it = fKept.frames.begin(); it != fKept.frames.end();) {
+            if (fPolicy.Keeps(*it, frame, backward, running))
+                ++it;
+            else
+                it = fKept.frames.erase(it);
+        }
+        if (backward) {
+            std::optional<AheadJob> job = fPolicy.AheadAfter(frame, fKept, running);
+            if (job && (!fJob || !(*job == *fJob))) {
+                fJob = job;
+                fNext = job->first;
+            }
+        }
+        if (fPolicy.ParkAt() != fParkAt) {
+            fParkAt = fPolicy.ParkAt();
+            fParkedDone = 0;
+        }
+        fPeak = std::max<int64>(fPeak, (int64)fKept.frames.size());
+        return waited;
+    }
+    int64 Decodes() const { return fReaderDecodes + fAheadDecodes + fParkedDecodes; }
+    std::string Detail() const
+    {
+        return "reader " + std::to_string(fReaderDecodes) + ", ahead " + std::to_string(fAheadDecodes) +
+               ", parked " + std::to_string(fParkedDecodes);
+    }
+    int64 Peak() const { return fPeak; }
+
+private:
+    int64 ParkCost() const { return fParkAt - std::max<int64>(fGroups.GroupStartFor(fParkAt), 0) + 1; }
+    void Keep(int64 frame)
+    {
+        if ((int64)fKept.frames.size() >= fPolicy.CapacityFrames())
+            fKept.frames.erase(fKept.frames.begin());
+        fKept.frames.insert(frame);
+    }
+    void WorkAhead()
+    {
+        for (int64 budget = fRate; fJob && budget > 0; budget--) {
+            bool keep = fJob->Keeps(fNext) && fKept.frames.count(fNext) == 0;
+            if (keep && (int64)fKept.frames.size() >= fPolicy.CapacityFrames())
+                return; // waits for room
+            fAheadDecodes++;
+            if (keep)
+                fKept.frames.insert(fNext);
+            if (++fNext >= fJob->end)
+                fJob.reset();
+        }
+    }
+
+    const GroupIndex& fGroups;
+    FrameStorePolicy fPolicy;
+    const int64 fRate;
+    KeptFrames fKept;
+    std::optional<AheadJob> fJob;
+    int64 fNext = 0;
+    int64 fReaderNext = -1;
+    int64 fParkAt = -1;
+    int64 fParkedDone = 0;
+    int64 fReaderDecodes = 0;
+    int64 fAheadDecodes = 0;
+    int64 fParkedDecodes = 0;
+    int64 fPeak = 0;
+};
+
+// The reads of `passes` passes of a loop over [start, end) in mode.
+std::vector<std::pair<int64, bool>> LoopReads(media_loop_mode mode, int64 start, int64 end, int passes)
+{
+    std::vector<std::pair<int64, bool>> reads;
+    for (int pass = 0; pass < passes; pass++) {
+        if (mode == B_MEDIA_LOOP_FORWARD || mode == B_MEDIA_LOOP_BACK_AND_FORTH) {
+            for (int64 f = pass > 0 && mode == B_MEDIA_LOOP_BACK_AND_FORTH ? start + 1 : start; f < end; f++)
+                reads.push_back({f, false});
+        }
+        if (mode == B_MEDIA_LOOP_BACKWARD || mode == B_MEDIA_LOOP_BACK_AND_FORTH) {
+            for (int64 f = mode == B_MEDIA_LOOP_BACK_AND_FORTH ? end - 2 : end - 1; f >= start; f--)
+                reads.push_back({f, true});
+        }
+    }
+    return reads;
+}
+
+// Every loop mode, loops of 5 frames to four groups crossing no, one and
+// three key frames, with decoders twice as fast as the reads: after the
+// first pass no read waits longer than a frame period, and the frames shown
+// cost at most 1.1 decodes each, within the capacity.
+TEST(FrameStorePolicyTest, NoLoopWaitsAfterItsFirstPass)
+{
+    constexpr int64 kLongGroup = 25;
+    // Decodes in one frame period: a read that waits for no more waits no
+    // longer than a period.
+    constexpr int64 kRate = 2;
+    GroupIndex groups = Groups(200, kLongGroup);
+    struct Case {
+        int64 start, end;
+    } loops[] = {{27, 32},  {3, 24},  {45, 55},  {24, 52},  {40, 90},
+                 {30, 110}, {49, 126}, {0, 100}, {10, 200}};
+    for (media_loop_mode mode : {B_MEDIA_LOOP_FORWARD, B_MEDIA_LOOP_BACKWARD, B_MEDIA_LOOP_BACK_AND_FORTH}) {
+        for (const Case& loop : loops) {
+            SCOPED_TRACE(std::to_string(mode) + ": " + std::to_string(loop.start) + "-" +
+                         std::to_string(loop.end));
+            PacedStore store(groups, 1 << 20, kRate);
+            store.Policy().SetLoop(loop.start, loop.end, mode);
+            std::vector<std::pair<int64, bool>> first = LoopReads(mode, loop.start, loop.end, 1);
+            std::vector<std::pair<int64, bool>> later = LoopReads(mode, loop.start, loop.end, 4);
+            later.erase(later.begin(), later.begin() + first.size());
+            for (const auto& [frame, backward] : first)
+                store.Read(frame, backward);
+            int64 before = store.Decodes();
+            int64 worst = 0;
+            for (const auto& [frame, backward] : later)
+                worst = std::max(worst, store.Read(frame, backward));
+            EXPECT_LE(worst, kRate);
+            // A backward loop longer than the capacity decodes its landing
+            // from the key frame below it, and then the frames between that
+            // key frame and the landing again as the reads come down.
+            bool decodesBelowItsLanding = mode == B_MEDIA_LOOP_BACKWARD &&
+                                          loop.end - loop.start + 2 > store.Policy().CapacityFrames();
+            EXPECT_LE((double)(store.Decodes() - before) / later.size(),
+                      decodesBelowItsLanding ? 1.25 : 1.1)
+                << store.Detail();
+            EXPECT_LE(store.Peak(), store.Policy().CapacityFrames());
+        }
+    }
 }
 
 } // namespace

@@ -406,7 +406,8 @@ TEST_P(MediaTrackTest, ToldLoopsJumpAndTurnWithoutDecodingAGroup)
             }
         }
         kit_private::FrameStoreStats stats = kit_private::MediaTrackAccess::Stats(track);
-        EXPECT_LE(stats.peakCachedBytes, (kGroup + 3) * stats.frameBytes);
+        // A group, the frames beside it, and the return from 20 up to the key frame at 24.
+        EXPECT_LE(stats.peakCachedBytes, (kGroup + 3 + 4) * stats.frameBytes);
     }
 }
 

@@ -71,7 +71,7 @@ FrameRange FrameStorePolicy::ReturnFor(int64 baseFrames) const
     if (fLoopMode == B_MEDIA_NO_LOOP || fGroups.GroupStartFor(fLoopStart) == fLoopStart)
         return {};
     FrameRange range{fLoopStart, std::min(fGroups.NextGroupStart(fLoopStart), fLoopEnd)};
-    return range.Count() * 4 <= baseFrames ? range : FrameRange{};
+    return range.Count() * 2 <= baseFrames ? range : FrameRange{};
 }
 
 FrameRange FrameStorePolicy::Return() const

@@ -37,7 +37,7 @@
 // - a loop that fits: its frames and two more are within the capacity. All
 //   its frames are kept, in every mode.
 // - return: the frames from a told loop's start up to the next key frame,
-//   when they are few (a quarter of the capacity at most). They are kept in
+//   when they are few (half a group at most). They are kept in
 //   every mode, so the reads that come back to the start find them and
 //   nothing decodes from the key frame below it; an upward loop parks at
 //   the key frame after them instead of at its start.
