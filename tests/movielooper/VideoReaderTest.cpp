@@ -278,15 +278,16 @@ int64 ParkedFrame(const VideoReader& reader, int64 wanted)
 
 TEST_F(VideoReaderTest, TheTrackIsToldWhereTheLoopJumps)
 {
+    // Starts at key frames (every seventh frame), where the decoder waits.
     ASSERT_EQ(Load(0), B_OK);
-    Locked(&VideoReader::SetClipStart, 10);
-    Locked(&VideoReader::SetClipEnd, 20);
+    Locked(&VideoReader::SetClipStart, 7);
+    Locked(&VideoReader::SetClipEnd, 28);
     ASSERT_EQ(Load(0), B_OK);
-    EXPECT_EQ(Next(), 10);
-    EXPECT_EQ(ParkedFrame(reader, 10), 10);
-    Locked(&VideoReader::SetClipStart, 12);
-    EXPECT_EQ(Next(), 11);
-    EXPECT_EQ(ParkedFrame(reader, 12), 12);
+    EXPECT_EQ(Next(), 7);
+    EXPECT_EQ(ParkedFrame(reader, 7), 7);
+    Locked(&VideoReader::SetClipStart, 14);
+    EXPECT_EQ(Next(), 8);
+    EXPECT_EQ(ParkedFrame(reader, 14), 14);
     // Played backwards, the loop jumps up to its end: nothing waits at the start.
     Direction(BACKWARDS);
     Next();
