@@ -10,7 +10,9 @@
 // it decodes, so that a script can time it as a fresh process beside the
 // ffmpeg tool (bench/media/forward). `media_bench memory <clip>` plays it
 // with two readers, forwards and backwards, twice, and prints the resident
-// memory before, while and after.
+// memory before, while and after. `media_bench two <clip> <clip> <forward|
+// backward|bounce>` plays two clips at once (bench/media/resident), and
+// `media_bench threads <clip>` prints the threads a decoder of it runs.
 
 #include <algorithm>
 #include <chrono>
@@ -68,6 +70,37 @@ bool MemoryRoundTrip(const std::string& path)
     return true;
 }
 
+// Two readers play a clip each in the direction asked for, 600 frames, as
+// two movie sources do; prints the peak resident memory and threads, and
+// the threads one decoder of the first clip's pictures runs.
+bool PlayTwo(const std::string& first, const std::string& second, const std::string& mode)
+{
+    clip_direction direction = mode == "backward" ? BACKWARDS : mode == "bounce" ? BACK_AND_FORTH : FORWARDS;
+    Player players[2];
+    if (!players[0].Open(first) || !players[1].Open(second))
+        return false;
+    for (Player& player : players) {
+        player.Direction(direction);
+        player.Load();
+    }
+    double peak = 0;
+    int threads = 0;
+    for (int i = 0; i < 600; i++) {
+        for (Player& player : players)
+            player.Step();
+        peak = std::max(peak, resident_megabytes());
+        threads = std::max(threads, thread_count());
+    }
+    kit_private::FrameStoreStats stats = players[0].Stats();
+    std::printf("%s: peak resident %.0f MB, %d threads, %d a decoder; media memory %.0f MB, "
+                "frames kept %.0f MB a source at most\n",
+                mode.c_str(), peak, threads,
+                kit_private::MediaMemory::Shared().DecoderThreads(stats.frameBytes),
+                kit_private::MediaMemory::Shared().HeldBytes() / 1048576.0,
+                stats.peakCachedBytes / 1048576.0);
+    return true;
+}
+
 // The whole clip forwards, once; false if it cannot be played. Says how long
 // adding the file (which decodes a picture to check it), loading it and
 // playing it took.
@@ -95,6 +128,17 @@ bool PlayForwards(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "threads") {
+        // The threads a decoder of the clip runs, for the tool to be given as many.
+        Player player;
+        if (!player.Open(argv[2]))
+            return 1;
+        player.Step();
+        std::printf("%d\n", kit_private::MediaMemory::Shared().DecoderThreads(player.Stats().frameBytes));
+        return 0;
+    }
+    if (argc == 5 && std::string(argv[1]) == "two")
+        return PlayTwo(argv[2], argv[3], argv[4]) ? 0 : 1;
     if (argc == 3 && std::string(argv[1]) == "memory")
         return MemoryRoundTrip(argv[2]) ? 0 : 1;
     if (argc == 3 && std::string(argv[1]) == "forward") {

@@ -129,7 +129,19 @@ TEST(FrameStorePolicyTest, KeptFramesFollowTheReads)
         bool backward;
         const AheadJob* running;
         std::vector<int64> kept, dropped;
+        // The read is no step from the one before.
+        bool leap = false;
     } cases[] = {
+        {"a forward leap keeps what was decoded below it in its group",
+         0,
+         0,
+         B_MEDIA_NO_LOOP,
+         30,
+         false,
+         nullptr,
+         {24, 29, 30},
+         {23, 31},
+         true},
         {"forward keeps only the frame read",
          0,
          0,
@@ -207,6 +219,9 @@ TEST(FrameStorePolicyTest, KeptFramesFollowTheReads)
         FrameStorePolicy policy(groups);
         policy.SetBudget(100, 1 << 20);
         policy.SetLoop(c.loopStart, c.loopEnd, c.mode);
+        if (!c.leap)
+            policy.AfterRead(c.readAt + (c.backward ? 1 : -1));
+        policy.AfterRead(c.readAt);
         for (int64 f : c.kept)
             EXPECT_TRUE(policy.Keeps(f, c.readAt, c.backward, c.running)) << c.what << ": " << f;
         for (int64 f : c.dropped)
@@ -343,7 +358,7 @@ TEST(FrameStorePolicyTest, KeepFromOfTheReadersOwnDecode)
         int64 loopStart;
         int64 keepFrom;
     } cases[] = {
-        {30, false, 14, 0, 30},                       // forward: the frame alone
+        {30, false, 14, 0, 29},                       // a forward leap: from the group's start
         {30, true, 14, 0, 29},  {40, true, 5, 0, 36}, // the capacity keeps the top of the group
         {40, true, 14, 35, 35},                       // not below a loop's start
         {3, true, 14, 0, 0},                          // before the first key frame
@@ -355,6 +370,10 @@ TEST(FrameStorePolicyTest, KeepFromOfTheReadersOwnDecode)
             policy.SetLoop(c.loopStart, kFrames, B_MEDIA_LOOP_BACKWARD);
         EXPECT_EQ(policy.KeepFromForRead(c.frame, c.backward), c.keepFrom) << c.frame;
     }
+    // Forward after the frame before: the frame alone.
+    FrameStorePolicy policy(groups);
+    policy.AfterRead(29);
+    EXPECT_EQ(policy.KeepFromForRead(30, false), 30);
 }
 
 // A store that does at once what the policy asks: the job ahead decodes as

@@ -78,8 +78,11 @@ FrameRange FrameStorePolicy::Return() const
 {
     if (Fits())
         return {fLoopStart, fLoopEnd};
-    // Only with room for it beside a group: else the reads would wait.
+    // Reads that go down need room for a group beside it, else they would
+    // wait; forward reads need none.
     FrameRange range = ReturnFor(fBaseFrames);
+    if (fLoopMode == B_MEDIA_LOOP_FORWARD)
+        return range.Count() * 2 <= fCapacityFrames ? range : FrameRange{};
     return fCapacityFrames - fBaseFrames >= range.Count() ? range : FrameRange{};
 }
 
@@ -120,6 +123,7 @@ bool FrameStorePolicy::BeforeRead(int64 frame, bool backward)
 
 void FrameStorePolicy::AfterRead(int64 frame)
 {
+    fLeapt = frame != fLastFrame + 1;
     fLastFrame = frame;
     if (frame == fLandingHigh)
         ForgetLanding();
@@ -132,7 +136,8 @@ bool FrameStorePolicy::Keeps(int64 kept, int64 readAt, bool backward, const Ahea
     // Forward reads keep only what a loop comes back to, so playing forwards
     // holds no group of frames.
     if (!backward)
-        return kept == readAt || (fLoopMode == B_MEDIA_LOOP_BACK_AND_FORTH && Descent().Holds(kept));
+        return kept == readAt || (fLoopMode == B_MEDIA_LOOP_BACK_AND_FORTH && Descent().Holds(kept)) ||
+               (fLeapt && kept < readAt && kept >= fGroups.GroupStartFor(readAt));
     // Backward reads keep what is below them.
     if (kept < Floor(readAt))
         return false;
@@ -212,7 +217,7 @@ int64 FrameStorePolicy::KeepFromForRead(int64 frame, bool backward) const
 {
     int64 first = std::max<int64>(fGroups.GroupStartFor(frame), 0);
     if (!backward)
-        return frame;
+        return frame == fLastFrame + 1 ? frame : first;
     return std::max({first, frame - fCapacityFrames + 1, Floor(frame)});
 }
 

@@ -47,7 +47,9 @@
 //   and two frames. Back-and-forth keeps them as its reads go up; a backward
 //   loop decodes them ahead as its landing. The group below them is then
 //   decoded as the reads come down through them, so no read waits.
-// Forward reads keep nothing else but the frame read.
+// Forward reads keep nothing else but the frame read, and after a leap (a
+// read that is not the one after the last) the frames below it in its group,
+// which were decoded to get there: reads that go down from there want them.
 
 #include <optional>
 
@@ -152,6 +154,8 @@ private:
     int64 fLoopEnd = 0;
     int64 fFloor = 0;
     int64 fLastFrame = -1;
+    // The last read was not the one after the read before it.
+    bool fLeapt = true;
     // The jump, told or learnt: where it leaves and where it lands.
     int64 fJumpFrom = -1;
     int64 fJumpTo = -1;
