@@ -1,5 +1,6 @@
 #include "VideoReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Bitmap.h"
@@ -180,11 +181,15 @@ status_t VideoReader::LoadClipForPlaying(int32 index, BBitmap** bitmap, bool res
 void VideoReader::TellTrackTheLoop()
 {
     media_loop_mode mode = B_MEDIA_LOOP_FORWARD;
+    int64 end = fClip->end;
     if (fDirection == BACKWARDS)
         mode = B_MEDIA_LOOP_BACKWARD;
-    else if (fDirection == BACK_AND_FORTH)
+    else if (fDirection == BACK_AND_FORTH) {
         mode = B_MEDIA_LOOP_BACK_AND_FORTH;
-    fTrack->SetLoop(fClip->start, fClip->end, mode);
+        // Going up, the frame at the end is read before the turn.
+        end = std::min<int64>(end + 1, fTrack->CountFrames());
+    }
+    fTrack->SetLoop(fClip->start, end, mode);
 }
 
 bool VideoReader::FitsClip(const BBitmap* bitmap) const

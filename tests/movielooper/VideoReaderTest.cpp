@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -261,6 +262,26 @@ TEST_F(VideoReaderTest, BackAndForthTurnsAtBothEnds)
     EXPECT_EQ(delivered, expected);
     EXPECT_EQ(reported[5], 30);
     EXPECT_EQ(reported[11], 24);
+}
+
+// A back-and-forth range that fits in the track's frames is decoded once:
+// the frame at its end, which the reader shows before turning, is kept
+// with the rest.
+TEST_F(VideoReaderTest, BackAndForthOverAShortRangeDecodesItOnce)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    Locked(&VideoReader::SetClipStart, 16);
+    Locked(&VideoReader::SetClipEnd, 20);
+    Direction(BACK_AND_FORTH);
+    ASSERT_EQ(Load(0), B_OK);
+    std::vector<int> delivered;
+    std::vector<int64> reported;
+    Play(12, &delivered, &reported);
+    int64 before = kit_private::MediaTrackAccess::Stats(reader.fTrack).decodedFrames;
+    Play(36, &delivered, &reported);
+    EXPECT_EQ(kit_private::MediaTrackAccess::Stats(reader.fTrack).decodedFrames, before);
+    EXPECT_EQ(*std::max_element(delivered.begin(), delivered.end()), 20);
+    EXPECT_EQ(*std::min_element(delivered.begin(), delivered.end()), 16);
 }
 
 // Where the track has a decoder wait for the jump back to the start; -1
