@@ -65,8 +65,12 @@ public:
     void MessageReceived(BMessage* message) override;
 
     // Each library's table is read in a child process of its own, which
-    // is given this long.
-    static constexpr bigtime_t kScanTimeLimitUs = 2000000;
+    // is given this long. A sound table takes well under a second (the frei0r
+    // add-on opens some 130 libraries in 0.1 s), but a machine busy with other
+    // work starved that child past two seconds and the whole add-on was left
+    // out. A library that hangs holds a start up this long, the others
+    // being read meanwhile.
+    static constexpr bigtime_t kScanTimeLimitUs = 5000000;
 
     void ScanPlugins();
     void DiscoverPlugins(tc_plugin** plugins, const char* leaf);
