@@ -10,6 +10,9 @@
 // bitmap that is replaced (on a size change or in the destructor) is retired
 // as TC_DRAW says: deleted only once every window that was sent it has
 // handled everything queued before, so no window ever reads a deleted one.
+//
+// Every frame made also goes to the FrameTaps that joined (the recorder's),
+// after the output plug-in and before the default output window.
 
 #include <mutex>
 #include <vector>
@@ -23,6 +26,7 @@
 #include <TCPlugin.h>
 
 class BBitmap;
+class FrameTap;
 class BMessageRunner;
 
 class GraphicsPipeline : public BLooper {
@@ -83,6 +87,8 @@ public:
 private:
     void SetTimerInterval(bigtime_t interval);
     void SendOutputFrame();
+    void AddTap(BMessage* message);
+    void RemoveTap(BMessage* message);
     void RetireOutputBitmap();
     // Under fSlotLock: the instance the patch bay means by (type, which).
     void* Resolve(int32 type, int32 which) const;
@@ -97,4 +103,5 @@ private:
     mutable std::mutex fSlotLock;
     std::vector<void*> fClaimed;
     RetiredFrames fRetired;
+    std::vector<FrameTap*> fTaps;
 };

@@ -17,6 +17,8 @@
 #include "MainWindow.h"
 #include "PluginListWindow.h"
 #include "PluginManager.h"
+#include "RecordWindow.h"
+#include "Recorder.h"
 #include "SourceSlot.h"
 #include "SourceThread.h"
 #include "VideoWindow.h"
@@ -72,7 +74,8 @@ bool is_plain_address(const std::string& address)
 TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
     : BApplication(signature, launchFlags, error), sourceThreads{nullptr, nullptr},
       sourceWindows{nullptr, nullptr}, outputWindow(nullptr), mainWindow(nullptr),
-      pluginListWindow(nullptr), pluginManager(nullptr), pipeline(nullptr), windowCount(0),
+      pluginListWindow(nullptr), pluginManager(nullptr), pipeline(nullptr), recorder(nullptr),
+      recordWindow(nullptr), windowCount(0),
       quitting(false), fNotices(this)
 {
     if (InitCheck() != B_OK)
@@ -90,6 +93,8 @@ TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
 
     pipeline = new GraphicsPipeline();
     pipeline->Run();
+    recorder = new Recorder(BMessenger(pipeline));
+    recorder->Run();
 
     pluginManager = new PluginManager(thid1, thid2, new BMessenger(pipeline));
     pluginManager->Run();
@@ -102,6 +107,10 @@ TCApp::~TCApp()
     delete sourceThreads[0];
     delete sourceThreads[1];
     snooze(5000);
+    // Before the pipeline: the recorder takes its parts out of it and ends
+    // its files whole.
+    if (recorder->Lock())
+        recorder->Quit();
     if (pipeline->Lock())
         pipeline->Quit();
     snooze(5000);
@@ -251,6 +260,12 @@ void TCApp::MessageReceived(BMessage* message)
         if (message->FindInt32("which", &which) == B_OK)
             sourceThreads[slot_of(which)]->Stop();
         break;
+    case TC_SHOW_RECORDER:
+        ShowRecordWindow();
+        break;
+    case TC_TOGGLE_RECORDING:
+        BMessenger(recorder).SendMessage(message);
+        break;
     case TC_WINDOW_ADDED:
         windowCount++;
         break;
@@ -286,13 +301,26 @@ bool TCApp::QuitRequested()
     if (!quitting) {
         const BMessenger* windows[] = {&sourceWindowMessengers[0], &sourceWindowMessengers[1],
                                        &outputWindowMessenger, &pluginListWindowMessenger,
-                                       &mainWindowMessenger};
+                                       &mainWindowMessenger, &recordWindowMessenger};
         BMessage quit(TC_APP_IS_QUITTING);
         for (const BMessenger* window : windows)
             fNotices.Post(*window, quit);
         quitting = true;
     }
     return windowCount == 0;
+}
+
+// Made when first asked for; afterwards its close box only hides it.
+void TCApp::ShowRecordWindow()
+{
+    if (quitting)
+        return;
+    if (recordWindow == nullptr) {
+        recordWindow = new RecordWindow(BRect(240, 110, 779, 479), recorder);
+        recordWindowMessenger = BMessenger(recordWindow);
+    }
+    BMessage show(RecordWindow::kShow);
+    recordWindowMessenger.SendMessage(&show);
 }
 
 const char* TCApp::RandomQuote() const

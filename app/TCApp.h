@@ -12,6 +12,8 @@ class GraphicsPipeline;
 class MainWindow;
 class PluginListWindow;
 class PluginManager;
+class RecordWindow;
+class Recorder;
 class SourceThread;
 class VideoWindow;
 
@@ -39,6 +41,9 @@ public:
     PluginListWindow* pluginListWindow;
     PluginManager* pluginManager;
     GraphicsPipeline* pipeline;
+    // Records and streams the show; its window opens from the Options menu.
+    Recorder* recorder;
+    RecordWindow* recordWindow;
     AppResStrings resStrings;
     int32 windowCount;
     bool quitting;
@@ -49,12 +54,14 @@ public:
     BMessenger outputWindowMessenger;
     BMessenger pluginListWindowMessenger;
     BMessenger mainWindowMessenger;
+    BMessenger recordWindowMessenger;
 
 private:
     void Forward(BLooper* engine, BMessage* message) const;
     void* ResolveInstance(const BMessage* message) const;
     void ReplyWithView(BMessage* request) const;
     void ServeCatalogue(BMessage* request) const;
+    void ShowRecordWindow();
 
     // Notices for windows, which may be waiting for this thread.
     NoticeQueue fNotices;
