@@ -9,6 +9,7 @@
 
 #include <Alert.h>
 #include <Roster.h>
+#include <Screen.h>
 #include <String.h>
 #include <TCMessages.h>
 #include <TCPlugin.h>
@@ -316,7 +317,9 @@ void TCApp::ShowRecordWindow()
     if (quitting)
         return;
     if (recordWindow == nullptr) {
-        recordWindow = new RecordWindow(BRect(240, 110, 779, 479), recorder);
+        // At the screen's right, clear of the windows the program opens with.
+        const float right = BScreen().Frame().right - 10;
+        recordWindow = new RecordWindow(BRect(right - 459, 40, right, 379), recorder);
         recordWindowMessenger = BMessenger(recordWindow);
     }
     BMessage show(RecordWindow::kShow);

@@ -162,7 +162,7 @@ void RecordWindow::AddFileControls(BView* top)
     fRecordBox = new BCheckBox(BRect(kMargin, y, 250, y + kRowHeight - 4), "record",
                                "Record to a file", new BMessage(kSettingChanged));
     top->AddChild(fRecordBox);
-    y += kRowHeight + 2;
+    y += kRowHeight;
 
     fPathField = new BTextControl(BRect(kMargin, y, right - 96, y + kRowHeight - 2), "path",
                                   "File:", "", new BMessage(kSettingChanged));
@@ -172,7 +172,7 @@ void RecordWindow::AddFileControls(BView* top)
     fChooseButton = new BButton(BRect(right - 86, y - 1, right, y + kRowHeight - 1), "choose",
                                 "Choose\xe2\x80\xa6", new BMessage(kChooseFile));
     top->AddChild(fChooseButton);
-    y += kRowHeight + 6;
+    y += kRowHeight + 4;
 
     auto* formats = new BPopUpMenu("formats");
     for (const MovieChoice& format : movie_file_formats()) {
@@ -180,27 +180,27 @@ void RecordWindow::AddFileControls(BView* top)
         message->AddString("format", format.shortName.c_str());
         formats->AddItem(new BMenuItem(format.prettyName.c_str(), message));
     }
-    fFormatField = new BMenuField(BRect(kMargin, y, 270, y + kRowHeight - 2), "format", "Format:",
+    fFormatField = new BMenuField(BRect(kMargin, y, 250, y + kRowHeight - 2), "format", "Format:",
                                   formats);
     fFormatField->SetDivider(70);
     top->AddChild(fFormatField);
-    fCodecField = new BMenuField(BRect(280, y, right, y + kRowHeight - 2), "codec", "Codec:",
+    fCodecField = new BMenuField(BRect(260, y, right, y + kRowHeight - 2), "codec", "Codec:",
                                  new BPopUpMenu("codecs"));
     fCodecField->SetDivider(50);
     top->AddChild(fCodecField);
-    y += kRowHeight + 6;
+    y += kRowHeight + 4;
 
-    fQualitySlider = new BSlider(BRect(kMargin, y, 270, y + 44), "quality", "Quality",
+    fQualitySlider = new BSlider(BRect(kMargin, y, 250, y + 44), "quality", "Quality",
                                  new BMessage(kSettingChanged), 0, 100);
     fQualitySlider->SetModificationMessage(new BMessage(kSettingChanged));
     fQualitySlider->SetLimitLabels("Smaller", "Better");
     top->AddChild(fQualitySlider);
-    fBitRateField = new BTextControl(BRect(280, y + 12, right, y + 12 + kRowHeight - 2), "bitrate",
+    fBitRateField = new BTextControl(BRect(260, y + 12, right, y + 12 + kRowHeight - 2), "bitrate",
                                      "Bit rate (kbit/s):", "", new BMessage(kSettingChanged));
     fBitRateField->SetModificationMessage(new BMessage(kSettingChanged));
     fBitRateField->SetDivider(120);
     top->AddChild(fBitRateField);
-    y += 50;
+    y += 48;
 
     fFileState = new BStringView(BRect(kMargin, y, right, y + kLineHeight), "filestate", "");
     top->AddChild(fFileState);
@@ -212,26 +212,26 @@ void RecordWindow::AddFileControls(BView* top)
 void RecordWindow::AddStreamControls(BView* top)
 {
     const float right = Bounds().right - kMargin;
-    float y = 200;
+    float y = 182;
     fStreamBox = new BCheckBox(BRect(kMargin, y, 250, y + kRowHeight - 4), "stream",
                                "Stream to a server", new BMessage(kSettingChanged));
     top->AddChild(fStreamBox);
-    y += kRowHeight + 2;
+    y += kRowHeight;
 
     fUrlField = new BTextControl(BRect(kMargin, y, right, y + kRowHeight - 2), "url", "Address:", "",
                                  new BMessage(kSettingChanged));
     fUrlField->SetModificationMessage(new BMessage(kSettingChanged));
     fUrlField->SetDivider(70);
     top->AddChild(fUrlField);
-    y += kRowHeight + 6;
+    y += kRowHeight + 4;
 
     fStreamBitRateField =
-        new BTextControl(BRect(kMargin, y, 270, y + kRowHeight - 2), "streambitrate",
+        new BTextControl(BRect(kMargin, y, 250, y + kRowHeight - 2), "streambitrate",
                          "Bit rate (kbit/s):", "", new BMessage(kSettingChanged));
     fStreamBitRateField->SetModificationMessage(new BMessage(kSettingChanged));
     fStreamBitRateField->SetDivider(120);
     top->AddChild(fStreamBitRateField);
-    y += kRowHeight + 8;
+    y += kRowHeight + 4;
 
     fStreamState = new BStringView(BRect(kMargin, y, right, y + kLineHeight), "streamstate", "");
     top->AddChild(fStreamState);

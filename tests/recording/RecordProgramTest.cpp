@@ -1,0 +1,201 @@
+// Recording the show into files from the "Record & Stream" window, in the
+// whole program: the files are read back by the ffmpeg tool and compared
+// with the frames the output slot was handed.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "ClipMaker.h"
+#include "RecordWindow.h"
+#include "Recorder.h"
+#include "RecordingProgramSupport.h"
+
+namespace {
+
+// The Pattern Quick source's frames.
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr int kFrames = 300;
+
+std::vector<std::vector<uint8_t>> decode(const std::string& path, int width = kWidth, int height = kHeight)
+{
+    std::vector<std::vector<uint8_t>> frames;
+    std::string error;
+    EXPECT_TRUE(clipmaker::DecodeAllWithTool(path, width, height, &frames, &error)) << error;
+    return frames;
+}
+
+// Each frame's presentation time in the file, in milliseconds, as the ffmpeg tool reads it.
+std::vector<int64> frame_times_ms(const std::string& path)
+{
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_EQ(clipmaker::RunTool({"-i", path, "-map", "0:v:0", "-c", "copy", "-f", "framecrc", "-"}, {}, &out,
+                                 &error),
+              0)
+        << error;
+    std::istringstream lines(std::string(out.begin(), out.end()));
+    std::string line;
+    int64 numerator = 1;
+    int64 denominator = 1000;
+    std::vector<int64> times;
+    while (std::getline(lines, line)) {
+        if (line.rfind("#tb 0:", 0) == 0) {
+            std::sscanf(line.c_str() + 6, " %lld/%lld", (long long*)&numerator, (long long*)&denominator);
+            continue;
+        }
+        if (line.empty() || line[0] == '#')
+            continue;
+        long long stream, dts, pts;
+        if (std::sscanf(line.c_str(), "%lld, %lld, %lld", &stream, &dts, &pts) == 3)
+            times.push_back(pts * numerator * 1000 / denominator);
+    }
+    return times;
+}
+
+off_t file_size(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+class RecordProgramTest : public RecordingProgramTest {
+protected:
+    // Records the show into `name` with the format and codec chosen in
+    // the window, until `frames` are written; the frames the output was
+    // handed meanwhile.
+    std::vector<CapturedFrame> Record(const std::string& name, const char* format, const char* codec,
+                                      int64 frames = kFrames)
+    {
+        LoadShow();
+        OpenRecordWindow();
+        TypeInto("path", Path(name));
+        Choose("format", format);
+        Choose("codec", codec);
+        capture_begin(true);
+        ClickControl("start");
+        EXPECT_TRUE(WaitForFrames(false, frames)) << Text("filestate");
+        EXPECT_EQ(Text("start"), "Stop");
+        ClickControl("start");
+        EXPECT_TRUE(WaitForPhase(false, RecordingStatus::kStopped)) << Text("filestate");
+        capture_end();
+        return capture_take();
+    }
+};
+
+TEST_F(RecordProgramTest, Ffv1InMatroskaGivesBackTheOutputFramesExactly)
+{
+    const std::vector<CapturedFrame> output = Record("show.mkv", "Matroska movie", "FFV1 lossless");
+    const RecordingStatus status = FileStatus();
+    EXPECT_EQ(status.where, Path("show.mkv"));
+    EXPECT_EQ(status.parts, 1);
+    EXPECT_EQ(status.framesDropped, 0);
+    EXPECT_EQ(status.bytesWritten, file_size(Path("show.mkv")));
+    EXPECT_TRUE(WaitUntil([&] { return Text("filestate") == "Recorded show.mkv"; })) << Text("filestate");
+    EXPECT_NE(Text("filecounters").find(std::to_string(status.framesWritten) + " frames written"),
+              std::string::npos)
+        << Text("filecounters");
+
+    const std::vector<std::vector<uint8_t>> frames = decode(Path("show.mkv"));
+    EXPECT_GE(frames.size(), size_t(kFrames));
+    EXPECT_EQ(int64(frames.size()), status.framesWritten);
+    EXPECT_EQ(match_output_frames(frames, output), "");
+
+    // The times are the show's: each gap between frames is the gap
+    // between the output's calls, to the file's millisecond.
+    const std::vector<int64> times = frame_times_ms(Path("show.mkv"));
+    ASSERT_EQ(times.size(), frames.size());
+    size_t first = 0;
+    while (first < output.size() && std::memcmp(output[first].pixels.data(), frames[0].data(), 3) != 0)
+        first++;
+    for (size_t i = 1; i < times.size() && first + i < output.size(); i++) {
+        const double outputGapMs = double(output[first + i].when - output[first].when) / 1000;
+        EXPECT_NEAR(double(times[i] - times[0]), outputGapMs, 2.5) << "frame " << i;
+    }
+}
+
+TEST_F(RecordProgramTest, H264InMp4StaysWithin40DecibelsOfTheOutputFrames)
+{
+    const std::vector<CapturedFrame> output = Record("show.mp4", "MPEG-4 movie", "H.264 (libx264)");
+    const RecordingStatus status = FileStatus();
+    EXPECT_EQ(status.framesDropped, 0);
+    const std::vector<std::vector<uint8_t>> frames = decode(Path("show.mp4"));
+    ASSERT_GE(frames.size(), size_t(kFrames));
+
+    // The output frame each recorded one was made from: the first is the
+    // closest, the others follow it.
+    size_t first = 0;
+    double closest = INFINITY;
+    for (size_t start = 0; start + frames.size() <= output.size(); start++) {
+        double error = 0;
+        for (size_t p = 0; p < frames[0].size(); p++)
+            error += std::abs(int(frames[0][p]) - int(output[start].pixels[p]));
+        if (error < closest) {
+            closest = error;
+            first = start;
+        }
+    }
+    std::vector<uint8_t> reference;
+    for (size_t i = 0; i < frames.size(); i++)
+        reference.insert(reference.end(), output[first + i].pixels.begin(), output[first + i].pixels.end());
+    const std::string log = Path("psnr.log");
+    std::string error;
+    ASSERT_EQ(clipmaker::RunTool({"-f", "rawvideo", "-pix_fmt", "bgr0", "-s", "160x120", "-r", "100", "-i",
+                                  "pipe:0", "-i", Path("show.mp4"), "-lavfi",
+                                  "[0:v]settb=1/100,setpts=N[ref];[1:v]settb=1/100,setpts=N[out];"
+                                  "[out][ref]psnr=stats_file=" + log,
+                                  "-f", "null", "-"},
+                                 reference, nullptr, &error),
+              0)
+        << error;
+    std::ifstream in(log);
+    std::string line;
+    size_t lines = 0;
+    while (std::getline(in, line)) {
+        const size_t at = line.find("psnr_avg:");
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::string value = line.substr(at + 9, line.find(' ', at) - at - 9);
+        EXPECT_GE(value == "inf" ? 1000 : std::stod(value), 40.0) << line;
+        lines++;
+    }
+    EXPECT_EQ(lines, frames.size());
+}
+
+// Ctrl+R in the patch bay starts with the settings the window last showed
+// and stops again; a second recording never replaces the first.
+TEST_F(RecordProgramTest, CtrlRStartsAndStopsWithTheLastSettingsAndKeepsEarlierFiles)
+{
+    LoadShow();
+    OpenRecordWindow();
+    TypeInto("path", Path("set.mkv"));
+    Choose("codec", "FFV1 lossless");
+    for (int round = 1; round <= 2; round++) {
+        PressCtrlR(app->mainWindow);
+        ASSERT_TRUE(WaitForFrames(false, 20)) << Text("filestate");
+        EXPECT_TRUE(app->recorder->Recording());
+        EXPECT_TRUE(WaitUntil([&] { return Text("start") == "Stop"; }));
+        EXPECT_FALSE(Enabled("path"));
+        PressCtrlR(app->mainWindow);
+        ASSERT_TRUE(WaitForPhase(false, RecordingStatus::kStopped));
+        EXPECT_TRUE(WaitUntil([&] { return Text("start") == "Start" && Enabled("path"); }));
+    }
+    const off_t first = file_size(Path("set.mkv"));
+    EXPECT_EQ(FileStatus().where, Path("set-2.mkv"));
+    EXPECT_GT(first, 0);
+    EXPECT_GT(file_size(Path("set-2.mkv")), 0);
+    EXPECT_GE(decode(Path("set.mkv")).size(), 20u);
+    EXPECT_GE(decode(Path("set-2.mkv")).size(), 20u);
+    // Ctrl+R in the window itself does the same.
+    PressCtrlR(Window());
+    ASSERT_TRUE(WaitForFrames(false, 5));
+    EXPECT_EQ(FileStatus().where, Path("set-3.mkv"));
+    PressCtrlR(Window());
+    EXPECT_TRUE(WaitForPhase(false, RecordingStatus::kStopped));
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#pragma once
+// The whole program on the headless screen with a show that makes frames
+// (the pattern source through the alpha mixer and the invert filter into
+// the "Frame Capture" output, which keeps what it is handed), and the
+// "Record & Stream" window driven as a person drives it.
+
+#include <string>
+#include <vector>
+
+#include "FrameCapture.h"
+#include "MainWindow.h"
+#include "ProgramTestSupport.h"
+#include "RecordingStatus.h"
+
+class RecordWindow;
+
+class RecordingProgramTest : public ProgramTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    MainWindow::MainView* View() { return app->mainWindow->mainView; }
+    std::string Path(const std::string& name) const { return fDirectory + "/" + name; }
+
+    // Drags `source` into Source 1, the alpha mixer, the invert filter and
+    // the frame capture output into their places.
+    void LoadShow(const char* source = "Pattern Quick");
+    void LoadSource(const char* source);
+    // From the Options menu.
+    void OpenRecordWindow();
+    RecordWindow* Window() const;
+
+    // In the record window, by the controls' names.
+    void ClickControl(const char* name);
+    void TypeInto(const char* name, const std::string& text);
+    void Choose(const char* menuField, const char* label);
+    std::string Text(const char* name);
+    bool Enabled(const char* name);
+    void PressCtrlR(BWindow* window);
+
+    RecordingStatus FileStatus() const;
+    RecordingStatus StreamStatus() const;
+    // Waits for the recorder to have written `frames` (or to fail).
+    bool WaitForFrames(bool stream, int64 frames, bigtime_t timeoutUs = 20000000);
+    bool WaitForPhase(bool stream, RecordingStatus::Phase phase, bigtime_t timeoutUs = 10000000);
+
+    std::string fDirectory;
+};
+
+// The frames of `recorded` are output frames, one after the other, none
+// left out or repeated: "" when every one is the captured frame at its
+// place after the first, else what differs.
+std::string match_output_frames(const std::vector<std::vector<uint8_t>>& recorded,
+                                const std::vector<CapturedFrame>& captured);
