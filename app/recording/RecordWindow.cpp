@@ -75,6 +75,8 @@ std::string stream_state_text(const RecordingStatus& status)
     case RecordingStatus::kWaiting:
         return "Waiting for the show's first frame\xe2\x80\xa6";
     case RecordingStatus::kStopped:
+        if (status.framesWritten == 0)
+            return "Stopped before anything reached " + status.where;
         return "Streamed to " + status.where;
     case RecordingStatus::kFailed:
         return status.problem;

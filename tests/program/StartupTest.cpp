@@ -118,8 +118,10 @@ TEST_F(StartupTest, PatchBayLayoutMenusAndDisabledButtons)
             for (int32 j = 0; menu != nullptr && j < menu->CountItems(); j++)
                 labels.push_back(menu->ItemAt(j)->Label());
         }
+        // The Options menu ends with the recorder's window, after its own item.
         EXPECT_EQ(labels, (std::vector<std::string>{"File", "About", "Quit", "Options",
-                                                    "Disable Default Output"}));
+                                                    "Disable Default Output",
+                                                    "Record & Stream\xe2\x80\xa6"}));
 
         const struct {
             const char* name;

@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 
 #include "ClipMaker.h"
+#include "DropView.h"
+#include "GraphicsPipeline.h"
+#include <TCPlugin.h>
 #include "RecordWindow.h"
 #include "Recorder.h"
 #include "RecordingProgramSupport.h"
@@ -127,14 +130,16 @@ TEST_F(RecordProgramTest, H264InMp4StaysWithin40DecibelsOfTheOutputFrames)
     const std::vector<std::vector<uint8_t>> frames = decode(Path("show.mp4"));
     ASSERT_GE(frames.size(), size_t(kFrames));
 
-    // The output frame each recorded one was made from: the first is the
-    // closest, the others follow it.
+    // The output frames the recorded ones were made from: the run that
+    // differs least from the whole recording (a smooth frame alone looks
+    // like its neighbours once coded).
     size_t first = 0;
     double closest = INFINITY;
     for (size_t start = 0; start + frames.size() <= output.size(); start++) {
         double error = 0;
-        for (size_t p = 0; p < frames[0].size(); p++)
-            error += std::abs(int(frames[0][p]) - int(output[start].pixels[p]));
+        for (size_t i = 0; i < frames.size(); i++)
+            for (size_t p = 0; p < frames[i].size(); p += 44)
+                error += std::abs(int(frames[i][p]) - int(output[start + i].pixels[p]));
         if (error < closest) {
             closest = error;
             first = start;
@@ -196,6 +201,48 @@ TEST_F(RecordProgramTest, CtrlRStartsAndStopsWithTheLastSettingsAndKeepsEarlierF
     EXPECT_EQ(FileStatus().where, Path("set-3.mkv"));
     PressCtrlR(Window());
     EXPECT_TRUE(WaitForPhase(false, RecordingStatus::kStopped));
+}
+
+// A source of another size replaces the first mid-way: the recording goes
+// on in a second file of the new size, and both hold exactly the output's
+// frames.
+TEST_F(RecordProgramTest, ANewFrameSizeGoesOnInTheNextFile)
+{
+    LoadShow();
+    OpenRecordWindow();
+    TypeInto("path", Path("show.mkv"));
+    Choose("codec", "FFV1 lossless");
+    capture_begin(true);
+    ClickControl("start");
+    ASSERT_TRUE(WaitForFrames(false, 50)) << Text("filestate");
+
+    DropView* slot = View()->sourceDrops[0];
+    ActivatePatchBay();
+    Drag(Centre(slot), Centre(slot) + BPoint(0, 120));
+    ASSERT_TRUE(WaitUntil([&] { return app->pipeline->InstanceAt(TC_SOURCE_PLUGIN, 0) == nullptr; }));
+    LoadSource("Pattern Tiny");
+    ASSERT_TRUE(WaitUntil([&] { return FileStatus().parts == 2; })) << Text("filestate");
+    const int64 before = FileStatus().framesWritten;
+    ASSERT_TRUE(WaitForFrames(false, before + 30));
+    EXPECT_TRUE(WaitUntil([&] { return Text("filestate") == "Recording show-2.mkv (part 2)"; }))
+        << Text("filestate");
+    ClickControl("start");
+    ASSERT_TRUE(WaitForPhase(false, RecordingStatus::kStopped));
+    capture_end();
+
+    std::vector<CapturedFrame> large;
+    std::vector<CapturedFrame> small;
+    for (CapturedFrame& frame : capture_take())
+        (frame.width == kWidth ? large : small).push_back(std::move(frame));
+    const std::vector<std::vector<uint8_t>> first = decode(Path("show.mkv"));
+    const std::vector<std::vector<uint8_t>> second = decode(Path("show-2.mkv"), 80, 60);
+    EXPECT_EQ(match_output_frames(first, large), "");
+    EXPECT_EQ(match_output_frames(second, small), "");
+    const RecordingStatus status = FileStatus();
+    EXPECT_EQ(int64(first.size() + second.size()), status.framesWritten);
+    EXPECT_EQ(status.bytesWritten, file_size(Path("show.mkv")) + file_size(Path("show-2.mkv")));
+    // Only the frames between the new size's first and its file's start are missing.
+    EXPECT_LE(status.framesDropped, 10);
 }
 
 } // namespace

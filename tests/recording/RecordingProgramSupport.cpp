@@ -111,8 +111,20 @@ RecordWindow* RecordingProgramTest::Window() const
     return app->recordWindow;
 }
 
+void RecordingProgramTest::ActivateWindow(BWindow* window)
+{
+    const kit_private::display_window_id id = screen->FindWindow(window->Title());
+    for (const auto& info : screen->Windows()) {
+        if (info.id != id || info.active)
+            continue;
+        // An empty spot beside the window's first check box.
+        Click(BPoint(info.frame.left + 300, info.frame.top + 14));
+    }
+}
+
 void RecordingProgramTest::ClickControl(const char* name)
 {
+    ActivateWindow(Window());
     BView* view = FindView(Window(), name);
     ASSERT_NE(view, nullptr) << name;
     Click(Centre(view));
@@ -122,6 +134,7 @@ void RecordingProgramTest::TypeInto(const char* name, const std::string& text)
 {
     auto* field = dynamic_cast<BTextControl*>(FindView(Window(), name));
     ASSERT_NE(field, nullptr) << name;
+    ActivateWindow(Window());
     BRect box;
     WithLock(Window(), [&] { box = field->ConvertToScreen(field->TextFrame()); });
     Click(BPoint(std::floor((box.left + box.right) / 2), std::floor((box.top + box.bottom) / 2)));
@@ -139,6 +152,7 @@ void RecordingProgramTest::Choose(const char* menuField, const char* label)
 {
     auto* field = dynamic_cast<BMenuField*>(FindView(Window(), menuField));
     ASSERT_NE(field, nullptr) << menuField;
+    ActivateWindow(Window());
     BPoint box;
     int32 index = -1;
     int32 rows = 0;
@@ -187,10 +201,10 @@ bool RecordingProgramTest::Enabled(const char* name)
 
 void RecordingProgramTest::PressCtrlR(BWindow* window)
 {
-    BRect frame;
-    WithLock(window, [&] { frame = window->Frame(); });
-    // An empty spot of the window's top edge: the window becomes active.
-    Click(BPoint(frame.right - 4, frame.top + 4));
+    if (window == app->mainWindow)
+        ActivatePatchBay();
+    else
+        ActivateWindow(window);
     screen->TypeKey("r", kCtrl);
     Sync();
 }

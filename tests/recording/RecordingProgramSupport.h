@@ -30,6 +30,8 @@ protected:
     void OpenRecordWindow();
     RecordWindow* Window() const;
 
+    // Clicks an empty spot of an inactive window, as a first click only activates.
+    void ActivateWindow(BWindow* window);
     // In the record window, by the controls' names.
     void ClickControl(const char* name);
     void TypeInto(const char* name, const std::string& text);
