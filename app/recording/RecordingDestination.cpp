@@ -1,6 +1,9 @@
 #include "RecordingDestination.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -67,6 +70,7 @@ void RecordingDestination::Start(const PartSpec& spec, const std::string& replac
         fSpec = sizeless;
         fReplaceable = replaceable;
         fLastNumber = 0;
+        fReserved.clear();
         fStatus = RecordingStatus();
         fStatus.phase = RecordingStatus::kWaiting;
         fStatus.where = spec.where;
@@ -75,7 +79,38 @@ void RecordingDestination::Start(const PartSpec& spec, const std::string& replac
         fFirstTime = fDoneLastTime = B_INFINITE_TIMEOUT;
         fPart = std::move(part);
     }
+    if (!spec.stream) {
+        const std::string problem = Reserve();
+        if (!problem.empty()) {
+            EndPart();
+            Fail(problem);
+            return;
+        }
+    }
     Attach(fPart.get());
+}
+
+// The first file is made at once, so that a folder that cannot be written
+// is told before the show makes a frame, and the name is ours meanwhile.
+std::string RecordingDestination::Reserve()
+{
+    const std::string path = NextFileName();
+    const bool replacing = exists(path);
+    std::FILE* file = std::fopen(path.c_str(), replacing ? "r+" : "wx");
+    if (file == nullptr) {
+        const int error = errno;
+        if (error == ENOENT)
+            return "Cannot write " + leaf(path) + ": the folder " + folder(path) + " does not exist.";
+        if (error == ENOSPC)
+            return "The disk is full: cannot write " + leaf(path) + ".";
+        return "Cannot write " + path + ": " + std::strerror(error) + ".";
+    }
+    std::fclose(file);
+    std::lock_guard<std::mutex> hold(fLock);
+    fReserved = path;
+    fReservedIsNew = !replacing;
+    fStatus.where = path;
+    return "";
 }
 
 void RecordingDestination::SizeNeeded(RecordingPart* asking, int32 width, int32 height,
@@ -91,8 +126,14 @@ void RecordingDestination::SizeNeeded(RecordingPart* asking, int32 width, int32 
     spec.evenSize = movie_codec_needs_even_size(spec.format, spec.codec);
     bool madeFile = false;
     if (!spec.stream) {
-        spec.where = NextFileName();
-        madeFile = !exists(spec.where);
+        if (!fReserved.empty()) {
+            spec.where = fReserved;
+            madeFile = fReservedIsNew;
+            fReserved.clear();
+        } else {
+            spec.where = NextFileName();
+            madeFile = !exists(spec.where);
+        }
     }
     auto next = std::make_unique<RecordingPart>(spec, fRecorder);
     if (status_t why = next->InitCheck(); why != B_OK) {
@@ -141,6 +182,12 @@ void RecordingDestination::Stop()
     if (!Active())
         return;
     EndPart();
+    // Stopped before the show made a frame: the file made for it goes again.
+    if (!fReserved.empty() && fReservedIsNew) {
+        std::error_code ignored;
+        std::filesystem::remove(fReserved, ignored);
+    }
+    fReserved.clear();
     std::lock_guard<std::mutex> hold(fLock);
     fStatus.phase = RecordingStatus::kStopped;
 }
@@ -278,12 +325,9 @@ std::string RecordingDestination::OpenProblem(const PartSpec& spec, status_t why
 std::string RecordingDestination::FailureProblem(status_t why) const
 {
     const RecordingStatus now = Status();
-    const std::string when = "after " + elapsed_text(now.elapsedUs);
     if (fSpec.stream)
-        return "The stream stopped " + when + ": " + strerror_status(why) + ".";
+        return std::string("The stream stopped: ") + strerror_status(why) + ".";
     if (why == B_DEVICE_FULL)
-        return "The disk is full: the recording stopped " + when + ". " + leaf(now.where) +
-               " keeps what was written before.";
-    return "Writing " + leaf(now.where) + " failed (" + strerror_status(why) +
-           "): the recording stopped " + when + ".";
+        return "The disk is full: " + leaf(now.where) + " stopped at " + elapsed_text(now.elapsedUs) + ".";
+    return "Writing " + leaf(now.where) + " failed: " + strerror_status(why) + ".";
 }

@@ -5,7 +5,10 @@
 // later frame of another size (a source replaced): a file goes on in a new
 // file beside the first ("show-2.mkv"), a stream in a new connection to the
 // same address, so that every frame written is the output's, exactly.
-// The frames between the ask and the new part are counted as dropped.
+// The frames between the ask and the new part are counted as dropped. A
+// file that is there is never replaced unless the user said so: the
+// recording takes the next free name beside it; and the first file is
+// made at the start, so that a folder that cannot be written is told at once.
 //
 // Everything runs on the recorder's thread, except Status, which any
 // thread may call.
@@ -47,6 +50,7 @@ private:
     // Takes the current part out of the pipeline and closes it.
     status_t EndPart();
     std::string NextFileName();
+    std::string Reserve();
     std::string OpenProblem(const PartSpec& spec, status_t why) const;
     std::string FailureProblem(status_t why) const;
 
@@ -55,6 +59,9 @@ private:
     PartSpec fSpec;
     std::string fReplaceable;
     int32 fLastNumber = 0; // of the last file name taken
+    // The first file's name, made at the start, until its part opens it.
+    std::string fReserved;
+    bool fReservedIsNew = false;
 
     mutable std::mutex fLock;
     std::unique_ptr<RecordingPart> fPart;

@@ -209,6 +209,12 @@ void RecordingProgramTest::PressCtrlR(BWindow* window)
     Sync();
 }
 
+void RecordingProgramTest::ExpectShowGoesOn()
+{
+    const size_t before = capture_count();
+    EXPECT_TRUE(WaitUntil([&] { return capture_count() >= before + 10; })) << "the show stalled";
+}
+
 RecordingStatus RecordingProgramTest::FileStatus() const
 {
     return app->recorder->FileStatus();

@@ -40,6 +40,9 @@ protected:
     bool Enabled(const char* name);
     void PressCtrlR(BWindow* window);
 
+    // The output was handed more frames than before: the show did not stall.
+    void ExpectShowGoesOn();
+
     RecordingStatus FileStatus() const;
     RecordingStatus StreamStatus() const;
     // Waits for the recorder to have written `frames` (or to fail).
