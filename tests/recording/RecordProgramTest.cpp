@@ -130,21 +130,10 @@ TEST_F(RecordProgramTest, H264InMp4StaysWithin40DecibelsOfTheOutputFrames)
     const std::vector<std::vector<uint8_t>> frames = decode(Path("show.mp4"));
     ASSERT_GE(frames.size(), size_t(kFrames));
 
-    // The output frames the recorded ones were made from: the run that
-    // differs least from the whole recording (a smooth frame alone looks
-    // like its neighbours once coded).
-    size_t first = 0;
-    double closest = INFINITY;
-    for (size_t start = 0; start + frames.size() <= output.size(); start++) {
-        double error = 0;
-        for (size_t i = 0; i < frames.size(); i++)
-            for (size_t p = 0; p < frames[i].size(); p += 44)
-                error += std::abs(int(frames[i][p]) - int(output[start + i].pixels[p]));
-        if (error < closest) {
-            closest = error;
-            first = start;
-        }
-    }
+    // The output frames the recorded ones were made from (a smooth frame
+    // alone looks like its neighbours once coded).
+    const ptrdiff_t first = best_fitting_run(frames, output);
+    ASSERT_GE(first, 0);
     std::vector<uint8_t> reference;
     for (size_t i = 0; i < frames.size(); i++)
         reference.insert(reference.end(), output[first + i].pixels.begin(), output[first + i].pixels.end());

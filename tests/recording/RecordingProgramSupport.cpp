@@ -279,3 +279,32 @@ std::string match_output_frames(const std::vector<std::vector<uint8_t>>& recorde
            std::to_string(best) + " (from output frame " + std::to_string(bestStart) + " of " +
            std::to_string(captured.size()) + ")";
 }
+
+ptrdiff_t best_fitting_run(const std::vector<std::vector<uint8_t>>& recorded,
+                           const std::vector<CapturedFrame>& captured)
+{
+    ptrdiff_t first = -1;
+    double closest = INFINITY;
+    for (size_t start = 0; start + recorded.size() <= captured.size(); start++) {
+        // Squared, so that a sharp edge one pixel off outweighs the coding's
+        // noise over smooth parts.
+        double error = 0;
+        for (size_t i = 0; i < recorded.size() && error < closest; i++) {
+            const std::vector<uint8_t>& frame = recorded[i];
+            const std::vector<uint8>& output = captured[start + i].pixels;
+            if (output.size() != frame.size()) {
+                error = INFINITY;
+                break;
+            }
+            for (size_t p = 0; p < frame.size(); p++) {
+                const double d = double(frame[p]) - double(output[p]);
+                error += (p & 3) == 3 ? 0 : d * d;
+            }
+        }
+        if (error < closest) {
+            closest = error;
+            first = ptrdiff_t(start);
+        }
+    }
+    return first;
+}

@@ -57,3 +57,9 @@ protected:
 // place after the first, else what differs.
 std::string match_output_frames(const std::vector<std::vector<uint8_t>>& recorded,
                                 const std::vector<CapturedFrame>& captured);
+
+// Where frames coded with loss sit among the output frames: the start of
+// the run of captured frames (of their size) that differs least from the
+// whole of `recorded`, or -1 when there is no run as long.
+ptrdiff_t best_fitting_run(const std::vector<std::vector<uint8_t>>& recorded,
+                           const std::vector<CapturedFrame>& captured);

@@ -1,6 +1,7 @@
 #include "private/TrackEncoder.h"
 
 #include <algorithm>
+#include <pthread.h>
 #include <cmath>
 #include <cstring>
 
@@ -296,6 +297,7 @@ void TrackEncoder::Join()
 
 void TrackEncoder::Run()
 {
+    pthread_setname_np(pthread_self(), "media encoder");
     status_t status = B_OK;
     FrameQueue::Item item;
     while (fFrames.Next(&item)) {

@@ -1,0 +1,471 @@
+// Recording the show: the program's recorder writes 1080p H.264 (preset
+// veryfast, 8000 kbit/s, MP4) while the two-source show runs (two 1080p
+// pattern sources at 29.97 and 25 frames a second, a mixer and two
+// filters). Each round is a fresh process that measures, once the
+// recording runs, for the given seconds:
+//   - the ticks the pipeline skipped as late, and the frames the recorder
+//     dropped;
+//   - the pipeline thread's added cost per tick (the recorder's tap, timed
+//     between a tap joined before it and one joined after it) against a
+//     memcpy of the same frame on the same thread, in the same tick;
+//   - the recorder's CPU per frame written (its looper's, its encoder's
+//     and its writer's threads, x264's among them).
+// Beside each round the ffmpeg tool encodes frames of the same show with
+// the same settings at the same pace, and its CPU per frame is taken.
+// Medians over the rounds.
+//
+//   show_recording_bench [--rounds N] [--seconds S]     (defaults 5 and 60)
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <Bitmap.h>
+#include <Message.h>
+#include <TCMessages.h>
+
+#include "AddOnDirectory.h"
+#include "ClipMaker.h"
+#include "FrameTap.h"
+#include "GraphicsPipeline.h"
+#include "PluginManager.h"
+#include "Recorder.h"
+#include "SourceThread.h"
+#include "addons/TestLog.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kSize = "1920x1080";
+constexpr const char* kKbps = "8000";
+// The output's rate: the faster source's.
+constexpr const char* kRate = "30000/1001";
+constexpr int kDumpedFrames = 64;
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Counts the ticks that came while the show could make a frame and the
+// ones among them that made none (skipped as late).
+class CountingPipeline : public GraphicsPipeline {
+public:
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what != TC_GENERATE_FRAME) {
+            GraphicsPipeline::MessageReceived(message);
+            return;
+        }
+        const bool producing = !resync && mixer != nullptr && (sourceReady[0] || sourceReady[1]) &&
+                               outputBitmap != nullptr;
+        const uint64 before = framesMade.load(std::memory_order_relaxed);
+        GraphicsPipeline::MessageReceived(message);
+        if (!producing || !measuring.load(std::memory_order_relaxed))
+            return;
+        ticks++;
+        if (framesMade.load(std::memory_order_relaxed) == before)
+            skipped++;
+    }
+
+    std::atomic<bool> measuring{false};
+    std::atomic<uint64> framesMade{0};
+    std::atomic<uint64> ticks{0};
+    std::atomic<uint64> skipped{0};
+};
+
+// Joins before the recorder's part: notes when the taps' turn began.
+class FirstTap : public FrameTap {
+public:
+    explicit FirstTap(CountingPipeline* pipeline) : fPipeline(pipeline) {}
+    void TakeFrame(const BBitmap*, bigtime_t, bigtime_t) override
+    {
+        began = system_time();
+        fPipeline->framesMade.fetch_add(1, std::memory_order_relaxed);
+    }
+    bigtime_t began = 0;
+
+private:
+    CountingPipeline* fPipeline;
+};
+
+// Joins after the recorder's part: the time since FirstTap is what the
+// recorder took; then a memcpy of the frame is timed beside it.
+class LastTap : public FrameTap {
+public:
+    LastTap(const FirstTap* first, size_t frameBytes) : fFirst(first), fCopy(frameBytes) {}
+    void TakeFrame(const BBitmap* frame, bigtime_t, bigtime_t) override
+    {
+        const bigtime_t reached = system_time();
+        std::memcpy(fCopy.data(), frame->Bits(), std::min<size_t>(fCopy.size(), frame->BitsLength()));
+        const bigtime_t copied = system_time();
+        if (!measuring.load(std::memory_order_relaxed) || fCount >= kMostSamples)
+            return;
+        tapUs[fCount] = double(reached - fFirst->began);
+        copyUs[fCount] = double(copied - reached);
+        fCount++;
+        count.store(fCount, std::memory_order_release);
+    }
+
+    static constexpr size_t kMostSamples = 100000;
+    std::atomic<bool> measuring{false};
+    std::atomic<size_t> count{0};
+    std::vector<double> tapUs = std::vector<double>(kMostSamples);
+    std::vector<double> copyUs = std::vector<double>(kMostSamples);
+
+private:
+    const FirstTap* fFirst;
+    std::vector<uint8> fCopy;
+    size_t fCount = 0;
+};
+
+// Writes the first frames it sees to a file, then nothing.
+class DumpTap : public FrameTap {
+public:
+    DumpTap(const std::string& path, int frames) : fOut(path, std::ios::binary), fLeft(frames) {}
+    void TakeFrame(const BBitmap* frame, bigtime_t, bigtime_t) override
+    {
+        if (fLeft.load() <= 0)
+            return;
+        fOut.write(static_cast<const char*>(frame->Bits()), frame->BitsLength());
+        if (--fLeft == 0)
+            fOut.close();
+    }
+    bool Done() const { return fLeft.load() <= 0; }
+
+private:
+    std::ofstream fOut;
+    std::atomic<int> fLeft;
+};
+
+class Sink : public BLooper {
+public:
+    explicit Sink(const char* name) : BLooper(name) {}
+    void MessageReceived(BMessage*) override {}
+};
+
+void post_tap(GraphicsPipeline* pipeline, uint32 what, FrameTap* tap)
+{
+    BMessage message(what);
+    message.AddPointer("tap", tap);
+    BMessage reply;
+    if (what == TC_REMOVE_TAP)
+        BMessenger(pipeline).SendMessage(&message, &reply);
+    else
+        pipeline->PostMessage(&message);
+}
+
+void load(PluginManager* manager, const char* name, int32 type, int32 index, int32 which, BLooper* window)
+{
+    BMessage message(TC_LOAD_PLUGIN);
+    message.AddString("name", name);
+    message.AddInt32("index", index);
+    message.AddInt32("which", which);
+    message.AddInt32("type", type);
+    if (window != nullptr)
+        message.AddPointer("window", window);
+    manager->PostMessage(&message);
+}
+
+// The show of the pacing bench, at 1080p, with its default output a sink.
+struct Show {
+    AddOnDirectory addOns;
+    Sink* previews[2];
+    Sink* output;
+    Sink* application;
+    SourceThread* threads[2];
+    CountingPipeline* pipeline;
+    PluginManager* manager;
+
+    Show()
+    {
+        setenv("TC_PATTERN_SIZE", kSize, 1);
+        testlog_enable(false);
+        addOns.Copy("pattern_source", "pattern");
+        addOns.Copy("recorder_plugins", "recorders");
+        previews[0] = new Sink("Source 1");
+        previews[1] = new Sink("Source 2");
+        output = new Sink("Default Output");
+        application = new Sink("application");
+        for (BLooper* looper : Loopers())
+            looper->Run();
+        int32 ids[2];
+        threads[0] = new SourceThread("Source0", &ids[0]);
+        threads[1] = new SourceThread("Source1", &ids[1]);
+        threads[0]->SetOutputWindow(previews[0]);
+        threads[1]->SetOutputWindow(previews[1]);
+        pipeline = new CountingPipeline();
+        pipeline->Run();
+        manager = new PluginManager(ids[0], ids[1], new BMessenger(pipeline), addOns.path.c_str(), application);
+        manager->Run();
+        BMessage attach(TC_SET_DEFAULT_OUTPUT);
+        attach.AddPointer("window", output);
+        pipeline->PostMessage(&attach);
+        load(manager, "recorders", TC_MIXER_PLUGIN, 0, 0, nullptr);
+        load(manager, "recorders", TC_FILTER_PLUGIN, 1, 0, nullptr);
+        load(manager, "recorders", TC_FILTER_PLUGIN, 2, 1, nullptr);
+        load(manager, "pattern", TC_SOURCE_PLUGIN, 0, 0, previews[0]);
+        load(manager, "pattern", TC_SOURCE_PLUGIN, 1, 1, previews[1]);
+        snooze(1000000);
+    }
+
+    // The process ends after the figures are out: what the show leaves
+    // running goes with it.
+    std::vector<BLooper*> Loopers() { return {previews[0], previews[1], output, application}; }
+};
+
+// The CPU seconds of this process's threads with one of these names.
+double thread_cpu(const std::vector<std::string>& names)
+{
+    double seconds = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return 0;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string base = std::string("/proc/self/task/") + entry->d_name;
+        std::string name;
+        std::getline(std::ifstream(base + "/comm"), name);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            continue;
+        std::string stat;
+        std::getline(std::ifstream(base + "/stat"), stat);
+        // After the name in parentheses: state is field 3, utime 14, stime 15.
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        unsigned long long utime = 0;
+        unsigned long long stime = 0;
+        if (std::sscanf(stat.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
+                        &stime) == 2)
+            seconds += double(utime + stime) / tick;
+    }
+    closedir(tasks);
+    return seconds;
+}
+
+// A child: the show recorded for `seconds` once the recording runs.
+int run_round(int seconds, const std::string& directory)
+{
+    Show show;
+    auto* recorder = new Recorder(BMessenger(show.pipeline));
+    recorder->Run();
+    FirstTap first(show.pipeline);
+    LastTap last(&first, size_t(1920) * 1080 * 4);
+    post_tap(show.pipeline, TC_ADD_TAP, &first);
+
+    RecordingSettings settings = RecordingSettings::Defaults();
+    settings.path = directory + "/show.mp4";
+    settings.format = "mp4";
+    settings.codec = "libx264";
+    settings.fileBitRate = kKbps;
+    recorder->SetSettings(settings);
+    BMessenger(recorder).SendMessage(Recorder::kStart);
+    const bigtime_t giveUp = system_time() + 10000000;
+    while (recorder->FileStatus().framesWritten == 0 && system_time() < giveUp)
+        snooze(10000);
+    if (recorder->FileStatus().framesWritten == 0) {
+        std::fprintf(stderr, "the recording did not start: %s %s\n", recorder->StartProblem().c_str(),
+                     recorder->FileStatus().problem.c_str());
+        return 2;
+    }
+    post_tap(show.pipeline, TC_ADD_TAP, &last);
+    // Past the encoder's first frames, as a show recorded for a while is.
+    snooze(1000000);
+
+    const std::vector<std::string> recorderThreads = {"Recorder", "media encoder", "media writer"};
+    const RecordingStatus before = recorder->FileStatus();
+    const double cpuBefore = thread_cpu(recorderThreads);
+    show.pipeline->measuring.store(true);
+    last.measuring.store(true);
+    snooze(bigtime_t(seconds) * 1000000);
+    show.pipeline->measuring.store(false);
+    last.measuring.store(false);
+    const double cpuAfter = thread_cpu(recorderThreads);
+    const RecordingStatus after = recorder->FileStatus();
+    post_tap(show.pipeline, TC_REMOVE_TAP, &last);
+
+    BMessenger(recorder).SendMessage(Recorder::kStop);
+    while (recorder->FileStatus().phase != RecordingStatus::kStopped &&
+           recorder->FileStatus().phase != RecordingStatus::kFailed)
+        snooze(10000);
+    post_tap(show.pipeline, TC_REMOVE_TAP, &first);
+
+    const size_t samples = last.count.load(std::memory_order_acquire);
+    std::vector<double> tapUs(last.tapUs.begin(), last.tapUs.begin() + samples);
+    std::vector<double> copyUs(last.copyUs.begin(), last.copyUs.begin() + samples);
+    const int64 written = after.framesWritten - before.framesWritten;
+    std::printf("%llu %llu %lld %lld %.6f %.2f %.2f %lld\n", (unsigned long long)show.pipeline->ticks.load(),
+                (unsigned long long)show.pipeline->skipped.load(),
+                (long long)(after.framesDropped - before.framesDropped), (long long)written,
+                written > 0 ? (cpuAfter - cpuBefore) / double(written) : 0.0, median(tapUs), median(copyUs),
+                (long long)show.pipeline->frameDuration);
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// A child: the show's first frames into a raw file, for the ffmpeg tool.
+int run_dump(const std::string& path)
+{
+    Show show;
+    DumpTap dump(path, kDumpedFrames);
+    post_tap(show.pipeline, TC_ADD_TAP, &dump);
+    while (!dump.Done())
+        snooze(10000);
+    post_tap(show.pipeline, TC_REMOVE_TAP, &dump);
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// Runs argv; its standard output in *output, its CPU seconds in *cpu.
+bool spawn(const std::vector<std::string>& arguments, std::string* output, double* cpu)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return false;
+    std::vector<std::string> all = arguments;
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return false;
+    }
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        output->append(buffer, size_t(n));
+    close(out[0]);
+    int status;
+    rusage usage;
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    *cpu = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6 + double(usage.ru_stime.tv_sec) +
+           double(usage.ru_stime.tv_usec) / 1e6;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The writer's settings for libx264 at a bit rate: two seconds between key
+// frames, the rate capped at itself over two seconds of buffer.
+std::vector<std::string> tool_command(const std::string& framesPath, int64 frames, const std::string& outPath)
+{
+    const std::string bitRate = std::string(kKbps) + "k";
+    return {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-re", "-stream_loop", "-1", "-f",
+            "rawvideo", "-pix_fmt", "bgr0", "-s", kSize, "-r", kRate, "-i", framesPath, "-frames:v",
+            std::to_string(frames), "-sws_flags", "bicubic+accurate_rnd", "-c:v", "libx264", "-preset",
+            "veryfast", "-b:v", bitRate, "-maxrate", bitRate, "-bufsize", std::to_string(2 * std::atoi(kKbps)) + "k",
+            "-g", "60", "-forced-idr", "1", "-pix_fmt", "yuv420p", outPath};
+}
+
+std::string join(const std::vector<std::string>& words)
+{
+    std::string line;
+    for (const std::string& word : words)
+        line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--round") == 0)
+        return run_round(std::atoi(argv[2]), argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "--dump") == 0)
+        return run_dump(argv[2]);
+    int rounds = 5;
+    int seconds = 60;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--seconds") == 0)
+            seconds = std::max(1, std::atoi(argv[i + 1]));
+    }
+
+    const std::string directory = clipmaker::MakeTempDir("tc-show-recording-bench-");
+    const std::string framesPath = directory + "/frames.raw";
+    const std::string self = argv[0];
+    std::string output;
+    double cpu = 0;
+    if (!spawn({self, "--dump", framesPath}, &output, &cpu)) {
+        std::fprintf(stderr, "cannot take the show's frames\n");
+        return 1;
+    }
+    std::vector<double> tapUs, copyUs, ourCpu, toolCpu, ratios;
+    uint64 ticks = 0;
+    uint64 skipped = 0;
+    long long dropped = 0;
+    long long written = 0;
+    for (int round = 0; round < rounds; round++) {
+        output.clear();
+        if (!spawn({self, "--round", std::to_string(seconds), directory}, &output, &cpu)) {
+            std::fprintf(stderr, "round %d failed: %s\n", round, output.c_str());
+            continue;
+        }
+        unsigned long long roundTicks, roundSkipped;
+        long long roundDropped, roundWritten, duration;
+        double cpuPerFrame, tap, copy;
+        if (std::sscanf(output.c_str(), "%llu %llu %lld %lld %lf %lf %lf %lld", &roundTicks, &roundSkipped,
+                        &roundDropped, &roundWritten, &cpuPerFrame, &tap, &copy, &duration) != 8)
+            continue;
+        ticks += roundTicks;
+        skipped += roundSkipped;
+        dropped += roundDropped;
+        written += roundWritten;
+        tapUs.push_back(tap);
+        copyUs.push_back(copy);
+        ratios.push_back(copy > 0 ? tap / copy : 0);
+        ourCpu.push_back(cpuPerFrame);
+        output.clear();
+        double toolSeconds = 0;
+        if (spawn(tool_command(framesPath, roundWritten, directory + "/tool.mp4"), &output, &toolSeconds))
+            toolCpu.push_back(toolSeconds / double(roundWritten));
+        std::printf("round %d: %llu ticks, %llu skipped, %lld written, %lld dropped; tap %.0f us, memcpy %.0f us; "
+                    "recorder %.2f ms CPU a frame, the tool %.2f ms; frame duration %lld us\n",
+                    round + 1, roundTicks, roundSkipped, roundWritten, roundDropped, tap, copy, cpuPerFrame * 1e3,
+                    toolCpu.empty() ? 0.0 : toolCpu.back() * 1e3, duration);
+        std::fflush(stdout);
+    }
+    clipmaker::RemoveTree(directory);
+
+    std::printf("1080p H.264 veryfast at %s kbit/s recorded during the two-source show, %d rounds of %d s, fresh "
+                "processes, medians\n",
+                kKbps, rounds, seconds);
+    std::printf("show:     %llu ticks, %llu skipped; recorder: %lld frames written, %lld dropped\n",
+                (unsigned long long)ticks, (unsigned long long)skipped, written, dropped);
+    std::printf("pipeline: the recorder's tap %.0f us a tick, memcpy of the frame %.0f us: %.2fx (goal <= 1.2x)\n",
+                median(tapUs), median(copyUs), median(ratios));
+    std::printf("recorder: %.2f ms CPU a frame, the ffmpeg tool %.2f ms: %.2fx (goal <= 1.1x)\n", median(ourCpu) * 1e3,
+                median(toolCpu) * 1e3, median(toolCpu) > 0 ? median(ourCpu) / median(toolCpu) : 0.0);
+    std::printf("the tool: %s\n", join(tool_command("frames.raw", written / std::max(rounds, 1), "tool.mp4")).c_str());
+    return 0;
+}

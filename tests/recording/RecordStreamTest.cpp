@@ -1,0 +1,232 @@
+// Streaming the show from the "Record & Stream" window, in the whole
+// program: to nginx, pulled back by the ffmpeg tool, while the show is
+// recorded into a file too; to the ffmpeg tool listening for SRT; and
+// through the server's death and return while the show goes on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ClipMaker.h"
+#include "RecordWindow.h"
+#include "Recorder.h"
+#include "RecordingProgramSupport.h"
+#include "RtmpServer.h"
+#include "SrtListener.h"
+#include "WriterTestSupport.h"
+
+namespace {
+
+// The Pattern Quick source's frames.
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+// The stream's picture against the output's: after 4:2:0 and back, a
+// frame scores above 43 dB, or 30.6 where the pattern's wrap from white to
+// black lies inside the picture (a one-pixel edge that 4:2:0 cannot keep);
+// a frame one off scores 27 there.
+constexpr double kMinDecibels = 29;
+
+// Each received frame against the output frame it was made from, the run
+// of output frames placed where it differs least from the whole: "" when
+// every frame is close to its own.
+std::string compare_pictures(const std::vector<std::vector<uint8_t>>& received,
+                             const std::vector<CapturedFrame>& output)
+{
+    if (received.empty())
+        return "nothing was received";
+    const ptrdiff_t first = best_fitting_run(received, output);
+    if (first < 0)
+        return std::to_string(received.size()) + " frames received, more than the " +
+               std::to_string(output.size()) + " the output was handed";
+    for (size_t i = 0; i < received.size(); i++) {
+        const size_t at = size_t(first) + i;
+        const double decibels =
+            writertest::Psnr(received[i].data(), output[at].pixels.data(), size_t(kWidth) * kHeight);
+        if (decibels < kMinDecibels)
+            return "frame " + std::to_string(i) + " scores " + std::to_string(decibels) + " dB";
+    }
+    return "";
+}
+
+// The gaps between the output's calls, in microseconds, sorted.
+std::vector<bigtime_t> tick_intervals(const std::vector<CapturedFrame>& frames)
+{
+    std::vector<bigtime_t> gaps;
+    for (size_t i = 1; i < frames.size(); i++)
+        gaps.push_back(frames[i].when - frames[i - 1].when);
+    std::sort(gaps.begin(), gaps.end());
+    return gaps;
+}
+
+bigtime_t p99(const std::vector<bigtime_t>& sorted)
+{
+    return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+}
+
+class RecordStreamTest : public RecordingProgramTest {
+protected:
+    void StartRtmp()
+    {
+        const std::string missing = testservers::RtmpServer::Missing();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        std::string error;
+        ASSERT_TRUE(fServer.Start(&error)) << error;
+    }
+
+    // The window set to stream to `url` (and to record into `file`, if given).
+    void SetUpWindow(const std::string& url, const std::string& file = "")
+    {
+        LoadShow();
+        OpenRecordWindow();
+        if (file.empty()) {
+            ClickControl("record");
+        } else {
+            TypeInto("path", file);
+            Choose("codec", "FFV1 lossless");
+        }
+        ClickControl("stream");
+        TypeInto("url", url);
+    }
+
+    void Stop()
+    {
+        ClickControl("start");
+        EXPECT_TRUE(WaitForPhase(true, RecordingStatus::kStopped)) << Text("streamstate");
+    }
+
+    testservers::RtmpServer fServer;
+};
+
+// One show both recorded and streamed: the file holds the output's
+// frames exactly, and the player gets every frame the stream sent, close
+// to the output's.
+TEST_F(RecordStreamTest, RecordedAndStreamedToNginxAtOnce)
+{
+    StartRtmp();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    writertest::Puller puller;
+    ASSERT_TRUE(puller.Start(fServer, "show", fDirectory)) << fServer.Log();
+    const std::string url = fServer.Url("show");
+    SetUpWindow(url, Path("show.mkv"));
+    capture_begin(true);
+    ClickControl("start");
+    EXPECT_TRUE(WaitUntil([&] { return Text("streamstate") == "Live: " + url; })) << Text("streamstate");
+    ASSERT_TRUE(WaitForFrames(true, 150)) << Text("streamstate");
+    ASSERT_TRUE(WaitForFrames(false, 150)) << Text("filestate");
+    EXPECT_NE(Text("streamcounters").find(" frames written"), std::string::npos) << Text("streamcounters");
+    Stop();
+    EXPECT_TRUE(WaitForPhase(false, RecordingStatus::kStopped)) << Text("filestate");
+    capture_end();
+    const std::vector<CapturedFrame> output = capture_take();
+    EXPECT_TRUE(WaitUntil([&] { return Text("streamstate") == "Streamed to " + url; })) << Text("streamstate");
+
+    const RecordingStatus stream = StreamStatus();
+    EXPECT_EQ(stream.framesDropped, 0);
+    EXPECT_EQ(stream.connectionAttempts, 1);
+    EXPECT_GT(stream.bytesWritten, 0);
+    int status = -1;
+    ASSERT_TRUE(puller.process.Wait(20000, &status)) << "the player did not end with the stream";
+    EXPECT_EQ(status, 0);
+    const std::vector<std::vector<uint8_t>> pulled = writertest::ReadRawFrames(puller.path, kWidth, kHeight);
+    EXPECT_EQ(int64(pulled.size()), stream.framesWritten);
+    EXPECT_EQ(compare_pictures(pulled, output), "");
+
+    std::vector<std::vector<uint8_t>> recorded;
+    std::string error;
+    ASSERT_TRUE(clipmaker::DecodeAllWithTool(Path("show.mkv"), kWidth, kHeight, &recorded, &error)) << error;
+    EXPECT_EQ(int64(recorded.size()), FileStatus().framesWritten);
+    EXPECT_EQ(match_output_frames(recorded, output), "");
+}
+
+TEST_F(RecordStreamTest, SrtReachesTheToolListening)
+{
+    const std::string missing = testservers::SrtListener::Missing();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    testservers::SrtListener listener;
+    const std::string received = listener.Directory() + "/received.raw";
+    std::string error;
+    ASSERT_TRUE(listener.Start({"-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr0", received},
+                               &error)) << error;
+    SetUpWindow(listener.Url());
+    capture_begin(true);
+    ClickControl("start");
+    ASSERT_TRUE(WaitForFrames(true, 120)) << Text("streamstate");
+    EXPECT_EQ(Text("streamstate"), "Live: " + listener.Url());
+    Stop();
+    capture_end();
+    const std::vector<CapturedFrame> output = capture_take();
+
+    int status = -1;
+    ASSERT_TRUE(listener.Finish(20000, &status)) << "the listener did not end with the stream";
+    EXPECT_EQ(status, 0) << listener.Log();
+    const std::vector<std::vector<uint8_t>> frames = writertest::ReadRawFrames(received, kWidth, kHeight);
+    EXPECT_EQ(int64(frames.size()), StreamStatus().framesWritten);
+    EXPECT_EQ(compare_pictures(frames, output), "");
+}
+
+// nginx is killed while the show streams to it and started again: the
+// window tells the loss and the retries, the program reconnects, and the
+// show's ticks keep their pace meanwhile (the gaps between the output's
+// calls, on the pipeline thread, stay within the p99 they had before).
+TEST_F(RecordStreamTest, AServerThatDiesMidStreamIsReconnectedAndTheShowNeverStalls)
+{
+    StartRtmp();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const std::string url = fServer.Url("show");
+    SetUpWindow(url);
+    ClickControl("start");
+    ASSERT_TRUE(WaitUntil([&] { return Text("streamstate") == "Live: " + url; })) << Text("streamstate");
+    capture_begin(false);
+    ASSERT_TRUE(WaitForFrames(true, StreamStatus().framesWritten + 200)) << Text("streamstate");
+    const std::vector<bigtime_t> usual = tick_intervals(capture_take());
+
+    capture_begin(false);
+    const int32 attempts = StreamStatus().connectionAttempts;
+    fServer.Kill();
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string state = Text("streamstate");
+        return state.rfind("Lost (", 0) == 0 || state.rfind("Reconnecting, attempt ", 0) == 0;
+    })) << Text("streamstate");
+    ASSERT_TRUE(WaitUntil([&] { return StreamStatus().connectionAttempts >= attempts + 2; }, 30000000))
+        << Text("streamstate");
+    const int64 writtenDown = StreamStatus().framesWritten;
+    std::string error;
+    ASSERT_TRUE(fServer.Start(&error)) << error;
+    ASSERT_TRUE(WaitUntil([&] { return StreamStatus().state == B_MEDIA_WRITE_LIVE; }, 30000000))
+        << Text("streamstate");
+    const std::vector<bigtime_t> outage = tick_intervals(capture_take());
+    EXPECT_TRUE(WaitUntil([&] { return Text("streamstate") == "Live: " + url; })) << Text("streamstate");
+    EXPECT_EQ(StreamStatus().phase, RecordingStatus::kRecording);
+
+    ASSERT_FALSE(usual.empty());
+    ASSERT_FALSE(outage.empty()) << "the show stalled";
+    std::printf("tick intervals: usual p99 %lld us; during the outage p99 %lld us, longest %lld us over %zu "
+                "ticks\n",
+                (long long)p99(usual), (long long)p99(outage), (long long)outage.back(), outage.size());
+    // Slack for a busy machine; a tick that waited for the network would
+    // take the writer's time-outs, seconds.
+    EXPECT_LE(p99(outage), p99(usual) * 3 / 2 + 2000);
+    EXPECT_LT(outage.back(), 250000);
+
+    writertest::Puller puller;
+    ASSERT_TRUE(puller.Start(fServer, "show", fDirectory)) << fServer.Log();
+    capture_begin(true);
+    const int64 joined = StreamStatus().framesWritten;
+    EXPECT_GE(joined, writtenDown);
+    // Past a key frame (one each two seconds).
+    ASSERT_TRUE(WaitForFrames(true, joined + 350)) << Text("streamstate");
+    Stop();
+    capture_end();
+    int status = -1;
+    ASSERT_TRUE(puller.process.Wait(20000, &status)) << "the player did not end with the stream";
+    const std::vector<std::vector<uint8_t>> pulled = writertest::ReadRawFrames(puller.path, kWidth, kHeight);
+    EXPECT_GE(pulled.size(), 100u);
+    EXPECT_EQ(compare_pictures(pulled, capture_take()), "");
+    EXPECT_TRUE(WaitUntil([&] { return Text("streamstate") == "Streamed to " + url; })) << Text("streamstate");
+}
+
+} // namespace
