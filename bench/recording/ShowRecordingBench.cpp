@@ -7,9 +7,11 @@
 //     dropped;
 //   - the pipeline thread's added cost per tick (the recorder's tap, timed
 //     between a tap joined before it and one joined after it) against a
-//     memcpy of the same frame on the same thread, in the same tick;
+//     memcpy of the same frame on the same thread, in the same tick, before
+//     or after the recorder's turn by turns;
 //   - the recorder's CPU per frame written (its looper's, its encoder's
 //     and its writer's threads, x264's among them).
+// Each round also runs the show alone, for the ticks it skips unrecorded.
 // Beside each round the ffmpeg tool encodes frames of the same show with
 // the same settings at the same pace, and its CPU per frame is taken.
 // Medians over the rounds.
@@ -91,35 +93,54 @@ public:
     std::atomic<uint64> skipped{0};
 };
 
-// Joins before the recorder's part: notes when the taps' turn began.
+// A memcpy of the frame, timed, on every tick: before the recorder's part
+// on even ticks and after it on odd ones, so that neither finds the frame
+// warmer in the cache for the other having read it just before.
+class CopyTimer {
+public:
+    explicit CopyTimer(size_t frameBytes) : fCopy(frameBytes) {}
+    double Copy(const BBitmap* frame)
+    {
+        const bigtime_t start = system_time();
+        std::memcpy(fCopy.data(), frame->Bits(), std::min<size_t>(fCopy.size(), frame->BitsLength()));
+        return double(system_time() - start);
+    }
+
+private:
+    std::vector<uint8> fCopy;
+};
+
+// Joins before the recorder's part: notes when the part's turn began.
 class FirstTap : public FrameTap {
 public:
-    explicit FirstTap(CountingPipeline* pipeline) : fPipeline(pipeline) {}
-    void TakeFrame(const BBitmap*, bigtime_t, bigtime_t) override
+    FirstTap(CountingPipeline* pipeline, CopyTimer* copier) : fPipeline(pipeline), fCopier(copier) {}
+    void TakeFrame(const BBitmap* frame, bigtime_t, bigtime_t) override
     {
+        const uint64 tick = fPipeline->framesMade.fetch_add(1, std::memory_order_relaxed);
+        copyUs = tick % 2 == 0 ? fCopier->Copy(frame) : -1;
         began = system_time();
-        fPipeline->framesMade.fetch_add(1, std::memory_order_relaxed);
     }
     bigtime_t began = 0;
+    double copyUs = -1;
 
 private:
     CountingPipeline* fPipeline;
+    CopyTimer* fCopier;
 };
 
 // Joins after the recorder's part: the time since FirstTap is what the
-// recorder took; then a memcpy of the frame is timed beside it.
+// part took.
 class LastTap : public FrameTap {
 public:
-    LastTap(const FirstTap* first, size_t frameBytes) : fFirst(first), fCopy(frameBytes) {}
+    LastTap(const FirstTap* first, CopyTimer* copier) : fFirst(first), fCopier(copier) {}
     void TakeFrame(const BBitmap* frame, bigtime_t, bigtime_t) override
     {
-        const bigtime_t reached = system_time();
-        std::memcpy(fCopy.data(), frame->Bits(), std::min<size_t>(fCopy.size(), frame->BitsLength()));
-        const bigtime_t copied = system_time();
+        const double tookUs = double(system_time() - fFirst->began);
+        const double copyUs = fFirst->copyUs >= 0 ? fFirst->copyUs : fCopier->Copy(frame);
         if (!measuring.load(std::memory_order_relaxed) || fCount >= kMostSamples)
             return;
-        tapUs[fCount] = double(reached - fFirst->began);
-        copyUs[fCount] = double(copied - reached);
+        tapUs[fCount] = tookUs;
+        this->copyUs[fCount] = copyUs;
         fCount++;
         count.store(fCount, std::memory_order_release);
     }
@@ -132,7 +153,7 @@ public:
 
 private:
     const FirstTap* fFirst;
-    std::vector<uint8> fCopy;
+    CopyTimer* fCopier;
     size_t fCount = 0;
 };
 
@@ -263,36 +284,41 @@ double thread_cpu(const std::vector<std::string>& names)
     return seconds;
 }
 
-// A child: the show recorded for `seconds` once the recording runs.
-int run_round(int seconds, const std::string& directory)
+// A child: the show for `seconds`, recorded (once the recording runs) or
+// not; one line of figures.
+int run_round(bool record, int seconds, const std::string& directory)
 {
     Show show;
     auto* recorder = new Recorder(BMessenger(show.pipeline));
     recorder->Run();
-    FirstTap first(show.pipeline);
-    LastTap last(&first, size_t(1920) * 1080 * 4);
+    CopyTimer copier(size_t(1920) * 1080 * 4);
+    FirstTap first(show.pipeline, &copier);
+    LastTap last(&first, &copier);
     post_tap(show.pipeline, TC_ADD_TAP, &first);
 
-    RecordingSettings settings = RecordingSettings::Defaults();
-    settings.path = directory + "/show.mp4";
-    settings.format = "mp4";
-    settings.codec = "libx264";
-    settings.fileBitRate = kKbps;
-    recorder->SetSettings(settings);
-    BMessenger(recorder).SendMessage(Recorder::kStart);
-    const bigtime_t giveUp = system_time() + 10000000;
-    while (recorder->FileStatus().framesWritten == 0 && system_time() < giveUp)
-        snooze(10000);
-    if (recorder->FileStatus().framesWritten == 0) {
-        std::fprintf(stderr, "the recording did not start: %s %s\n", recorder->StartProblem().c_str(),
-                     recorder->FileStatus().problem.c_str());
-        return 2;
+    if (record) {
+        RecordingSettings settings = RecordingSettings::Defaults();
+        settings.path = directory + "/show.mp4";
+        settings.format = "mp4";
+        settings.codec = "libx264";
+        settings.fileBitRate = kKbps;
+        recorder->SetSettings(settings);
+        BMessenger(recorder).SendMessage(Recorder::kStart);
+        const bigtime_t giveUp = system_time() + 10000000;
+        while (recorder->FileStatus().framesWritten == 0 && system_time() < giveUp)
+            snooze(10000);
+        if (recorder->FileStatus().framesWritten == 0) {
+            std::fprintf(stderr, "the recording did not start: %s %s\n", recorder->StartProblem().c_str(),
+                         recorder->FileStatus().problem.c_str());
+            return 2;
+        }
     }
     post_tap(show.pipeline, TC_ADD_TAP, &last);
     // Past the encoder's first frames, as a show recorded for a while is.
     snooze(1000000);
 
     const std::vector<std::string> recorderThreads = {"Recorder", "media encoder", "media writer"};
+    const bigtime_t durationBefore = show.pipeline->frameDuration;
     const RecordingStatus before = recorder->FileStatus();
     const double cpuBefore = thread_cpu(recorderThreads);
     show.pipeline->measuring.store(true);
@@ -304,21 +330,23 @@ int run_round(int seconds, const std::string& directory)
     const RecordingStatus after = recorder->FileStatus();
     post_tap(show.pipeline, TC_REMOVE_TAP, &last);
 
-    BMessenger(recorder).SendMessage(Recorder::kStop);
-    while (recorder->FileStatus().phase != RecordingStatus::kStopped &&
-           recorder->FileStatus().phase != RecordingStatus::kFailed)
-        snooze(10000);
+    if (record) {
+        BMessenger(recorder).SendMessage(Recorder::kStop);
+        while (recorder->FileStatus().phase != RecordingStatus::kStopped &&
+               recorder->FileStatus().phase != RecordingStatus::kFailed)
+            snooze(10000);
+    }
     post_tap(show.pipeline, TC_REMOVE_TAP, &first);
 
     const size_t samples = last.count.load(std::memory_order_acquire);
     std::vector<double> tapUs(last.tapUs.begin(), last.tapUs.begin() + samples);
     std::vector<double> copyUs(last.copyUs.begin(), last.copyUs.begin() + samples);
     const int64 written = after.framesWritten - before.framesWritten;
-    std::printf("%llu %llu %lld %lld %.6f %.2f %.2f %lld\n", (unsigned long long)show.pipeline->ticks.load(),
+    std::printf("%llu %llu %lld %lld %.6f %.2f %.2f %lld %lld\n", (unsigned long long)show.pipeline->ticks.load(),
                 (unsigned long long)show.pipeline->skipped.load(),
                 (long long)(after.framesDropped - before.framesDropped), (long long)written,
                 written > 0 ? (cpuAfter - cpuBefore) / double(written) : 0.0, median(tapUs), median(copyUs),
-                (long long)show.pipeline->frameDuration);
+                (long long)durationBefore, (long long)show.pipeline->frameDuration);
     std::fflush(stdout);
     _exit(0);
 }
@@ -335,6 +363,24 @@ int run_dump(const std::string& path)
     std::fflush(stdout);
     _exit(0);
 }
+
+struct RoundFigures {
+    unsigned long long ticks = 0;
+    unsigned long long skipped = 0;
+    long long dropped = 0;
+    long long written = 0;
+    double cpuPerFrame = 0;
+    double tapUs = 0;
+    double copyUs = 0;
+    long long durationBefore = 0;
+    long long durationAfter = 0;
+
+    bool Read(const std::string& line)
+    {
+        return std::sscanf(line.c_str(), "%llu %llu %lld %lld %lf %lf %lf %lld %lld", &ticks, &skipped, &dropped,
+                           &written, &cpuPerFrame, &tapUs, &copyUs, &durationBefore, &durationAfter) == 9;
+    }
+};
 
 // Runs argv; its standard output in *output, its CPU seconds in *cpu.
 bool spawn(const std::vector<std::string>& arguments, std::string* output, double* cpu)
@@ -398,8 +444,8 @@ std::string join(const std::vector<std::string>& words)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--round") == 0)
-        return run_round(std::atoi(argv[2]), argv[3]);
+    if (argc == 4 && (std::strcmp(argv[1], "--record") == 0 || std::strcmp(argv[1], "--bare") == 0))
+        return run_round(std::strcmp(argv[1], "--record") == 0, std::atoi(argv[2]), argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--dump") == 0)
         return run_dump(argv[2]);
     int rounds = 5;
@@ -414,45 +460,51 @@ int main(int argc, char** argv)
     const std::string directory = clipmaker::MakeTempDir("tc-show-recording-bench-");
     const std::string framesPath = directory + "/frames.raw";
     const std::string self = argv[0];
-    std::string output;
-    double cpu = 0;
-    if (!spawn({self, "--dump", framesPath}, &output, &cpu)) {
+    std::string dumped;
+    double dumpCpu = 0;
+    if (!spawn({self, "--dump", framesPath}, &dumped, &dumpCpu)) {
         std::fprintf(stderr, "cannot take the show's frames\n");
         return 1;
     }
-    std::vector<double> tapUs, copyUs, ourCpu, toolCpu, ratios;
-    uint64 ticks = 0;
-    uint64 skipped = 0;
-    long long dropped = 0;
-    long long written = 0;
+    std::vector<double> tapUs, bareTapUs, copyUs, ourCpu, toolCpu, ratios;
+    RoundFigures total;
+    RoundFigures bareTotal;
+    // One round of the show alone and one recorded, each a fresh process.
+    auto run = [&](bool record, RoundFigures* figures) {
+        std::string line;
+        double processCpu = 0;
+        return spawn({self, record ? "--record" : "--bare", std::to_string(seconds), directory}, &line,
+                     &processCpu) &&
+               figures->Read(line);
+    };
     for (int round = 0; round < rounds; round++) {
-        output.clear();
-        if (!spawn({self, "--round", std::to_string(seconds), directory}, &output, &cpu)) {
-            std::fprintf(stderr, "round %d failed: %s\n", round, output.c_str());
+        RoundFigures bare;
+        RoundFigures recorded;
+        if (!run(false, &bare) || !run(true, &recorded)) {
+            std::fprintf(stderr, "round %d failed\n", round + 1);
             continue;
         }
-        unsigned long long roundTicks, roundSkipped;
-        long long roundDropped, roundWritten, duration;
-        double cpuPerFrame, tap, copy;
-        if (std::sscanf(output.c_str(), "%llu %llu %lld %lld %lf %lf %lf %lld", &roundTicks, &roundSkipped,
-                        &roundDropped, &roundWritten, &cpuPerFrame, &tap, &copy, &duration) != 8)
-            continue;
-        ticks += roundTicks;
-        skipped += roundSkipped;
-        dropped += roundDropped;
-        written += roundWritten;
-        tapUs.push_back(tap);
-        copyUs.push_back(copy);
-        ratios.push_back(copy > 0 ? tap / copy : 0);
-        ourCpu.push_back(cpuPerFrame);
-        output.clear();
+        bareTotal.ticks += bare.ticks;
+        bareTotal.skipped += bare.skipped;
+        bareTapUs.push_back(bare.tapUs);
+        total.ticks += recorded.ticks;
+        total.skipped += recorded.skipped;
+        total.dropped += recorded.dropped;
+        total.written += recorded.written;
+        tapUs.push_back(recorded.tapUs);
+        copyUs.push_back(recorded.copyUs);
+        ratios.push_back(recorded.copyUs > 0 ? recorded.tapUs / recorded.copyUs : 0);
+        ourCpu.push_back(recorded.cpuPerFrame);
+        std::string output;
         double toolSeconds = 0;
-        if (spawn(tool_command(framesPath, roundWritten, directory + "/tool.mp4"), &output, &toolSeconds))
-            toolCpu.push_back(toolSeconds / double(roundWritten));
-        std::printf("round %d: %llu ticks, %llu skipped, %lld written, %lld dropped; tap %.0f us, memcpy %.0f us; "
-                    "recorder %.2f ms CPU a frame, the tool %.2f ms; frame duration %lld us\n",
-                    round + 1, roundTicks, roundSkipped, roundWritten, roundDropped, tap, copy, cpuPerFrame * 1e3,
-                    toolCpu.empty() ? 0.0 : toolCpu.back() * 1e3, duration);
+        if (spawn(tool_command(framesPath, recorded.written, directory + "/tool.mp4"), &output, &toolSeconds))
+            toolCpu.push_back(toolSeconds / double(recorded.written));
+        std::printf("round %d: alone %llu ticks, %llu skipped; recorded %llu ticks, %llu skipped, %lld written, "
+                    "%lld dropped; tap %.0f us (%.1f us alone), memcpy %.0f us; recorder %.2f ms CPU a frame, the "
+                    "tool %.2f ms; frame duration %lld us, %lld us at the end\n",
+                    round + 1, bare.ticks, bare.skipped, recorded.ticks, recorded.skipped, recorded.written,
+                    recorded.dropped, recorded.tapUs, bare.tapUs, recorded.copyUs, recorded.cpuPerFrame * 1e3,
+                    toolCpu.empty() ? 0.0 : toolCpu.back() * 1e3, recorded.durationBefore, recorded.durationAfter);
         std::fflush(stdout);
     }
     clipmaker::RemoveTree(directory);
@@ -460,12 +512,14 @@ int main(int argc, char** argv)
     std::printf("1080p H.264 veryfast at %s kbit/s recorded during the two-source show, %d rounds of %d s, fresh "
                 "processes, medians\n",
                 kKbps, rounds, seconds);
-    std::printf("show:     %llu ticks, %llu skipped; recorder: %lld frames written, %lld dropped\n",
-                (unsigned long long)ticks, (unsigned long long)skipped, written, dropped);
-    std::printf("pipeline: the recorder's tap %.0f us a tick, memcpy of the frame %.0f us: %.2fx (goal <= 1.2x)\n",
-                median(tapUs), median(copyUs), median(ratios));
+    std::printf("show:     recorded %llu ticks, %llu skipped; alone %llu ticks, %llu skipped\n", total.ticks,
+                total.skipped, bareTotal.ticks, bareTotal.skipped);
+    std::printf("recorder: %lld frames written, %lld dropped\n", total.written, total.dropped);
+    std::printf("pipeline: the recorder's tap %.0f us a tick (%.1f us with no recorder between the timing taps), "
+                "memcpy of the frame %.0f us: %.2fx (goal <= 1.2x)\n",
+                median(tapUs), median(bareTapUs), median(copyUs), median(ratios));
     std::printf("recorder: %.2f ms CPU a frame, the ffmpeg tool %.2f ms: %.2fx (goal <= 1.1x)\n", median(ourCpu) * 1e3,
                 median(toolCpu) * 1e3, median(toolCpu) > 0 ? median(ourCpu) / median(toolCpu) : 0.0);
-    std::printf("the tool: %s\n", join(tool_command("frames.raw", written / std::max(rounds, 1), "tool.mp4")).c_str());
+    std::printf("the tool: %s\n", join(tool_command("frames.raw", total.written / std::max(rounds, 1), "tool.mp4")).c_str());
     return 0;
 }
