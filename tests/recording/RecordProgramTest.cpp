@@ -10,6 +10,9 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include <AppDefs.h>
+#include <Control.h>
+
 #include "ClipMaker.h"
 #include "DropView.h"
 #include "GraphicsPipeline.h"
@@ -190,6 +193,83 @@ TEST_F(RecordProgramTest, CtrlRStartsAndStopsWithTheLastSettingsAndKeepsEarlierF
     EXPECT_EQ(FileStatus().where, Path("set-3.mkv"));
     PressCtrlR(Window());
     EXPECT_TRUE(WaitForPhase(false, RecordingStatus::kStopped));
+}
+
+// The window's controls answer the scripting protocol by their names, so
+// that a set-up or another program can read and set the recorder's
+// settings and start and stop it, as a performer's hand would.
+TEST_F(RecordProgramTest, TheWindowsControlsAnswerScriptingByName)
+{
+    LoadShow();
+    OpenRecordWindow();
+    TypeInto("path", Path("scripted.mkv"));
+    auto request = [&](uint32 what, const char* property, const char* view) {
+        BMessage message(what);
+        message.AddSpecifier(property);
+        message.AddSpecifier("View", view);
+        message.AddSpecifier("Window", "Record & Stream");
+        return message;
+    };
+    auto ask = [&](BMessage message) {
+        BMessage reply;
+        EXPECT_EQ(be_app_messenger.SendMessage(&message, &reply), B_OK);
+        int32 error = B_ERROR;
+        EXPECT_EQ(reply.FindInt32("error", &error), B_OK);
+        const char* why = "";
+        reply.FindString("message", &why);
+        EXPECT_EQ(error, B_OK) << why;
+        return reply;
+    };
+    auto set_string = [&](const char* view, const char* value) {
+        BMessage message = request(B_SET_PROPERTY, "Value", view);
+        message.AddString("data", value);
+        ask(message);
+    };
+    auto set_int = [&](const char* view, int32 value) {
+        BMessage message = request(B_SET_PROPERTY, "Value", view);
+        message.AddInt32("data", value);
+        ask(message);
+    };
+    auto get_int = [&](const char* property, const char* view) {
+        int32 value = -1;
+        EXPECT_EQ(ask(request(B_GET_PROPERTY, property, view)).FindInt32("result", &value), B_OK);
+        return value;
+    };
+    auto get_bool = [&](const char* property, const char* view) {
+        bool value = false;
+        EXPECT_EQ(ask(request(B_GET_PROPERTY, property, view)).FindBool("result", &value), B_OK);
+        return value;
+    };
+
+    EXPECT_EQ(get_int("Value", "record"), B_CONTROL_ON);
+    EXPECT_EQ(get_int("Value", "stream"), B_CONTROL_OFF);
+    set_string("format", "Matroska movie");
+    set_int("quality", 80);
+    set_string("codec", "FFV1 lossless");
+    // Lossless has no quality to choose.
+    EXPECT_TRUE(WaitUntil([&] { return !get_bool("Enabled", "quality"); }));
+    set_int("stream", B_CONTROL_ON);
+    EXPECT_TRUE(WaitUntil([&] { return get_bool("Enabled", "url"); }));
+    set_int("stream", B_CONTROL_OFF);
+    // The controls' messages reach the window after the replies.
+    EXPECT_TRUE(WaitUntil([&] { return !app->recorder->Settings().toStream; }));
+    const RecordingSettings settings = app->recorder->Settings();
+    EXPECT_EQ(settings.format, "matroska");
+    EXPECT_EQ(settings.codec, "ffv1");
+    EXPECT_EQ(settings.quality, 80);
+
+    set_int("start", 1);
+    ASSERT_TRUE(WaitForFrames(false, 20)) << Text("filestate");
+    EXPECT_EQ(FileStatus().where, Path("scripted.mkv"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const char* label = "";
+        BMessage reply = ask(request(B_GET_PROPERTY, "Label", "start"));
+        return reply.FindString("result", &label) == B_OK && std::strcmp(label, "Stop") == 0;
+    }));
+    set_int("start", 1);
+    ASSERT_TRUE(WaitForPhase(false, RecordingStatus::kStopped));
+    std::vector<std::vector<uint8_t>> frames = decode(Path("scripted.mkv"));
+    EXPECT_EQ(int64(frames.size()), FileStatus().framesWritten);
 }
 
 // A source of another size replaces the first mid-way: the recording goes
