@@ -203,54 +203,16 @@ TEST_F(RecordProgramTest, TheWindowsControlsAnswerScriptingByName)
     LoadShow();
     OpenRecordWindow();
     TypeInto("path", Path("scripted.mkv"));
-    auto request = [&](uint32 what, const char* property, const char* view) {
-        BMessage message(what);
-        message.AddSpecifier(property);
-        message.AddSpecifier("View", view);
-        message.AddSpecifier("Window", "Record & Stream");
-        return message;
-    };
-    auto ask = [&](BMessage message) {
-        BMessage reply;
-        EXPECT_EQ(be_app_messenger.SendMessage(&message, &reply), B_OK);
-        int32 error = B_ERROR;
-        EXPECT_EQ(reply.FindInt32("error", &error), B_OK);
-        const char* why = "";
-        reply.FindString("message", &why);
-        EXPECT_EQ(error, B_OK) << why;
-        return reply;
-    };
-    auto set_string = [&](const char* view, const char* value) {
-        BMessage message = request(B_SET_PROPERTY, "Value", view);
-        message.AddString("data", value);
-        ask(message);
-    };
-    auto set_int = [&](const char* view, int32 value) {
-        BMessage message = request(B_SET_PROPERTY, "Value", view);
-        message.AddInt32("data", value);
-        ask(message);
-    };
-    auto get_int = [&](const char* property, const char* view) {
-        int32 value = -1;
-        EXPECT_EQ(ask(request(B_GET_PROPERTY, property, view)).FindInt32("result", &value), B_OK);
-        return value;
-    };
-    auto get_bool = [&](const char* property, const char* view) {
-        bool value = false;
-        EXPECT_EQ(ask(request(B_GET_PROPERTY, property, view)).FindBool("result", &value), B_OK);
-        return value;
-    };
-
-    EXPECT_EQ(get_int("Value", "record"), B_CONTROL_ON);
-    EXPECT_EQ(get_int("Value", "stream"), B_CONTROL_OFF);
-    set_string("format", "Matroska movie");
-    set_int("quality", 80);
-    set_string("codec", "FFV1 lossless");
+    EXPECT_EQ(ScriptedInt("Value", "record"), B_CONTROL_ON);
+    EXPECT_EQ(ScriptedInt("Value", "stream"), B_CONTROL_OFF);
+    ScriptValue("format", "Matroska movie");
+    ScriptValue("quality", 80);
+    ScriptValue("codec", "FFV1 lossless");
     // Lossless has no quality to choose.
-    EXPECT_TRUE(WaitUntil([&] { return !get_bool("Enabled", "quality"); }));
-    set_int("stream", B_CONTROL_ON);
-    EXPECT_TRUE(WaitUntil([&] { return get_bool("Enabled", "url"); }));
-    set_int("stream", B_CONTROL_OFF);
+    EXPECT_TRUE(WaitUntil([&] { return !ScriptedBool("Enabled", "quality"); }));
+    ScriptValue("stream", B_CONTROL_ON);
+    EXPECT_TRUE(WaitUntil([&] { return ScriptedBool("Enabled", "url"); }));
+    ScriptValue("stream", B_CONTROL_OFF);
     // The controls' messages reach the window after the replies.
     EXPECT_TRUE(WaitUntil([&] { return !app->recorder->Settings().toStream; }));
     const RecordingSettings settings = app->recorder->Settings();
@@ -258,18 +220,62 @@ TEST_F(RecordProgramTest, TheWindowsControlsAnswerScriptingByName)
     EXPECT_EQ(settings.codec, "ffv1");
     EXPECT_EQ(settings.quality, 80);
 
-    set_int("start", 1);
+    ScriptValue("start", 1);
     ASSERT_TRUE(WaitForFrames(false, 20)) << Text("filestate");
     EXPECT_EQ(FileStatus().where, Path("scripted.mkv"));
     EXPECT_TRUE(WaitUntil([&] {
         const char* label = "";
-        BMessage reply = ask(request(B_GET_PROPERTY, "Label", "start"));
+        BMessage reply = Ask(ScriptRequest(B_GET_PROPERTY, "Label", "start"));
         return reply.FindString("result", &label) == B_OK && std::strcmp(label, "Stop") == 0;
     }));
-    set_int("start", 1);
+    ScriptValue("start", 1);
     ASSERT_TRUE(WaitForPhase(false, RecordingStatus::kStopped));
     std::vector<std::vector<uint8_t>> frames = decode(Path("scripted.mkv"));
     EXPECT_EQ(int64(frames.size()), FileStatus().framesWritten);
+}
+
+// The show projected full screen by the stock output and recorded at
+// once: the recorder takes the frames whatever output is in the slot. The
+// full-screen window covers the whole screen, so the window is driven
+// through scripting.
+TEST_F(RecordProgramTest, RecordedWhileProjectedFullScreen)
+{
+    LoadShow("Fullscreen Output");
+    OpenRecordWindow();
+    TypeInto("path", Path("projected.mkv"));
+    Choose("codec", "FFV1 lossless");
+    ActivatePatchBay();
+    Click(Centre(app->mainWindow->FindView("outputui")));
+    ASSERT_TRUE(WaitUntil([&] { return screen->FindWindow("Output UI") != 0; }));
+    // The headless screen's own size.
+    ScriptValue("menu", "1024x768x32bpp", "Output UI");
+    ScriptValue("button", 1, "Output UI");
+    auto projected = [&] {
+        for (const auto& window : screen->Windows())
+            if (window.fullScreen && window.visible)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil(projected));
+
+    ScriptValue("start", 1);
+    ASSERT_TRUE(WaitForFrames(false, 60)) << Text("filestate");
+    ScriptValue("start", 1);
+    ASSERT_TRUE(WaitForPhase(false, RecordingStatus::kStopped)) << Text("filestate");
+    EXPECT_TRUE(projected());
+    EXPECT_EQ(FileStatus().framesDropped, 0);
+    const std::vector<std::vector<uint8_t>> frames = decode(Path("projected.mkv"));
+    EXPECT_EQ(int64(frames.size()), FileStatus().framesWritten);
+    // The show's frames, moving on: the inverted pattern's first blue byte
+    // falls by one with each source frame (an output frame may repeat one).
+    ASSERT_FALSE(frames.empty());
+    int advanced = 0;
+    for (size_t i = 1; i < frames.size(); i++) {
+        const int step = (frames[i - 1][0] - frames[i][0] + 256) % 256;
+        EXPECT_LE(step, 2) << "frame " << i;
+        advanced += step;
+    }
+    EXPECT_GE(advanced, int(frames.size()) / 2);
 }
 
 // A source of another size replaces the first mid-way: the recording goes

@@ -5,6 +5,7 @@
 
 #include <Button.h>
 #include <CheckBox.h>
+#include <AppDefs.h>
 #include <InterfaceDefs.h>
 #include <MenuBar.h>
 #include <MenuField.h>
@@ -63,12 +64,12 @@ void RecordingProgramTest::LoadSource(const char* source)
     }));
 }
 
-void RecordingProgramTest::LoadShow(const char* source)
+void RecordingProgramTest::LoadShow(const char* output)
 {
-    LoadSource(source);
+    LoadSource("Pattern Quick");
     DragFromCatalogue("Alpha Mixer", Centre(View()->mixerDrop));
     DragFromCatalogue("Invert Filter", Centre(View()->filterList));
-    DragFromCatalogue("Frame Capture", Centre(View()->outputDrop));
+    DragFromCatalogue(output, Centre(View()->outputDrop));
     ASSERT_TRUE(WaitUntil([&] {
         bool occupied = false;
         WithLock(app->mainWindow, [&] {
@@ -207,6 +208,56 @@ void RecordingProgramTest::PressCtrlR(BWindow* window)
         ActivateWindow(window);
     screen->TypeKey("r", kCtrl);
     Sync();
+}
+
+BMessage RecordingProgramTest::ScriptRequest(uint32 what, const char* property, const char* view,
+                                             const char* window)
+{
+    BMessage request(what);
+    request.AddSpecifier(property);
+    request.AddSpecifier("View", view);
+    request.AddSpecifier("Window", window);
+    return request;
+}
+
+BMessage RecordingProgramTest::Ask(BMessage request)
+{
+    BMessage reply;
+    EXPECT_EQ(be_app_messenger.SendMessage(&request, &reply), B_OK);
+    int32 error = B_ERROR;
+    EXPECT_EQ(reply.FindInt32("error", &error), B_OK);
+    const char* why = "";
+    reply.FindString("message", &why);
+    EXPECT_EQ(error, B_OK) << why;
+    return reply;
+}
+
+void RecordingProgramTest::ScriptValue(const char* view, int32 value, const char* window)
+{
+    BMessage request = ScriptRequest(B_SET_PROPERTY, "Value", view, window);
+    request.AddInt32("data", value);
+    Ask(request);
+}
+
+void RecordingProgramTest::ScriptValue(const char* view, const char* value, const char* window)
+{
+    BMessage request = ScriptRequest(B_SET_PROPERTY, "Value", view, window);
+    request.AddString("data", value);
+    Ask(request);
+}
+
+int32 RecordingProgramTest::ScriptedInt(const char* property, const char* view)
+{
+    int32 value = -1;
+    EXPECT_EQ(Ask(ScriptRequest(B_GET_PROPERTY, property, view)).FindInt32("result", &value), B_OK);
+    return value;
+}
+
+bool RecordingProgramTest::ScriptedBool(const char* property, const char* view)
+{
+    bool value = false;
+    EXPECT_EQ(Ask(ScriptRequest(B_GET_PROPERTY, property, view)).FindBool("result", &value), B_OK);
+    return value;
 }
 
 void RecordingProgramTest::ExpectShowGoesOn()

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <Message.h>
+
 #include "FrameCapture.h"
 #include "MainWindow.h"
 #include "ProgramTestSupport.h"
@@ -22,9 +24,9 @@ protected:
     MainWindow::MainView* View() { return app->mainWindow->mainView; }
     std::string Path(const std::string& name) const { return fDirectory + "/" + name; }
 
-    // Drags `source` into Source 1, the alpha mixer, the invert filter and
-    // the frame capture output into their places.
-    void LoadShow(const char* source = "Pattern Quick");
+    // Drags the Pattern Quick source into Source 1, the alpha mixer, the
+    // invert filter and `output` into their places.
+    void LoadShow(const char* output = "Frame Capture");
     void LoadSource(const char* source);
     // From the Options menu.
     void OpenRecordWindow();
@@ -39,6 +41,17 @@ protected:
     std::string Text(const char* name);
     bool Enabled(const char* name);
     void PressCtrlR(BWindow* window);
+
+    // Through the scripting protocol, as another program would: a request
+    // for a property of a view of a window, and its reply (expected to be
+    // without error).
+    static BMessage ScriptRequest(uint32 what, const char* property, const char* view,
+                                  const char* window = "Record & Stream");
+    BMessage Ask(BMessage request);
+    void ScriptValue(const char* view, int32 value, const char* window = "Record & Stream");
+    void ScriptValue(const char* view, const char* value, const char* window = "Record & Stream");
+    int32 ScriptedInt(const char* property, const char* view);
+    bool ScriptedBool(const char* property, const char* view);
 
     // The output was handed more frames than before: the show did not stall.
     void ExpectShowGoesOn();
