@@ -20,17 +20,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +34,7 @@
 #include <TCMessages.h>
 
 #include "AddOnDirectory.h"
+#include "ChildProcess.h"
 #include "ClipMaker.h"
 #include "FrameTap.h"
 #include "GraphicsPipeline.h"
@@ -46,8 +42,6 @@
 #include "Recorder.h"
 #include "SourceThread.h"
 #include "addons/TestLog.h"
-
-extern char** environ;
 
 namespace {
 
@@ -382,44 +376,6 @@ struct RoundFigures {
     }
 };
 
-// Runs argv; its standard output in *output, its CPU seconds in *cpu.
-bool spawn(const std::vector<std::string>& arguments, std::string* output, double* cpu)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return false;
-    std::vector<std::string> all = arguments;
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        return false;
-    }
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        output->append(buffer, size_t(n));
-    close(out[0]);
-    int status;
-    rusage usage;
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    *cpu = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6 + double(usage.ru_stime.tv_sec) +
-           double(usage.ru_stime.tv_usec) / 1e6;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The writer's settings for libx264 at a bit rate: two seconds between key
 // frames, the rate capped at itself over two seconds of buffer.
 std::vector<std::string> tool_command(const std::string& framesPath, int64 frames, const std::string& outPath)
@@ -462,7 +418,7 @@ int main(int argc, char** argv)
     const std::string self = argv[0];
     std::string dumped;
     double dumpCpu = 0;
-    if (!spawn({self, "--dump", framesPath}, &dumped, &dumpCpu)) {
+    if (!run_child({self, "--dump", framesPath}, &dumped, &dumpCpu)) {
         std::fprintf(stderr, "cannot take the show's frames\n");
         return 1;
     }
@@ -473,7 +429,7 @@ int main(int argc, char** argv)
     auto run = [&](bool record, RoundFigures* figures) {
         std::string line;
         double processCpu = 0;
-        return spawn({self, record ? "--record" : "--bare", std::to_string(seconds), directory}, &line,
+        return run_child({self, record ? "--record" : "--bare", std::to_string(seconds), directory}, &line,
                      &processCpu) &&
                figures->Read(line);
     };
@@ -497,7 +453,7 @@ int main(int argc, char** argv)
         ourCpu.push_back(recorded.cpuPerFrame);
         std::string output;
         double toolSeconds = 0;
-        if (spawn(tool_command(framesPath, recorded.written, directory + "/tool.mp4"), &output, &toolSeconds))
+        if (run_child(tool_command(framesPath, recorded.written, directory + "/tool.mp4"), &output, &toolSeconds))
             toolCpu.push_back(toolSeconds / double(recorded.written));
         std::printf("round %d: alone %llu ticks, %llu skipped; recorded %llu ticks, %llu skipped, %lld written, "
                     "%lld dropped; tap %.0f us (%.1f us alone), memcpy %.0f us; recorder %.2f ms CPU a frame, the "
