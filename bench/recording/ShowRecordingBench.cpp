@@ -298,12 +298,14 @@ int run_round(bool record, int seconds, const std::string& directory)
         settings.fileBitRate = kKbps;
         recorder->SetSettings(settings);
         BMessenger(recorder).SendMessage(Recorder::kStart);
-        const bigtime_t giveUp = system_time() + 10000000;
+        // The encoder holds its first frames back for its look-ahead and its
+        // threads; on a busy machine that takes a while.
+        const bigtime_t giveUp = system_time() + 60000000;
         while (recorder->FileStatus().framesWritten == 0 && system_time() < giveUp)
             snooze(10000);
         if (recorder->FileStatus().framesWritten == 0) {
-            std::fprintf(stderr, "the recording did not start: %s %s\n", recorder->StartProblem().c_str(),
-                         recorder->FileStatus().problem.c_str());
+            std::fprintf(stderr, "the recording wrote nothing in a minute: %s %s\n",
+                         recorder->StartProblem().c_str(), recorder->FileStatus().problem.c_str());
             return 2;
         }
     }
