@@ -113,7 +113,9 @@ TEST_F(RecordProgramTest, Ffv1InMatroskaGivesBackTheOutputFramesExactly)
     EXPECT_EQ(match_output_frames(frames, output), "");
 
     // The times are the show's: each gap between frames is the gap
-    // between the output's calls, to the file's millisecond.
+    // between the output's calls, to the file's millisecond give or take
+    // the time the mixer and the filter took before the output was called
+    // (a frame's time is its tick's start), which a busy machine stretches.
     const std::vector<int64> times = frame_times_ms(Path("show.mkv"));
     ASSERT_EQ(times.size(), frames.size());
     size_t first = 0;
@@ -121,7 +123,7 @@ TEST_F(RecordProgramTest, Ffv1InMatroskaGivesBackTheOutputFramesExactly)
         first++;
     for (size_t i = 1; i < times.size() && first + i < output.size(); i++) {
         const double outputGapMs = double(output[first + i].when - output[first].when) / 1000;
-        EXPECT_NEAR(double(times[i] - times[0]), outputGapMs, 2.5) << "frame " << i;
+        EXPECT_NEAR(double(times[i] - times[0]), outputGapMs, 10) << "frame " << i;
     }
 }
 

@@ -58,6 +58,11 @@ std::vector<bigtime_t> tick_intervals(const std::vector<CapturedFrame>& frames)
     return gaps;
 }
 
+bigtime_t median(const std::vector<bigtime_t>& sorted)
+{
+    return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+}
+
 bigtime_t p99(const std::vector<bigtime_t>& sorted)
 {
     return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
@@ -169,8 +174,9 @@ TEST_F(RecordStreamTest, SrtReachesTheToolListening)
 
 // nginx is killed while the show streams to it and started again: the
 // window tells the loss and the retries, the program reconnects, and the
-// show's ticks keep their pace meanwhile (the gaps between the output's
-// calls, on the pipeline thread, stay within the p99 they had before).
+// show's ticks keep their pace throughout (the gaps between the output's
+// calls, on the pipeline thread, keep the median and p99 they had before
+// the stream began).
 TEST_F(RecordStreamTest, AServerThatDiesMidStreamIsReconnectedAndTheShowNeverStalls)
 {
     StartRtmp();
@@ -178,11 +184,30 @@ TEST_F(RecordStreamTest, AServerThatDiesMidStreamIsReconnectedAndTheShowNeverSta
         return;
     const std::string url = fServer.Url("show");
     SetUpWindow(url);
+    capture_begin(false);
+    ASSERT_TRUE(WaitUntil([&] { return capture_count() >= 200; })) << "the show stalled";
+    const std::vector<bigtime_t> usual = tick_intervals(capture_take());
+    // A busy machine's intervals wander from one second to the next; a
+    // tick that waited for the network would take the writer's time-outs,
+    // seconds, and one that met a lock the connecting writer holds would
+    // lengthen them all.
+    auto expect_usual_pace = [&](const char* when, const std::vector<bigtime_t>& intervals) {
+        SCOPED_TRACE(when);
+        ASSERT_FALSE(intervals.empty()) << "the show stalled";
+        std::printf("tick intervals %s: median %lld us, p99 %lld us, longest %lld us over %zu ticks (before the "
+                    "stream: median %lld us, p99 %lld us)\n",
+                    when, (long long)median(intervals), (long long)p99(intervals), (long long)intervals.back(),
+                    intervals.size(), (long long)median(usual), (long long)p99(usual));
+        EXPECT_LE(median(intervals), median(usual) * 5 / 4 + 1000);
+        EXPECT_LE(p99(intervals), p99(usual) * 2 + 10000);
+        EXPECT_LT(intervals.back(), 500000);
+    };
+
+    capture_begin(false);
     ClickControl("start");
     ASSERT_TRUE(WaitUntil([&] { return Text("streamstate") == "Live: " + url; })) << Text("streamstate");
-    capture_begin(false);
     ASSERT_TRUE(WaitForFrames(true, StreamStatus().framesWritten + 200)) << Text("streamstate");
-    const std::vector<bigtime_t> usual = tick_intervals(capture_take());
+    expect_usual_pace("while connecting and live", tick_intervals(capture_take()));
 
     capture_begin(false);
     const int32 attempts = StreamStatus().connectionAttempts;
@@ -198,19 +223,9 @@ TEST_F(RecordStreamTest, AServerThatDiesMidStreamIsReconnectedAndTheShowNeverSta
     ASSERT_TRUE(fServer.Start(&error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return StreamStatus().state == B_MEDIA_WRITE_LIVE; }, 30000000))
         << Text("streamstate");
-    const std::vector<bigtime_t> outage = tick_intervals(capture_take());
+    expect_usual_pace("while the server was away", tick_intervals(capture_take()));
     EXPECT_TRUE(WaitUntil([&] { return Text("streamstate") == "Live: " + url; })) << Text("streamstate");
     EXPECT_EQ(StreamStatus().phase, RecordingStatus::kRecording);
-
-    ASSERT_FALSE(usual.empty());
-    ASSERT_FALSE(outage.empty()) << "the show stalled";
-    std::printf("tick intervals: usual p99 %lld us; during the outage p99 %lld us, longest %lld us over %zu "
-                "ticks\n",
-                (long long)p99(usual), (long long)p99(outage), (long long)outage.back(), outage.size());
-    // Slack for a busy machine; a tick that waited for the network would
-    // take the writer's time-outs, seconds.
-    EXPECT_LE(p99(outage), p99(usual) * 3 / 2 + 2000);
-    EXPECT_LT(outage.back(), 250000);
 
     writertest::Puller puller;
     ASSERT_TRUE(puller.Start(fServer, "show", fDirectory)) << fServer.Log();
