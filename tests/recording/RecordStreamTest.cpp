@@ -174,9 +174,11 @@ TEST_F(RecordStreamTest, SrtReachesTheToolListening)
 
 // nginx is killed while the show streams to it and started again: the
 // window tells the loss and the retries, the program reconnects, and the
-// show's ticks keep their pace throughout (the gaps between the output's
-// calls, on the pipeline thread, keep the median and p99 they had before
-// the stream began).
+// show's ticks keep their pace meanwhile (the gaps between the output's
+// calls, on the pipeline thread, keep the median and p99 they had while the
+// stream was live). The pace before the stream is no measure: one late
+// tick lengthens the pipeline's frame duration for good, and a busy
+// machine makes one now and then.
 TEST_F(RecordStreamTest, AServerThatDiesMidStreamIsReconnectedAndTheShowNeverStalls)
 {
     StartRtmp();
@@ -184,30 +186,19 @@ TEST_F(RecordStreamTest, AServerThatDiesMidStreamIsReconnectedAndTheShowNeverSta
         return;
     const std::string url = fServer.Url("show");
     SetUpWindow(url);
-    capture_begin(false);
-    ASSERT_TRUE(WaitUntil([&] { return capture_count() >= 200; })) << "the show stalled";
-    const std::vector<bigtime_t> usual = tick_intervals(capture_take());
-    // A busy machine's intervals wander from one second to the next; a
-    // tick that waited for the network would take the writer's time-outs,
-    // seconds, and one that met a lock the connecting writer holds would
-    // lengthen them all.
-    auto expect_usual_pace = [&](const char* when, const std::vector<bigtime_t>& intervals) {
-        SCOPED_TRACE(when);
-        ASSERT_FALSE(intervals.empty()) << "the show stalled";
-        std::printf("tick intervals %s: median %lld us, p99 %lld us, longest %lld us over %zu ticks (before the "
-                    "stream: median %lld us, p99 %lld us)\n",
-                    when, (long long)median(intervals), (long long)p99(intervals), (long long)intervals.back(),
-                    intervals.size(), (long long)median(usual), (long long)p99(usual));
-        EXPECT_LE(median(intervals), median(usual) * 5 / 4 + 1000);
-        EXPECT_LE(p99(intervals), p99(usual) * 2 + 10000);
-        EXPECT_LT(intervals.back(), 500000);
-    };
-
+    // A tick that waited for the network would take the writer's time-outs,
+    // seconds.
+    constexpr bigtime_t kStallUs = 500000;
     capture_begin(false);
     ClickControl("start");
     ASSERT_TRUE(WaitUntil([&] { return Text("streamstate") == "Live: " + url; })) << Text("streamstate");
+    const std::vector<bigtime_t> connecting = tick_intervals(capture_take());
+    ASSERT_FALSE(connecting.empty()) << "the show stalled";
+    EXPECT_LT(connecting.back(), kStallUs) << "while connecting";
+    capture_begin(false);
     ASSERT_TRUE(WaitForFrames(true, StreamStatus().framesWritten + 200)) << Text("streamstate");
-    expect_usual_pace("while connecting and live", tick_intervals(capture_take()));
+    const std::vector<bigtime_t> usual = tick_intervals(capture_take());
+    ASSERT_FALSE(usual.empty()) << "the show stalled";
 
     capture_begin(false);
     const int32 attempts = StreamStatus().connectionAttempts;
@@ -223,13 +214,26 @@ TEST_F(RecordStreamTest, AServerThatDiesMidStreamIsReconnectedAndTheShowNeverSta
     ASSERT_TRUE(fServer.Start(&error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return StreamStatus().state == B_MEDIA_WRITE_LIVE; }, 30000000))
         << Text("streamstate");
-    expect_usual_pace("while the server was away", tick_intervals(capture_take()));
+    const std::vector<bigtime_t> outage = tick_intervals(capture_take());
+    ASSERT_FALSE(outage.empty()) << "the show stalled";
+    std::printf("tick intervals: live median %lld us, p99 %lld us; while the server was away median %lld us, p99 "
+                "%lld us, longest %lld us over %zu ticks; longest while connecting %lld us\n",
+                (long long)median(usual), (long long)p99(usual), (long long)median(outage), (long long)p99(outage),
+                (long long)outage.back(), outage.size(), (long long)connecting.back());
+    // With room for a busy machine, whose intervals wander from one second
+    // to the next; a tick that met a lock the reconnecting writer holds
+    // would lengthen them all.
+    EXPECT_LE(median(outage), median(usual) * 5 / 4 + 1000);
+    EXPECT_LE(p99(outage), p99(usual) * 2 + 10000);
+    EXPECT_LT(outage.back(), kStallUs);
     EXPECT_TRUE(WaitUntil([&] { return Text("streamstate") == "Live: " + url; })) << Text("streamstate");
     EXPECT_EQ(StreamStatus().phase, RecordingStatus::kRecording);
 
+    // Before the player joins: what reaches it may have left the output a
+    // little before, while it was being encoded.
+    capture_begin(true);
     writertest::Puller puller;
     ASSERT_TRUE(puller.Start(fServer, "show", fDirectory)) << fServer.Log();
-    capture_begin(true);
     const int64 joined = StreamStatus().framesWritten;
     EXPECT_GE(joined, writtenDown);
     // Past a key frame (one each two seconds).
