@@ -204,9 +204,11 @@ TEST_F(RecordProgramTest, TheWindowsControlsAnswerScriptingByName)
 {
     LoadShow();
     OpenRecordWindow();
-    TypeInto("path", Path("scripted.mkv"));
     EXPECT_EQ(ScriptedInt("Value", "record"), B_CONTROL_ON);
     EXPECT_EQ(ScriptedInt("Value", "stream"), B_CONTROL_OFF);
+    BMessage path = ScriptRequest(B_SET_PROPERTY, "Text", "path");
+    path.AddString("data", Path("scripted.mkv").c_str());
+    Ask(path);
     ScriptValue("format", "Matroska movie");
     ScriptValue("quality", 80);
     ScriptValue("codec", "FFV1 lossless");
@@ -221,6 +223,11 @@ TEST_F(RecordProgramTest, TheWindowsControlsAnswerScriptingByName)
     EXPECT_EQ(settings.format, "matroska");
     EXPECT_EQ(settings.codec, "ffv1");
     EXPECT_EQ(settings.quality, 80);
+    EXPECT_EQ(settings.path, Path("scripted.mkv"));
+    const char* typed = "";
+    BMessage typedReply = Ask(ScriptRequest(B_GET_PROPERTY, "Text", "path"));
+    EXPECT_EQ(typedReply.FindString("result", &typed), B_OK);
+    EXPECT_EQ(typed, Path("scripted.mkv"));
 
     ScriptValue("start", 1);
     ASSERT_TRUE(WaitForFrames(false, 20)) << Text("filestate");
