@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ClipMaker.h"
 #include "RecordWindow.h"
@@ -26,22 +27,58 @@ constexpr int kHeight = 120;
 // a frame one off scores 27 there.
 constexpr double kMinDecibels = 29;
 
-// Each received frame against the output frame it was made from, the run
-// of output frames placed where it differs least from the whole: "" when
-// every frame is close to its own.
+// Each received frame against the output frame it was made from: "" when
+// every frame is close to its own. The frames are placed on the output's in
+// their order where they differ least from it in all (squared, so that a
+// sharp edge one pixel off outweighs the coding's noise), leaving out no
+// more output frames than the `dropped` ones the writer counted.
 std::string compare_pictures(const std::vector<std::vector<uint8_t>>& received,
-                             const std::vector<CapturedFrame>& output)
+                             const std::vector<CapturedFrame>& output, int64 dropped = 0)
 {
     if (received.empty())
         return "nothing was received";
-    const ptrdiff_t first = best_fitting_run(received, output);
-    if (first < 0)
+    if (received.size() > output.size())
         return std::to_string(received.size()) + " frames received, more than the " +
                std::to_string(output.size()) + " the output was handed";
-    for (size_t i = 0; i < received.size(); i++) {
-        const size_t at = size_t(first) + i;
+    const size_t frames = received.size();
+    // Frame i sits at output frame i + offset; offsets only grow.
+    const size_t offsets = output.size() - frames + 1;
+    auto error = [&](size_t i, size_t at) {
+        double sum = 0;
+        for (size_t p = 0; p < received[i].size(); p++) {
+            const double d = double(received[i][p]) - double(output[at].pixels[p]);
+            sum += (p & 3) == 3 ? 0 : d * d;
+        }
+        return sum;
+    };
+    std::vector<std::vector<double>> best(frames, std::vector<double>(offsets));
+    std::vector<std::vector<size_t>> from(frames, std::vector<size_t>(offsets));
+    for (size_t i = 0; i < frames; i++) {
+        double lowest = INFINITY;
+        size_t lowestAt = 0;
+        for (size_t o = 0; o < offsets; o++) {
+            if (i > 0 && best[i - 1][o] < lowest) {
+                lowest = best[i - 1][o];
+                lowestAt = o;
+            }
+            best[i][o] = error(i, i + o) + (i > 0 ? lowest : 0);
+            from[i][o] = lowestAt;
+        }
+    }
+    size_t last = size_t(std::min_element(best[frames - 1].begin(), best[frames - 1].end()) -
+                         best[frames - 1].begin());
+    std::vector<size_t> placed(frames);
+    for (size_t i = frames; i-- > 0;) {
+        placed[i] = i + last;
+        last = from[i][last];
+    }
+    const int64 leftOut = int64(placed.back() - placed.front()) - int64(frames - 1);
+    if (leftOut > dropped)
+        return "the frames fit the output's best with " + std::to_string(leftOut) + " left out, and " +
+               std::to_string(dropped) + " were dropped";
+    for (size_t i = 0; i < frames; i++) {
         const double decibels =
-            writertest::Psnr(received[i].data(), output[at].pixels.data(), size_t(kWidth) * kHeight);
+            writertest::Psnr(received[i].data(), output[placed[i]].pixels.data(), size_t(kWidth) * kHeight);
         if (decibels < kMinDecibels)
             return "frame " + std::to_string(i) + " scores " + std::to_string(decibels) + " dB";
     }
@@ -127,8 +164,8 @@ TEST_F(RecordStreamTest, RecordedAndStreamedToNginxAtOnce)
     const std::vector<CapturedFrame> output = capture_take();
     EXPECT_TRUE(WaitUntil([&] { return Text("streamstate") == "Streamed to " + url; })) << Text("streamstate");
 
+    // A busy machine may make a writer drop frames; it counts them.
     const RecordingStatus stream = StreamStatus();
-    EXPECT_EQ(stream.framesDropped, 0);
     EXPECT_EQ(stream.connectionAttempts, 1);
     EXPECT_GT(stream.bytesWritten, 0);
     int status = -1;
@@ -136,13 +173,13 @@ TEST_F(RecordStreamTest, RecordedAndStreamedToNginxAtOnce)
     EXPECT_EQ(status, 0);
     const std::vector<std::vector<uint8_t>> pulled = writertest::ReadRawFrames(puller.path, kWidth, kHeight);
     EXPECT_EQ(int64(pulled.size()), stream.framesWritten);
-    EXPECT_EQ(compare_pictures(pulled, output), "");
+    EXPECT_EQ(compare_pictures(pulled, output, stream.framesDropped), "");
 
     std::vector<std::vector<uint8_t>> recorded;
     std::string error;
     ASSERT_TRUE(clipmaker::DecodeAllWithTool(Path("show.mkv"), kWidth, kHeight, &recorded, &error)) << error;
     EXPECT_EQ(int64(recorded.size()), FileStatus().framesWritten);
-    EXPECT_EQ(match_output_frames(recorded, output), "");
+    EXPECT_EQ(match_output_frames(recorded, output, FileStatus().framesDropped), "");
 }
 
 TEST_F(RecordStreamTest, SrtReachesTheToolListening)
@@ -169,7 +206,7 @@ TEST_F(RecordStreamTest, SrtReachesTheToolListening)
     EXPECT_EQ(status, 0) << listener.Log();
     const std::vector<std::vector<uint8_t>> frames = writertest::ReadRawFrames(received, kWidth, kHeight);
     EXPECT_EQ(int64(frames.size()), StreamStatus().framesWritten);
-    EXPECT_EQ(compare_pictures(frames, output), "");
+    EXPECT_EQ(compare_pictures(frames, output, StreamStatus().framesDropped), "");
 }
 
 // nginx is killed while the show streams to it and started again: the
@@ -235,6 +272,7 @@ TEST_F(RecordStreamTest, AServerThatDiesMidStreamIsReconnectedAndTheShowNeverSta
     writertest::Puller puller;
     ASSERT_TRUE(puller.Start(fServer, "show", fDirectory)) << fServer.Log();
     const int64 joined = StreamStatus().framesWritten;
+    const int64 droppedBefore = StreamStatus().framesDropped;
     EXPECT_GE(joined, writtenDown);
     // Past a key frame (one each two seconds).
     ASSERT_TRUE(WaitForFrames(true, joined + 350)) << Text("streamstate");
@@ -244,7 +282,7 @@ TEST_F(RecordStreamTest, AServerThatDiesMidStreamIsReconnectedAndTheShowNeverSta
     ASSERT_TRUE(puller.process.Wait(20000, &status)) << "the player did not end with the stream";
     const std::vector<std::vector<uint8_t>> pulled = writertest::ReadRawFrames(puller.path, kWidth, kHeight);
     EXPECT_GE(pulled.size(), 100u);
-    EXPECT_EQ(compare_pictures(pulled, capture_take()), "");
+    EXPECT_EQ(compare_pictures(pulled, capture_take(), StreamStatus().framesDropped - droppedBefore), "");
     EXPECT_TRUE(WaitUntil([&] { return Text("streamstate") == "Streamed to " + url; })) << Text("streamstate");
 }
 

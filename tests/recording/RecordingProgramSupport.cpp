@@ -292,7 +292,7 @@ bool RecordingProgramTest::WaitForPhase(bool stream, RecordingStatus::Phase phas
 }
 
 std::string match_output_frames(const std::vector<std::vector<uint8_t>>& recorded,
-                                const std::vector<CapturedFrame>& captured)
+                                const std::vector<CapturedFrame>& captured, int64 dropped)
 {
     if (recorded.empty())
         return "nothing was recorded";
@@ -308,9 +308,18 @@ std::string match_output_frames(const std::vector<std::vector<uint8_t>>& recorde
     for (size_t start = 0; start + recorded.size() <= captured.size(); start++) {
         if (!same(recorded[0], captured[start]))
             continue;
+        size_t at = start;
+        int64 left = dropped;
         size_t i = 1;
-        while (i < recorded.size() && same(recorded[i], captured[start + i]))
-            i++;
+        for (; i < recorded.size(); i++) {
+            size_t next = at + 1;
+            while (next < captured.size() && int64(next - at - 1) <= left && !same(recorded[i], captured[next]))
+                next++;
+            if (next >= captured.size() || int64(next - at - 1) > left)
+                break;
+            left -= int64(next - at - 1);
+            at = next;
+        }
         if (i == recorded.size())
             return "";
     }

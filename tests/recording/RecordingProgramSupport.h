@@ -66,10 +66,11 @@ protected:
 };
 
 // The frames of `recorded` are output frames, one after the other, none
-// left out or repeated: "" when every one is the captured frame at its
+// repeated and none left out but for up to `dropped` (the frames the
+// writer said it dropped): "" when every one is the captured frame at its
 // place after the first, else what differs.
 std::string match_output_frames(const std::vector<std::vector<uint8_t>>& recorded,
-                                const std::vector<CapturedFrame>& captured);
+                                const std::vector<CapturedFrame>& captured, int64 dropped = 0);
 
 // Where frames coded with loss sit among the output frames: the start of
 // the run of captured frames (of their size) that differs least from the
