@@ -51,31 +51,42 @@ std::string compare_pictures(const std::vector<std::vector<uint8_t>>& received,
         }
         return sum;
     };
-    std::vector<std::vector<double>> best(frames, std::vector<double>(offsets));
-    std::vector<std::vector<size_t>> from(frames, std::vector<size_t>(offsets));
-    for (size_t i = 0; i < frames; i++) {
-        double lowest = INFINITY;
-        size_t lowestAt = 0;
-        for (size_t o = 0; o < offsets; o++) {
-            if (i > 0 && best[i - 1][o] < lowest) {
-                lowest = best[i - 1][o];
-                lowestAt = o;
+    std::vector<std::vector<double>> errors(frames, std::vector<double>(offsets));
+    for (size_t i = 0; i < frames; i++)
+        for (size_t o = 0; o < offsets; o++)
+            errors[i][o] = error(i, i + o);
+    // From each first offset, the offsets up to `dropped` further on.
+    const size_t band = size_t(std::min<int64>(dropped, int64(offsets) - 1)) + 1;
+    double closest = INFINITY;
+    std::vector<size_t> placed(frames);
+    for (size_t first = 0; first < offsets; first++) {
+        const size_t width = std::min(band, offsets - first);
+        std::vector<std::vector<double>> best(frames, std::vector<double>(width));
+        std::vector<std::vector<size_t>> from(frames, std::vector<size_t>(width));
+        for (size_t i = 0; i < frames; i++) {
+            double lowest = INFINITY;
+            size_t lowestAt = 0;
+            for (size_t o = 0; o < width; o++) {
+                if (i > 0 && best[i - 1][o] < lowest) {
+                    lowest = best[i - 1][o];
+                    lowestAt = o;
+                }
+                // The run starts at the first offset.
+                const double before = i > 0 ? lowest : (o == 0 ? 0 : INFINITY);
+                best[i][o] = errors[i][first + o] + before;
+                from[i][o] = lowestAt;
             }
-            best[i][o] = error(i, i + o) + (i > 0 ? lowest : 0);
-            from[i][o] = lowestAt;
+        }
+        size_t last = size_t(std::min_element(best[frames - 1].begin(), best[frames - 1].end()) -
+                             best[frames - 1].begin());
+        if (best[frames - 1][last] >= closest)
+            continue;
+        closest = best[frames - 1][last];
+        for (size_t i = frames; i-- > 0;) {
+            placed[i] = i + first + last;
+            last = from[i][last];
         }
     }
-    size_t last = size_t(std::min_element(best[frames - 1].begin(), best[frames - 1].end()) -
-                         best[frames - 1].begin());
-    std::vector<size_t> placed(frames);
-    for (size_t i = frames; i-- > 0;) {
-        placed[i] = i + last;
-        last = from[i][last];
-    }
-    const int64 leftOut = int64(placed.back() - placed.front()) - int64(frames - 1);
-    if (leftOut > dropped)
-        return "the frames fit the output's best with " + std::to_string(leftOut) + " left out, and " +
-               std::to_string(dropped) + " were dropped";
     for (size_t i = 0; i < frames; i++) {
         const double decibels =
             writertest::Psnr(received[i].data(), output[placed[i]].pixels.data(), size_t(kWidth) * kHeight);
