@@ -15,6 +15,8 @@ class GraphicsPipeline;
 class MainWindow;
 class PluginListWindow;
 class PluginManager;
+class RecordWindow;
+class Recorder;
 class SourceThread;
 class VideoWindow;
 
@@ -44,6 +46,9 @@ public:
     PluginListWindow* pluginListWindow;
     PluginManager* pluginManager;
     GraphicsPipeline* pipeline;
+    // Records and streams the show; its window opens from the Options menu.
+    Recorder* recorder;
+    RecordWindow* recordWindow;
     AppResStrings resStrings;
     int32 windowCount;
     bool quitting;
@@ -54,12 +59,14 @@ public:
     BMessenger outputWindowMessenger;
     BMessenger pluginListWindowMessenger;
     BMessenger mainWindowMessenger;
+    BMessenger recordWindowMessenger;
 
 private:
     void Forward(BLooper* engine, BMessage* message) const;
     void* ResolveInstance(const BMessage* message) const;
     void ReplyWithView(BMessage* request) const;
     void ServeCatalogue(BMessage* request) const;
+    void ShowRecordWindow();
     // The plug-in manager says an instance failed: it leaves its slot and
     // the performer is told.
     void PluginFailed(BMessage* notice);
