@@ -8,6 +8,7 @@
 #include <TCMessages.h>
 
 #include "SourceSlot.h"
+#include "StatisticsPrinter.h"
 
 GraphicsPipeline::GraphicsPipeline(clock_func clock)
     : BLooper("Graphics Pipeline", B_DISPLAY_PRIORITY, 100),
@@ -23,13 +24,17 @@ GraphicsPipeline::GraphicsPipeline(clock_func clock)
       resync(false),
       sourceReady{false, false},
       outputBitmap(nullptr),
-      fClock(clock != nullptr ? clock : system_time)
+      fClock(clock != nullptr ? clock : system_time),
+      fFollowing(false),
+      fCounters(std::make_shared<FrameCounters>()),
+      fPrinter(StatisticsPrinter::IfAsked(fCounters))
 {
     PostMessage(TC_INIT_TIMER);
 }
 
 GraphicsPipeline::~GraphicsPipeline()
 {
+    fPrinter.reset();
     delete frameTimer;
     RetireOutputBitmap();
     delete outputMessenger;
@@ -177,18 +182,25 @@ void GraphicsPipeline::SetFrameDuration(bigtime_t duration)
 
 void GraphicsPipeline::GenerateFrame()
 {
+    fCounters->SetFrameDuration(frameDuration);
     if (resync) {
+        const bigtime_t now = fClock();
         SetTimerInterval(frameDuration);
-        deadline = fClock() + frameDuration;
+        deadline = now + frameDuration;
         resync = false;
+        fCounters->Roll(now);
         return;
     }
-    if ((!sourceReady[0] && !sourceReady[1]) || mixer == nullptr || outputBitmap == nullptr)
+    if ((!sourceReady[0] && !sourceReady[1]) || mixer == nullptr || outputBitmap == nullptr) {
+        fCounters->Roll(fClock());
         return;
+    }
 
     bigtime_t start = fClock();
+    fCounters->Roll(start);
     if (start > deadline + kLateToleranceUs) {
-        deadline = start + frameDuration;
+        fCounters->TickSkipped();
+        AimNextTick(FollowsTimeline() ? fSchedule.NextTick(start) : start + frameDuration);
         return;
     }
 
@@ -199,13 +211,16 @@ void GraphicsPipeline::GenerateFrame()
         second->lock(second);
         BBitmap* firstFrame = first->getFrame(first);
         BBitmap* secondFrame = second->getFrame(second);
+        ObserveSources();
         mixer->mix(mixer, firstFrame, secondFrame, outputBitmap);
         first->unlock(first);
         second->unlock(second);
     } else {
         tc_source_plugin* only = sourceReady[0] ? sources[0] : sources[1];
         only->lock(only);
-        mixer->mix(mixer, only->getFrame(only), nullptr, outputBitmap);
+        BBitmap* frame = only->getFrame(only);
+        ObserveSources();
+        mixer->mix(mixer, frame, nullptr, outputBitmap);
         only->unlock(only);
     }
 
@@ -216,11 +231,82 @@ void GraphicsPipeline::GenerateFrame()
     if (output != nullptr)
         output->output(output, outputBitmap);
     SendOutputFrame();
+    CountFrame();
 
     bigtime_t elapsed = fClock() - start;
     if (elapsed > frameDuration)
         SetFrameDuration(RoundToMs(elapsed + 1000));
-    deadline = start + frameDuration;
+    RecoverFrameDuration(elapsed);
+    // A tick whose frame is only just due is still served: up to half the
+    // tolerance for lateness in the past, the timer posts it at once.
+    AimNextTick(FollowsTimeline() ? fSchedule.NextTick(fClock() - kLateToleranceUs / 2)
+                                  : start + frameDuration);
+}
+
+void GraphicsPipeline::AimNextTick(bigtime_t when)
+{
+    deadline = when;
+    if (frameTimer != nullptr)
+        frameTimer->SetNextTime(when);
+}
+
+void GraphicsPipeline::ObserveSources()
+{
+    if (!fFollowing)
+        return;
+    for (int32 slot = 0; slot < 2; slot++) {
+        tc_source_plugin* source = sources[slot];
+        if (sourceReady[slot])
+            fSchedule.Observe(slot, source->nextFrameTime(source), sourceDuration[slot]);
+        else
+            fSchedule.Forget(slot);
+    }
+    // A leader that no longer knows its next frame (its clip went) hands the
+    // ticks back to the frame duration until a source syncs again.
+    if (fSchedule.Leader() < 0)
+        fFollowing = false;
+}
+
+bool GraphicsPipeline::FollowsTimeline() const
+{
+    const int32 leader = fSchedule.Leader();
+    return fFollowing && leader >= 0 &&
+           frameDuration <= RoundToMs(fSchedule.Timeline(leader).periodUs);
+}
+
+bigtime_t GraphicsPipeline::FastestReadyPeriod() const
+{
+    bigtime_t fastest = 0;
+    for (int32 slot = 0; slot < 2; slot++)
+        if (sourceReady[slot] && sourceDuration[slot] > 0 &&
+            (fastest == 0 || sourceDuration[slot] < fastest))
+            fastest = sourceDuration[slot];
+    return fastest;
+}
+
+// Lengthening after a slow frame (above) keeps the ticks from outrunning the
+// work; once a frame fits in the fastest source's period again, that period
+// is the frame duration again, so one slow moment does not slow the show for
+// good.
+void GraphicsPipeline::RecoverFrameDuration(bigtime_t elapsed)
+{
+    const bigtime_t period = FastestReadyPeriod();
+    if (period <= 0)
+        return;
+    const bigtime_t duration = RoundToMs(period);
+    if (frameDuration > duration && elapsed <= period)
+        SetFrameDuration(duration);
+}
+
+void GraphicsPipeline::CountFrame()
+{
+    fCounters->FrameMade();
+    for (int32 slot = 0; slot < 2; slot++) {
+        if (fFollowing && sourceReady[slot])
+            fCounters->SourceSeen(slot, fSchedule.Timeline(slot));
+        else
+            fCounters->SourceGone(slot);
+    }
 }
 
 void GraphicsPipeline::SendOutputFrame()
@@ -254,9 +340,10 @@ void GraphicsPipeline::SyncWithSource()
     else
         return;
 
-    bigtime_t aim = chosen->nextFrameTime(chosen) + kSyncOffsetUs;
-    SetTimerInterval(aim - fClock());
+    const bigtime_t next = chosen->nextFrameTime(chosen);
+    SetTimerInterval(next + kSyncOffsetUs - fClock());
     resync = true;
+    fFollowing = next > 0;
 }
 
 void GraphicsPipeline::AdjustOutputSize()
@@ -316,6 +403,8 @@ void GraphicsPipeline::UnloadPlugin(void* plugin, int32 type)
                 sourceReady[slot] = false;
                 sourceRect[slot] = BRect(0, 0, -1, -1);
                 sourceLeft = true;
+                fSchedule.Forget(slot);
+                fCounters->SourceGone(slot);
             }
             if (!sourceReady[0] && !sourceReady[1])
                 SetTimerInterval(kIdleIntervalUs);

@@ -10,7 +10,13 @@
 // bitmap that is replaced (on a size change or in the destructor) is retired
 // as TC_DRAW says: deleted only once every window that was sent it has
 // handled everything queued before, so no window ever reads a deleted one.
+//
+// Beyond the frame duration and the resync tick, the ticks follow the
+// fastest source's timeline (FrameSchedule.h) once a source has said when
+// its next frame comes, and a frame duration that slow ticks lengthened
+// comes back to that source's period as soon as a tick fits in it again.
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -22,8 +28,12 @@
 #include <RetiredFrames.h>
 #include <TCPlugin.h>
 
+#include "FrameCounters.h"
+#include "FrameSchedule.h"
+
 class BBitmap;
 class BMessageRunner;
+class StatisticsPrinter;
 
 class GraphicsPipeline : public BLooper {
 public:
@@ -34,7 +44,7 @@ public:
     static constexpr bigtime_t kMinTimerIntervalUs = 1000;
     static constexpr bigtime_t kIdleIntervalUs = 1000000;
     static constexpr bigtime_t kLateToleranceUs = 5000;
-    static constexpr bigtime_t kSyncOffsetUs = 1000;
+    static constexpr bigtime_t kSyncOffsetUs = FrameSchedule::kOffsetUs;
 
     // clock is the time base of every timing decision; tests pass their own.
     explicit GraphicsPipeline(clock_func clock = system_time);
@@ -65,6 +75,9 @@ public:
     // Whole milliseconds: a remainder above 500 rounds up, 500 and below down.
     static bigtime_t RoundToMs(bigtime_t us);
 
+    // The show's counters; they outlive the pipeline for whoever holds them.
+    std::shared_ptr<FrameCounters> Counters() const { return fCounters; }
+
     BMessageRunner* frameTimer;
     BMessenger* outputMessenger;
     tc_source_plugin* sources[2];
@@ -82,6 +95,15 @@ public:
 
 private:
     void SetTimerInterval(bigtime_t interval);
+    // The next tick is expected, and the timer aimed, at `when`.
+    void AimNextTick(bigtime_t when);
+    // Under the ready sources' locks: where their timelines stand.
+    void ObserveSources();
+    bool FollowsTimeline() const;
+    // The shortest period a ready source reported, or 0.
+    bigtime_t FastestReadyPeriod() const;
+    void RecoverFrameDuration(bigtime_t elapsed);
+    void CountFrame();
     void SendOutputFrame();
     void RetireOutputBitmap();
     // Under fSlotLock: the instance the patch bay means by (type, which).
@@ -97,4 +119,11 @@ private:
     mutable std::mutex fSlotLock;
     std::vector<void*> fClaimed;
     RetiredFrames fRetired;
+    FrameSchedule fSchedule;
+    // A source has said when its next frame comes: ticks ask the ready
+    // sources and follow them. A source that has not (0) keeps the ticks at
+    // the frame duration, and the sources are not asked.
+    bool fFollowing;
+    std::shared_ptr<FrameCounters> fCounters;
+    std::unique_ptr<StatisticsPrinter> fPrinter;
 };

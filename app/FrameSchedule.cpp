@@ -1,0 +1,57 @@
+#include "FrameSchedule.h"
+
+#include <algorithm>
+
+bigtime_t SourceTimeline::FirstAtOrAfter(bigtime_t t) const
+{
+    if (nextUs >= t)
+        return nextUs;
+    const bigtime_t periods = (t - nextUs + periodUs - 1) / periodUs;
+    return nextUs + periods * periodUs;
+}
+
+void FrameSchedule::Observe(int32 slot, bigtime_t nextUs, bigtime_t periodUs)
+{
+    fTimelines[slot] = SourceTimeline{nextUs, periodUs};
+    if (!fTimelines[slot].Known())
+        Forget(slot);
+}
+
+void FrameSchedule::Forget(int32 slot)
+{
+    fTimelines[slot] = SourceTimeline{};
+}
+
+int32 FrameSchedule::Leader() const
+{
+    const bool known0 = fTimelines[0].Known();
+    const bool known1 = fTimelines[1].Known();
+    if (known0 && known1)
+        return fTimelines[0].periodUs < fTimelines[1].periodUs ? 0 : 1;
+    return known1 ? 1 : known0 ? 0 : -1;
+}
+
+bigtime_t FrameSchedule::TickFor(int32 leader, bigtime_t frameUs) const
+{
+    const SourceTimeline& other = fTimelines[1 - leader];
+    bigtime_t tick = frameUs + kOffsetUs;
+    if (other.Known()) {
+        const bigtime_t due = other.FirstAtOrAfter(frameUs);
+        if (due - frameUs <= fTimelines[leader].periodUs / 2)
+            tick = std::max(tick, due + kOffsetUs);
+    }
+    return tick;
+}
+
+bigtime_t FrameSchedule::NextTick(bigtime_t notBeforeUs) const
+{
+    const int32 leader = Leader();
+    const SourceTimeline& timeline = fTimelines[leader];
+    // A tick comes at most half a period and the offset after its frame,
+    // and never for a frame before the leader's next one: those were shown.
+    bigtime_t frame = std::max(
+        timeline.nextUs, timeline.FirstAtOrAfter(notBeforeUs - timeline.periodUs / 2 - kOffsetUs));
+    while (TickFor(leader, frame) < notBeforeUs)
+        frame += timeline.periodUs;
+    return TickFor(leader, frame);
+}
