@@ -1,5 +1,6 @@
 #include "MovieLooper.h"
 
+#include "FrameTimeline.h"
 #include "Message.h"
 #include "Messenger.h"
 #include "MovieLooperUI.h"
@@ -69,6 +70,13 @@ void movie_looper_stop(tc_source_plugin* self)
     Private(self)->stopped = true;
 }
 
+// The loop keeps the frames on a timeline of its own (FrameTimeline.h) and
+// tells the reader, so nextFrameTime is the timeline's next frame. The reader
+// sets the time of a chosen clip's first frame itself: a time other than the
+// one the loop gave it means a clip was chosen, and a new timeline starts.
+// The time changes with the frame, under frame_lock, so the pipeline, which
+// asks while it holds that lock, always gets the time of the frame after the
+// one it mixes.
 void movie_looper_run(tc_source_plugin* self)
 {
     movie_looper_private* data = Private(self);
@@ -78,14 +86,17 @@ void movie_looper_run(tc_source_plugin* self)
     draw.AddPointer("bitmap", nullptr);
     // The frame pointer changes under frame_lock only, so it is read there.
     BBitmap* frame = nullptr;
+    FrameTimeline timeline;
+    bigtime_t told = 0;
 
     data->run_lock.Lock();
     do {
         // Between frames: no 'draw' of this loop names a replaced frame any more.
         data->view->Retired().Collect();
-        bigtime_t due = reader->fNextFrameTime;
-        if (due == 0) {
+        const bigtime_t next = reader->fNextFrameTime;
+        if (next == 0) {
             announced = -1;
+            timeline.Clear();
             snooze_until(system_time() + kIdlePeriod, B_SYSTEM_TIMEBASE);
             continue;
         }
@@ -106,17 +117,29 @@ void movie_looper_run(tc_source_plugin* self)
                 data->pipeline->SendMessage(&rate, static_cast<BHandler*>(nullptr));
             announced = clip;
         }
-        SleepUntil(due, data->quit);
+        if (!timeline.Running() || next != told || timeline.Period() != reader->fFrameDuration)
+            timeline.Start(next, reader->fFrameDuration);
+        SleepUntil(timeline.Due(system_time()), data->quit);
         if (data->quit)
             break;
+        bool chosenMeanwhile = false;
         if (data->frame_lock.Lock()) {
             if (reader->fLock.Lock()) {
-                reader->GetNextFrame(data->frame);
+                // A clip chosen (or put away) during the sleep has a first
+                // frame of its own, which the next pass waits for.
+                chosenMeanwhile = reader->fNextFrameTime != next;
+                if (!chosenMeanwhile) {
+                    reader->GetNextFrame(data->frame);
+                    told = timeline.Advance();
+                    reader->fNextFrameTime = told;
+                }
                 reader->fLock.Unlock();
             }
             frame = data->frame;
             data->frame_lock.Unlock();
         }
+        if (chosenMeanwhile)
+            continue;
         draw.ReplacePointer("bitmap", frame);
         if (data->window) {
             data->view->Retired().Sent(*data->window);
