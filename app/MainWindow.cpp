@@ -12,8 +12,11 @@
 
 #include "AppResStrings.h"
 #include "FilterListView.h"
+#include "GraphicsPipeline.h"
 #include "PluginUIWindow.h"
 #include "SourceSlot.h"
+#include "StatisticsWindow.h"
+#include "TCApp.h"
 
 MainWindow::MainWindow(BRect frame, const char* title)
     : BWindow(frame, title, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
@@ -42,6 +45,9 @@ MainWindow::MainWindow(BRect frame, const char* title)
                                        new BMessage(TC_UNSET_DEFAULT_OUTPUT));
     disable->SetTarget(this);
     optionsMenu->AddItem(disable);
+    BMenuItem* statistics = new BMenuItem("Statistics", new BMessage(StatisticsWindow::kOpen));
+    statistics->SetTarget(this);
+    optionsMenu->AddItem(statistics);
     menuBar->AddItem(optionsMenu);
     AddChild(menuBar);
 
@@ -111,6 +117,21 @@ void MainWindow::PluginDropped(BMessage* message)
     }
     message->what = TC_LOAD_PLUGIN;
     be_app_messenger.SendMessage(message);
+}
+
+// One Statistics window at a time: choosing the item again brings it forward.
+void MainWindow::OpenStatistics()
+{
+    if (fStatistics.IsValid()) {
+        fStatistics.SendMessage(StatisticsWindow::kOpen);
+        return;
+    }
+    auto* app = dynamic_cast<TCApp*>(be_app);
+    if (app == nullptr || app->pipeline == nullptr)
+        return;
+    const BRect frame = Frame();
+    fStatistics = BMessenger(
+        new StatisticsWindow(BPoint(frame.left, frame.bottom + 30), app->pipeline->Counters()));
 }
 
 void MainWindow::UnloadPlugin(int32 type, int32 which)
@@ -221,6 +242,9 @@ void MainWindow::MessageReceived(BMessage* message)
         be_app_messenger.SendMessage(&forward);
         break;
     }
+    case StatisticsWindow::kOpen:
+        OpenStatistics();
+        break;
     case TC_APP_IS_QUITTING: {
         quitting = true;
         BMessage quit(TC_APP_IS_QUITTING);

@@ -28,6 +28,7 @@ public:
     void UnloadPluginUI(int32 type, int32 which, BMessage& message);
     void MoveFilterPlugin(int32 from, int32 to);
     void MakePluginUIWindows();
+    void OpenStatistics();
 
     class MainView : public BView {
     public:
@@ -66,6 +67,7 @@ public:
 
 private:
     BMessenger fUIWindowMessengers[5];
+    BMessenger fStatistics;
 
     // The settings window for a slot, as a messenger: it stays safe to post
     // to after that window has quit.
