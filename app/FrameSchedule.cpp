@@ -31,27 +31,32 @@ int32 FrameSchedule::Leader() const
     return known1 ? 1 : known0 ? 0 : -1;
 }
 
-bigtime_t FrameSchedule::TickFor(int32 leader, bigtime_t frameUs) const
+FrameSchedule::Aim FrameSchedule::AimFor(int32 leader, bigtime_t frameUs) const
 {
+    const bigtime_t period = fTimelines[leader].periodUs;
+    bigtime_t from = frameUs, to = frameUs + period;
     const SourceTimeline& other = fTimelines[1 - leader];
-    bigtime_t tick = frameUs + kOffsetUs;
-    if (other.Known()) {
-        const bigtime_t due = other.FirstAtOrAfter(frameUs);
-        if (due - frameUs <= fTimelines[leader].periodUs / 2)
-            tick = std::max(tick, due + kOffsetUs);
+    if (other.Known() && (other.periodUs - period) * 100 <= period * kSameRatePercent) {
+        const bigtime_t due = other.FirstAtOrAfter(frameUs + 1);
+        if (due < to) {
+            if (due - from > to - due)
+                to = due;
+            else
+                from = due;
+        }
     }
-    return tick;
+    return Aim{from + (to - from) / 2, to};
 }
 
-bigtime_t FrameSchedule::NextTick(bigtime_t notBeforeUs) const
+FrameSchedule::Aim FrameSchedule::NextTick(bigtime_t notBeforeUs) const
 {
     const int32 leader = Leader();
     const SourceTimeline& timeline = fTimelines[leader];
-    // A tick comes at most half a period and the offset after its frame,
-    // and never for a frame before the leader's next one: those were shown.
-    bigtime_t frame = std::max(
-        timeline.nextUs, timeline.FirstAtOrAfter(notBeforeUs - timeline.periodUs / 2 - kOffsetUs));
-    while (TickFor(leader, frame) < notBeforeUs)
+    // A frame's tick comes within its period, and never for a frame before
+    // the leader's next one: those were shown.
+    bigtime_t frame =
+        std::max(timeline.nextUs, timeline.FirstAtOrAfter(notBeforeUs - timeline.periodUs));
+    while (AimFor(leader, frame).tickUs < notBeforeUs)
         frame += timeline.periodUs;
-    return TickFor(leader, frame);
+    return AimFor(leader, frame);
 }

@@ -11,22 +11,12 @@
 #include "StatisticsPrinter.h"
 
 GraphicsPipeline::GraphicsPipeline(clock_func clock)
-    : BLooper("Graphics Pipeline", B_DISPLAY_PRIORITY, 100),
-      frameTimer(nullptr),
-      outputMessenger(nullptr),
-      sources{nullptr, nullptr},
-      mixer(nullptr),
-      output(nullptr),
-      filters(10),
-      frameDuration(kIdleIntervalUs),
-      deadline(0),
-      sourceDuration{0, 0},
-      resync(false),
-      sourceReady{false, false},
-      outputBitmap(nullptr),
-      fClock(clock != nullptr ? clock : system_time),
-      fFollowing(false),
-      fCounters(std::make_shared<FrameCounters>()),
+    : BLooper("Graphics Pipeline", B_DISPLAY_PRIORITY, 100), frameTimer(nullptr),
+      outputMessenger(nullptr), sources{nullptr, nullptr}, mixer(nullptr), output(nullptr),
+      filters(10), frameDuration(kIdleIntervalUs), deadline(0), sourceDuration{0, 0},
+      resync(false), sourceReady{false, false}, outputBitmap(nullptr),
+      fClock(clock != nullptr ? clock : system_time), fFollowing(false), fAimedOnTimeline(false),
+      fLatestUs(0), fCounters(std::make_shared<FrameCounters>()),
       fPrinter(StatisticsPrinter::IfAsked(fCounters))
 {
     PostMessage(TC_INIT_TIMER);
@@ -187,6 +177,7 @@ void GraphicsPipeline::GenerateFrame()
         const bigtime_t now = fClock();
         SetTimerInterval(frameDuration);
         deadline = now + frameDuration;
+        fAimedOnTimeline = false;
         resync = false;
         fCounters->Roll(now);
         return;
@@ -198,9 +189,12 @@ void GraphicsPipeline::GenerateFrame()
 
     bigtime_t start = fClock();
     fCounters->Roll(start);
-    if (start > deadline + kLateToleranceUs) {
+    // A tick aimed at the sources' frames is late only once one of them has
+    // its next frame due: until then it still shows the frames it was for.
+    const bigtime_t latest = fAimedOnTimeline ? fLatestUs : deadline + kLateToleranceUs;
+    if (start > latest) {
         fCounters->TickSkipped();
-        AimNextTick(FollowsTimeline() ? fSchedule.NextTick(start) : start + frameDuration);
+        AimNextTick(start);
         return;
     }
 
@@ -239,15 +233,21 @@ void GraphicsPipeline::GenerateFrame()
     RecoverFrameDuration(elapsed);
     // A tick whose frame is only just due is still served: up to half the
     // tolerance for lateness in the past, the timer posts it at once.
-    AimNextTick(FollowsTimeline() ? fSchedule.NextTick(fClock() - kLateToleranceUs / 2)
-                                  : start + frameDuration);
+    AimNextTick(FollowsTimeline() ? fClock() - kLateToleranceUs / 2 : start);
 }
 
-void GraphicsPipeline::AimNextTick(bigtime_t when)
+void GraphicsPipeline::AimNextTick(bigtime_t fromUs)
 {
-    deadline = when;
+    fAimedOnTimeline = FollowsTimeline();
+    if (fAimedOnTimeline) {
+        const FrameSchedule::Aim aim = fSchedule.NextTick(fromUs);
+        deadline = aim.tickUs;
+        fLatestUs = aim.lastUs;
+    } else {
+        deadline = fromUs + frameDuration;
+    }
     if (frameTimer != nullptr)
-        frameTimer->SetNextTime(when);
+        frameTimer->SetNextTime(deadline);
 }
 
 void GraphicsPipeline::ObserveSources()

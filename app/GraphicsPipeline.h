@@ -13,7 +13,8 @@
 //
 // Beyond the frame duration and the resync tick, the ticks follow the
 // fastest source's timeline (FrameSchedule.h) once a source has said when
-// its next frame comes, and a frame duration that slow ticks lengthened
+// its next frame comes; such a tick is late, and skipped, only once a
+// source's next frame is due. A frame duration that slow ticks lengthened
 // comes back to that source's period as soon as a tick fits in it again.
 
 #include <memory>
@@ -35,7 +36,8 @@ class BBitmap;
 class BMessageRunner;
 class StatisticsPrinter;
 
-class GraphicsPipeline : public BLooper {
+class GraphicsPipeline : public BLooper
+{
 public:
     typedef bigtime_t (*clock_func)();
 
@@ -95,8 +97,9 @@ public:
 
 private:
     void SetTimerInterval(bigtime_t interval);
-    // The next tick is expected, and the timer aimed, at `when`.
-    void AimNextTick(bigtime_t when);
+    // Aims the timer at the next tick: on the sources' timelines, the first
+    // of their ticks at or after fromUs; else a frame duration after it.
+    void AimNextTick(bigtime_t fromUs);
     // Under the ready sources' locks: where their timelines stand.
     void ObserveSources();
     bool FollowsTimeline() const;
@@ -124,6 +127,9 @@ private:
     // sources and follow them. A source that has not (0) keeps the ticks at
     // the frame duration, and the sources are not asked.
     bool fFollowing;
+    // The last tick was aimed on the timelines, and is served until fLatestUs.
+    bool fAimedOnTimeline;
+    bigtime_t fLatestUs;
     std::shared_ptr<FrameCounters> fCounters;
     std::unique_ptr<StatisticsPrinter> fPrinter;
 };

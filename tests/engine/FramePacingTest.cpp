@@ -1,7 +1,8 @@
 // The pipeline's ticks over long stretches of simulated time: they follow
 // the sources' timelines, and a frame duration that slow ticks lengthened
 // comes back. The test plays the frame timer: each tick arrives when the
-// pipeline aimed it, a little late by a jitter of its own.
+// pipeline aimed it, late by a jitter of its own; and the sources put their
+// frames in place late by a jitter of theirs, as on a loaded machine.
 
 #include <algorithm>
 #include <functional>
@@ -84,6 +85,8 @@ protected:
 };
 
 constexpr int kTenMinutesAt30 = 10 * 60 * 30;
+// A loaded machine: ticks and frames each up to 6 ms late.
+constexpr bigtime_t kJitterUs = 6000;
 
 TEST_F(FramePacingTest, TenMinutesShowEachSourceFrameOnce)
 {
@@ -95,8 +98,9 @@ TEST_F(FramePacingTest, TenMinutesShowEachSourceFrameOnce)
         source.anchor = gNow + 2000;
         source.period = period;
         source.readyDelay = 300;
+        source.readyJitter = kJitterUs;
         Start(mixer, {&source});
-        RunTicks(kTenMinutesAt30, jitter_up_to(400));
+        RunTicks(kTenMinutesAt30, jitter_up_to(kJitterUs));
         EXPECT_TRUE(EachOnce(source.shown)) << period;
         EXPECT_EQ(source.shown.size(), size_t(kTenMinutesAt30)) << period;
         // The timer keeps the rounded duration as its interval; only the
@@ -113,7 +117,8 @@ TEST_F(FramePacingTest, TenMinutesShowEachSourceFrameOnce)
 }
 
 // Whatever the phase between two sources of one rate, a tick comes after
-// both frames are there, so each source's frames are shown once.
+// both frames are there and before either is replaced, so each source's
+// frames are shown once.
 TEST_F(FramePacingTest, TwoSourcesOfOneRateAreBothShownOnce)
 {
     for (bigtime_t phase : {0, 300, 900, 1100, 5000, 16000, 17000, 30000, 33000}) {
@@ -124,8 +129,9 @@ TEST_F(FramePacingTest, TwoSourcesOfOneRateAreBothShownOnce)
         second.anchor = gNow + 3000;
         first.period = second.period = 33333;
         first.readyDelay = second.readyDelay = 300;
+        first.readyJitter = second.readyJitter = kJitterUs;
         Start(mixer, {&first, &second});
-        RunTicks(3000, jitter_up_to(400));
+        RunTicks(3000, jitter_up_to(kJitterUs));
         EXPECT_TRUE(EachOnce(first.shown)) << phase;
         EXPECT_TRUE(EachOnce(second.shown)) << phase;
         for (FakeSource* source : {&first, &second})
@@ -135,7 +141,8 @@ TEST_F(FramePacingTest, TwoSourcesOfOneRateAreBothShownOnce)
 }
 
 // The ticks keep to the faster source; a slower one drifts past them and
-// has some frames shown twice, as it must, but none missed.
+// has some frames shown twice, as it must, but none missed while the ticks'
+// and its frames' lateness stay within the difference of the periods.
 TEST_F(FramePacingTest, ASlowerSourceIsRepeatedButNeverSkipped)
 {
     for (bigtime_t slower : {bigtime_t(33367), bigtime_t(40000), bigtime_t(66667)}) {
@@ -147,8 +154,9 @@ TEST_F(FramePacingTest, ASlowerSourceIsRepeatedButNeverSkipped)
         fast.period = 33333;
         slow.period = slower;
         fast.readyDelay = slow.readyDelay = 300;
+        fast.readyJitter = slow.readyJitter = kJitterUs / 3;
         Start(mixer, {&slow, &fast});
-        RunTicks(kTenMinutesAt30 / 4, jitter_up_to(400));
+        RunTicks(kTenMinutesAt30 / 4, jitter_up_to(kJitterUs / 3));
         EXPECT_TRUE(EachOnce(fast.shown)) << slower;
         EXPECT_TRUE(NoneSkipped(slow.shown)) << slower;
         const FrameStatistics statistics = Statistics();
@@ -200,9 +208,11 @@ TEST_F(FramePacingTest, SlowTicksLengthenTheDurationOnlyForAWhile)
     }
 }
 
-// A tick more than the tolerance late makes no frame, as always; the next
-// one is aimed at the source's next frame, which it then shows.
-TEST_F(FramePacingTest, ALateTickIsSkippedAndTheNextIsBackOnTheTimeline)
+// A tick on the timeline is served as long as its frame is the source's
+// latest, however much later than the tolerance it comes; once the source's
+// next frame is due it makes no frame, and the next tick is aimed at the
+// middle of a frame again (the one now showing, so at once), and shows it.
+TEST_F(FramePacingTest, ALateTickIsServedWhileItsFrameLastsAndSkippedAfter)
 {
     FakeMixer mixer;
     FakeSource source(0);
@@ -210,14 +220,19 @@ TEST_F(FramePacingTest, ALateTickIsSkippedAndTheNextIsBackOnTheTimeline)
     source.period = 33333;
     Start(mixer, {&source});
     RunTicks(10, jitter_up_to(0));
-    const size_t before = source.shown.size();
-    gNow = pipeline->deadline + GraphicsPipeline::kLateToleranceUs + 1;
+    size_t before = source.shown.size();
+    gNow = pipeline->deadline + 3 * GraphicsPipeline::kLateToleranceUs;
+    Tick();
+    ASSERT_EQ(source.shown.size(), before + 1);
+    EXPECT_EQ(source.shown[before], source.shown[before - 1] + 1);
+
+    before = source.shown.size();
+    gNow = pipeline->deadline + source.period;
     Tick();
     EXPECT_EQ(source.shown.size(), before);
     EXPECT_EQ(Statistics().ticksSkipped, 1u);
-    EXPECT_GT(pipeline->deadline, gNow);
-    EXPECT_EQ(
-        (pipeline->deadline - source.anchor - GraphicsPipeline::kSyncOffsetUs) % source.period, 0);
+    EXPECT_GE(pipeline->deadline, gNow);
+    EXPECT_EQ((pipeline->deadline - source.anchor - source.period / 2) % source.period, 0);
     RunTicks(10, jitter_up_to(0));
     EXPECT_EQ(source.shown.size(), before + 10);
     EXPECT_EQ(source.shown[before], source.shown[before - 1] + 2);

@@ -36,36 +36,42 @@ TEST(FrameScheduleTest, TheLeaderIsTheFasterSourceTiesGoingToSlotOne)
     }
 }
 
-// One millisecond after the leader's next frame, or after the other
-// source's frame when that falls due in the first half of the period after
-// it; never before notBefore, and never for a frame the leader has shown.
-TEST(FrameScheduleTest, NextTickFollowsTheLeaderAndWaitsForTheOther)
+// In the middle of the leader's frame, or of the longer part of it that a
+// frame of the other source of the same rate leaves; never before notBefore,
+// and never for a frame the leader has shown. A tick is served until the
+// next frame of either is due.
+TEST(FrameScheduleTest, NextTickGoesWhereBothSourcesHaveTheMostRoom)
 {
     const bigtime_t next = 1000000;
-    const bigtime_t period = 33333;
+    const bigtime_t period = 33334;
     const struct {
         SourceTimeline other;
         bigtime_t notBefore;
-        bigtime_t tick;
+        bigtime_t tick, last;
     } cases[] = {
-        {{0, 0}, 0, next + 1000},                              // the leader alone
-        {{0, 0}, next + 900, next + 1000},                     // aimed at the next frame
-        {{0, 0}, next + 1001, next + period + 1000},           // too late for it: the one after
-        {{0, 0}, next + 5 * period, next + 5 * period + 1000}, // long past: in phase
-        {{next + 500, period}, 0, next + 1500},                // a frame just after the leader's
-        {{next + 16000, period}, 0, next + 17000},             // still in the first half
-        {{next + 17000, period}, 0, next + 1000},              // in the second: before the leader's
-        {{next - 300, period}, 0, next + 1000},                // just before the leader's
-        {{next - 200000, period}, 0, next + 1000},             // an old time of the same phase
-        {{next - 6 * period + 4000, period}, 0, next + 5000},
-        {{next + 10000, 40000}, 0, next + 11000}, // a slower source, due in the half
-        {{next + 30000, 40000}, 0, next + 1000},
+        {{0, 0}, 0, next + 16667, next + period}, // the leader alone
+        {{0, 0}, next + 16000, next + 16667, next + period},
+        {{0, 0}, next + 16668, next + period + 16667, next + 2 * period}, // the one after
+        {{0, 0}, next + 5 * period, next + 5 * period + 16667, next + 6 * period},
+        // The other's frame early in the leader's: the tick after it.
+        {{next + 4000, period}, 0, next + 4000 + 14667, next + period},
+        // Late in it: before it.
+        {{next + 30000, period}, 0, next + 15000, next + 30000},
+        {{next + 16667, period}, 0, next + 16667 + 8333, next + period},
+        {{next - 300, period}, 0, next + 16517, next + period - 300},  // just before the leader's
+        {{next - 6 * period, period}, 0, next + 16667, next + period}, // an old time in phase
+        {{next - 6 * period + 4000, period}, 0, next + 18667, next + period},
+        {{next + 10000, 33700}, 0, next + 21667, next + period}, // within 2 %: the same rate
+        {{next + 10000, 40000}, 0, next + 16667, next + period}, // slower: left alone
     };
     for (const auto& c : cases) {
         FrameSchedule schedule;
         schedule.Observe(1, next, period);
         schedule.Observe(0, c.other.nextUs, c.other.periodUs);
-        EXPECT_EQ(schedule.NextTick(c.notBefore), c.tick)
+        const FrameSchedule::Aim aim = schedule.NextTick(c.notBefore);
+        EXPECT_EQ(aim.tickUs, c.tick)
+            << c.other.nextUs - next << " " << c.other.periodUs << " " << c.notBefore - next;
+        EXPECT_EQ(aim.lastUs, c.last)
             << c.other.nextUs - next << " " << c.other.periodUs << " " << c.notBefore - next;
     }
 }
@@ -78,7 +84,7 @@ TEST(FrameScheduleTest, ForgottenSlotsLeaveTheOtherToLead)
     EXPECT_EQ(schedule.Leader(), 0);
     schedule.Forget(0);
     EXPECT_EQ(schedule.Leader(), 1);
-    EXPECT_EQ(schedule.NextTick(0), 8000);
+    EXPECT_EQ(schedule.NextTick(0).tickUs, 7000 + 33333 / 2);
     schedule.Observe(1, 0, 33333);
     EXPECT_EQ(schedule.Leader(), -1);
 }

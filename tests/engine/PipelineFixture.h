@@ -78,10 +78,22 @@ struct FakeSource {
     }
 
     // On a timeline, frame k is due at anchor + k × period and is in the
-    // bitmap readyDelay later, until the next one replaces it.
+    // bitmap readyDelay later, and up to readyJitter more (the same for the
+    // same k every run), until the next one replaces it.
+    bigtime_t ReadyAt(int64 k) const
+    {
+        uint32 mixed = uint32(k) * 2654435761u;
+        mixed ^= mixed >> 15;
+        return anchor + k * period + readyDelay + bigtime_t(mixed % uint32(readyJitter + 1));
+    }
     int64 FrameAt(bigtime_t t) const
     {
-        return t < anchor + readyDelay ? -1 : (t - anchor - readyDelay) / period;
+        if (t < ReadyAt(0))
+            return -1;
+        int64 k = (t - anchor) / period;
+        while (k > 0 && ReadyAt(k) > t)
+            k--;
+        return k;
     }
 
     tc_source_plugin record;
@@ -95,6 +107,7 @@ struct FakeSource {
     bigtime_t anchor = 0;
     bigtime_t period = 0;
     bigtime_t readyDelay = 0;
+    bigtime_t readyJitter = 0;
     std::vector<int64> shown;
 };
 
