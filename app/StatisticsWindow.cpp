@@ -6,6 +6,8 @@
 #include <MessageRunner.h>
 #include <StringView.h>
 
+#include "StatisticsValue.h"
+
 namespace
 {
 
@@ -56,9 +58,8 @@ StatisticsWindow::StatisticsWindow(BPoint where, std::shared_ptr<const FrameCoun
         const float top = 5 + row * kRowHeight;
         background->AddChild(new BStringView(BRect(8, top, kLabelWidth, top + kRowHeight - 2),
                                              "label", kLabels[row]));
-        fValues[row] = new BStringView(
-            BRect(kLabelWidth + 4, top, kWidth - 8, top + kRowHeight - 2), kValueNames[row], "");
-        fValues[row]->SetAlignment(B_ALIGN_RIGHT);
+        fValues[row] = new StatisticsValue(
+            BRect(kLabelWidth + 4, top, kWidth - 8, top + kRowHeight - 2), kValueNames[row]);
         background->AddChild(fValues[row]);
     }
     Refresh();

@@ -16,7 +16,7 @@
 #include "FrameCounters.h"
 
 class BMessageRunner;
-class BStringView;
+class StatisticsValue;
 
 class StatisticsWindow : public BWindow
 {
@@ -40,6 +40,6 @@ private:
     void Refresh();
 
     std::shared_ptr<const FrameCounters> fCounters;
-    BStringView* fValues[kRows];
+    StatisticsValue* fValues[kRows];
     BMessageRunner* fRefresher;
 };

@@ -11,7 +11,7 @@
 // same seconds, a loop of empty sleeps to absolute deadlines at the source
 // period gives the machine's own jitter. Show.RecoversFromSlowTicks makes 10
 // ticks slow (3 periods each) and measures how long the frame duration takes
-// to come back to the source period.
+// to come back to the source period after the last of them ends.
 //
 // TC_SHOW_RATE is the clips' rate (30 or 30000/1001, default 30);
 // TC_SHOW_CLIPS a directory where the clips are kept between runs, and the
@@ -32,6 +32,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <AppDefs.h>
 #include <EnvironmentSettings.h>
 #include <ListView.h>
 #include <OS.h>
@@ -45,6 +46,7 @@
 #include "MainWindow.h"
 #include "PluginUIWindow.h"
 #include "ProgramTestSupport.h"
+#include "StatisticsWindow.h"
 
 namespace
 {
@@ -343,7 +345,31 @@ protected:
         return between;
     }
 
-    std::string CountersLine() { return FrameCounters::Line(app->pipeline->Counters()->Read()); }
+    // The Statistics window, as its Options menu item opens it (the menu
+    // item sends this message to the patch bay).
+    void OpenStatistics()
+    {
+        app->mainWindow->PostMessage(StatisticsWindow::kOpen);
+        ASSERT_TRUE(WaitUntil([&] { return WindowTitled("Statistics") != nullptr; }));
+    }
+
+    // The program's own figures as a script reads them from that window.
+    std::string StatisticsLine()
+    {
+        std::string line;
+        for (const char* name : StatisticsWindow::kValueNames) {
+            BMessage request(B_GET_PROPERTY);
+            request.AddSpecifier("Text");
+            request.AddSpecifier("View", name);
+            request.AddSpecifier("Window", "Statistics");
+            BMessage reply;
+            const char* text = "?";
+            if (be_app_messenger.SendMessage(&request, &reply) == B_OK)
+                reply.FindString("result", &text);
+            line += std::string(line.empty() ? "" : ", ") + name + " " + text;
+        }
+        return line;
+    }
 
     // The probe's frame 0 comes before the warm-up is over: the slow ticks
     // start some seconds into the show.
@@ -366,13 +392,14 @@ TEST_F(Show, EveryFrameOnce)
 {
     const int64 seconds = get_setting_integer("TC_SHOW_SECONDS", 60, 1, 24 * 3600);
     SetUpShow();
+    OpenStatistics();
     snooze(kWarmUpUs);
 
     const bigtime_t start = system_time();
     const std::vector<bigtime_t> wakes = empty_sleeps(rate, start + seconds * 1000000);
     const bigtime_t end = system_time();
     const std::vector<ProbeRecord> records = RecordsBetween(start, end);
-    const std::string counters = CountersLine();
+    const std::string counters = StatisticsLine();
     ASSERT_GT(records.size(), size_t(1));
 
     std::vector<bigtime_t> times;
@@ -398,7 +425,7 @@ TEST_F(Show, EveryFrameOnce)
            percentile(output, 0.5), outputP99, percentile(output, 1.0), emptyP99,
            emptyP99 > 0 ? outputP99 / emptyP99 : 0.0, outputJitterP99, emptyJitterP99,
            emptyJitterP99 > 0 ? outputJitterP99 / emptyJitterP99 : 0.0);
-    printf("counters: %s\n", counters.c_str());
+    printf("statistics window: %s\n", counters.c_str());
     printf("log: %s\n", logPath.c_str());
     fflush(stdout);
 }
@@ -408,6 +435,7 @@ TEST_F(Show, RecoversFromSlowTicks)
     const int slowTicks = kSlowTicks, firstSlow = FirstSlow();
     const bigtime_t slowUs = SlowUs();
     SetUpShow();
+    OpenStatistics();
 
     // The frame duration, sampled every millisecond until 3 s after the
     // slow ticks have passed.
@@ -433,15 +461,28 @@ TEST_F(Show, RecoversFromSlowTicks)
     ASSERT_NE(lastSlowEnd, 0) << "the slow ticks never came";
     const std::vector<ProbeRecord> all = RecordsBetween(0, lastSlowEnd + 3000000);
 
-    // Back when the duration is the source's period (its whole milliseconds
-    // as the pipeline keeps them) and stays so.
+    // Back when, after the last slow tick, the duration is the source's
+    // period again (its whole milliseconds, as the pipeline keeps them).
+    // A loaded machine makes a tick slow now and then after that: each
+    // such lengthening is counted, with the longest time it lasted.
     const bigtime_t target = GraphicsPipeline::RoundToMs(period);
-    bigtime_t backAt = -1;
-    for (const auto& [when, duration] : durations)
-        if (duration != target && duration != period)
-            backAt = -1;
-        else if (backAt < 0)
-            backAt = when;
+    auto atPeriod = [&](bigtime_t duration) { return duration == target || duration == period; };
+    bigtime_t backAt = -1, lengthenedSince = -1, longestLater = 0;
+    int laterLengthenings = 0;
+    for (const auto& [when, duration] : durations) {
+        if (when < lastSlowEnd)
+            continue;
+        if (backAt < 0) {
+            if (atPeriod(duration))
+                backAt = when;
+        } else if (!atPeriod(duration) && lengthenedSince < 0) {
+            lengthenedSince = when;
+            laterLengthenings++;
+        } else if (atPeriod(duration) && lengthenedSince >= 0) {
+            longestLater = std::max(longestLater, when - lengthenedSince);
+            lengthenedSince = -1;
+        }
+    }
     // The frames after the show is back: each shown once again.
     std::vector<ProbeRecord> after;
     for (const ProbeRecord& record : all)
@@ -454,13 +495,13 @@ TEST_F(Show, RecoversFromSlowTicks)
     const std::vector<double> gaps = intervals(times);
 
     printf("recovery: rate=%s slow_ticks=%d slow_us=%lld longest_duration_us=%lld"
-           " back_after_us=%lld after_frames=%zu repeats1=%lld skips1=%lld repeats2=%lld"
-           " skips2=%lld after_interval_p50_us=%.0f\n",
+           " back_after_us=%lld later_lengthenings=%d longest_later_us=%lld after_frames=%zu"
+           " repeats1=%lld skips1=%lld repeats2=%lld skips2=%lld after_interval_p50_us=%.0f\n",
            rate.Text().c_str(), slowTicks, (long long)slowUs, (long long)longest,
-           backAt < 0 ? -1LL : (long long)std::max<bigtime_t>(0, backAt - lastSlowEnd),
-           after.size(), (long long)first.repeats, (long long)first.skips,
+           backAt < 0 ? -1LL : (long long)(backAt - lastSlowEnd), laterLengthenings,
+           (long long)longestLater, after.size(), (long long)first.repeats, (long long)first.skips,
            (long long)second.repeats, (long long)second.skips, percentile(gaps, 0.5));
-    printf("counters: %s\n", CountersLine().c_str());
+    printf("statistics window: %s\n", StatisticsLine().c_str());
     fflush(stdout);
 }
 

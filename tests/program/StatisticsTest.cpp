@@ -65,6 +65,21 @@ protected:
         return values;
     }
 
+    // A figure as a script reads it: "get Text of View <name> of Window Statistics".
+    std::string Scripted(const char* name)
+    {
+        BMessage request(B_GET_PROPERTY);
+        request.AddSpecifier("Text");
+        request.AddSpecifier("View", name);
+        request.AddSpecifier("Window", "Statistics");
+        BMessage reply;
+        const char* text = nullptr;
+        if (be_app_messenger.SendMessage(&request, &reply) != B_OK ||
+            reply.FindString("result", &text) != B_OK)
+            return "(no answer)";
+        return text;
+    }
+
     int StatisticsWindows()
     {
         int count = 0;
@@ -99,6 +114,23 @@ TEST_F(StatisticsTest, TheOptionsMenuOpensTheFiguresOfThePlayingShow)
     })) << Values(window)["framesmade"]
         << " " << Values(window)["outputrate"] << " " << Values(window)["source1rate"];
     EXPECT_EQ(Values(window)["source2rate"], "-");
+
+    // A script reads what the window shows, and may not change it.
+    EXPECT_EQ(Scripted("source2rate"), "-");
+    // The figure moves on four times a second: once the two reads agree.
+    EXPECT_TRUE(WaitUntil([&] {
+        return Scripted("framesmade") == Values(window).at("framesmade");
+    })) << Scripted("framesmade");
+    BMessage set(B_SET_PROPERTY);
+    set.AddSpecifier("Text");
+    set.AddSpecifier("View", "framesmade");
+    set.AddSpecifier("Window", "Statistics");
+    set.AddString("data", "0");
+    BMessage refused;
+    ASSERT_EQ(be_app_messenger.SendMessage(&set, &refused), B_OK);
+    int32 error = B_OK;
+    ASSERT_EQ(refused.FindInt32("error", &error), B_OK);
+    EXPECT_NE(error, B_OK);
 
     // Choosing it again brings the same window forward; once closed, the
     // item opens a new one.
