@@ -14,6 +14,7 @@
 // to come back to the source period after the last of them ends.
 //
 // TC_SHOW_RATE is the clips' rate (30 or 30000/1001, default 30);
+// TC_SHOW_NOISE the amplitude of their noise (default 12; 0 for clean clips);
 // TC_SHOW_CLIPS a directory where the clips are kept between runs, and the
 // probe's log of each run (probe-PID.log: time, top number, bottom number).
 // Run by bench/engine/show; never by ctest.
@@ -83,7 +84,7 @@ bool exists(const std::string& path)
 }
 
 // A 1080p clip of kClipFrames frames whose band carries each frame's number.
-bool make_banded_clip(const std::string& path, banded::Band band, const Rate& rate,
+bool make_banded_clip(const std::string& path, banded::Band band, const Rate& rate, int noise,
                       std::string* error)
 {
     const int width = 1920, height = 1080;
@@ -101,41 +102,43 @@ bool make_banded_clip(const std::string& path, banded::Band band, const Rate& ra
                               ":w=iw:h=" + bandHeight +
                               ":color=black:t=fill[picture];[picture][1:v]overlay=x=0:y=" + y +
                               ":eof_action=endall,format=yuv420p[out]";
-    return clipmaker::RunTool({"-y",
-                               "-loglevel",
-                               "error",
-                               "-f",
-                               "lavfi",
-                               "-i",
-                               "testsrc2=s=" + size + ":r=" + rate.Text() + ",noise=alls=12:allf=t",
-                               "-f",
-                               "rawvideo",
-                               "-pix_fmt",
-                               "gray",
-                               "-s",
-                               std::to_string(width) + "x" + bandHeight,
-                               "-r",
-                               rate.Text(),
-                               "-i",
-                               "pipe:0",
-                               "-filter_complex",
-                               graph,
-                               "-map",
-                               "[out]",
-                               "-frames:v",
-                               std::to_string(kClipFrames),
-                               "-c:v",
-                               "libx264",
-                               "-preset",
-                               "veryfast",
-                               "-g",
-                               "250",
-                               "-keyint_min",
-                               "250",
-                               "-sc_threshold",
-                               "0",
-                               path},
-                              bands, nullptr, error) == 0;
+    return clipmaker::RunTool(
+               {"-y",
+                "-loglevel",
+                "error",
+                "-f",
+                "lavfi",
+                "-i",
+                "testsrc2=s=" + size + ":r=" + rate.Text() +
+                    (noise > 0 ? ",noise=alls=" + std::to_string(noise) + ":allf=t" : ""),
+                "-f",
+                "rawvideo",
+                "-pix_fmt",
+                "gray",
+                "-s",
+                std::to_string(width) + "x" + bandHeight,
+                "-r",
+                rate.Text(),
+                "-i",
+                "pipe:0",
+                "-filter_complex",
+                graph,
+                "-map",
+                "[out]",
+                "-frames:v",
+                std::to_string(kClipFrames),
+                "-c:v",
+                "libx264",
+                "-preset",
+                "veryfast",
+                "-g",
+                "250",
+                "-keyint_min",
+                "250",
+                "-sc_threshold",
+                "0",
+                path},
+               bands, nullptr, error) == 0;
 }
 
 struct ProbeRecord {
@@ -234,6 +237,7 @@ protected:
     void SetUp() override
     {
         rate = rate_from_environment();
+        noise = int(get_setting_integer("TC_SHOW_NOISE", 12, 0, 100));
         const char* kept = getenv("TC_SHOW_CLIPS");
         clipDirectory = kept != nullptr ? kept : clipmaker::MakeTempDir("tc-show-");
         removeClips = kept == nullptr;
@@ -263,11 +267,12 @@ protected:
     {
         const std::string name = std::string(band == banded::Band::kTop ? "top" : "bottom") + "-" +
                                  std::to_string(rate.numerator) + "-" +
-                                 std::to_string(rate.denominator) + ".mp4";
+                                 std::to_string(rate.denominator) + "-noise" +
+                                 std::to_string(noise) + ".mp4";
         const std::string path = clipDirectory + "/" + name;
         std::string error;
         if (!exists(path)) {
-            EXPECT_TRUE(make_banded_clip(path, band, rate, &error)) << error;
+            EXPECT_TRUE(make_banded_clip(path, band, rate, noise, &error)) << error;
         }
         return path;
     }
@@ -383,6 +388,7 @@ protected:
 
     static constexpr int kSlowTicks = 10;
     Rate rate;
+    int noise = 12;
     std::string clipDirectory;
     bool removeClips = false;
     std::string logPath;
@@ -414,16 +420,16 @@ TEST_F(Show, EveryFrameOnce)
     const double emptyJitterP99 = percentile(deviations(empty, period), 0.99);
     const SourceTally first = tally(records, 0), second = tally(records, 1);
 
-    printf("show: rate=%s seconds=%lld frames=%zu expected=%.0f"
+    printf("show: rate=%s noise=%d seconds=%lld frames=%zu expected=%.0f"
            " repeats1=%lld skips1=%lld unread1=%lld repeats2=%lld skips2=%lld unread2=%lld"
            " interval_p50_us=%.0f interval_p99_us=%.0f interval_max_us=%.0f"
            " empty_p99_us=%.0f p99_ratio=%.3f"
            " jitter_p99_us=%.0f empty_jitter_p99_us=%.0f jitter_ratio=%.2f\n",
-           rate.Text().c_str(), (long long)seconds, records.size(), double(end - start) / period,
-           (long long)first.repeats, (long long)first.skips, (long long)first.unread,
-           (long long)second.repeats, (long long)second.skips, (long long)second.unread,
-           percentile(output, 0.5), outputP99, percentile(output, 1.0), emptyP99,
-           emptyP99 > 0 ? outputP99 / emptyP99 : 0.0, outputJitterP99, emptyJitterP99,
+           rate.Text().c_str(), noise, (long long)seconds, records.size(),
+           double(end - start) / period, (long long)first.repeats, (long long)first.skips,
+           (long long)first.unread, (long long)second.repeats, (long long)second.skips,
+           (long long)second.unread, percentile(output, 0.5), outputP99, percentile(output, 1.0),
+           emptyP99, emptyP99 > 0 ? outputP99 / emptyP99 : 0.0, outputJitterP99, emptyJitterP99,
            emptyJitterP99 > 0 ? outputJitterP99 / emptyJitterP99 : 0.0);
     printf("statistics window: %s\n", counters.c_str());
     printf("log: %s\n", logPath.c_str());
