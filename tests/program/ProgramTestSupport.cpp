@@ -146,6 +146,18 @@ BPoint ProgramTest::MenuItemCentre(BMenuItem* item)
                   std::floor((frame.top + frame.bottom) / 2));
 }
 
+BRect ProgramTest::OpenMenuFrame()
+{
+    BRect menuFrame;
+    WaitUntil([&] {
+        for (const auto& w : screen->Windows())
+            if (w.title == "menu" && w.visible)
+                menuFrame = w.frame;
+        return menuFrame.IsValid();
+    });
+    return menuFrame;
+}
+
 void ProgramTest::Click(BPoint where)
 {
     screen->Click(where);

@@ -39,6 +39,9 @@ protected:
     BWindow* WindowTitled(const char* title);
     // The centre of a menu item on the screen, in a menu bar or an open menu.
     BPoint MenuItemCentre(BMenuItem* item);
+    // A menu opens in a window of its own below its title, its rows one under
+    // the other: that window's frame once it shows, invalid if it never does.
+    BRect OpenMenuFrame();
 
     void Click(BPoint where);
     // A first click on an inactive window only activates it, as on the

@@ -152,15 +152,9 @@ TEST_F(RoutesTest, DisableDefaultOutputTogglesWithItsCheckMark)
     });
     for (bool marked : {true, false}) {
         Click(MenuItemCentre(options));
-        // The menu opens in a window of its own below its title; the item is
-        // in its first row.
-        BRect menuFrame;
-        ASSERT_TRUE(WaitUntil([&] {
-            for (const auto& w : screen->Windows())
-                if (w.title == "menu" && w.visible)
-                    menuFrame = w.frame;
-            return menuFrame.IsValid();
-        }));
+        // The item is in the menu's first row.
+        const BRect menuFrame = OpenMenuFrame();
+        ASSERT_TRUE(menuFrame.IsValid());
         Click(BPoint(menuFrame.left + 20, menuFrame.top + 8));
         bool isMarked = !marked;
         WithLock(app->mainWindow, [&] { isMarked = disable->IsMarked(); });

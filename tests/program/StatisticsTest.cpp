@@ -39,15 +39,8 @@ protected:
         ASSERT_GE(index, 0);
         ActivatePatchBay();
         Click(MenuItemCentre(options));
-        // The menu opens in a window of its own below its title, its rows
-        // one under the other.
-        BRect menuFrame;
-        ASSERT_TRUE(WaitUntil([&] {
-            for (const auto& w : screen->Windows())
-                if (w.title == "menu" && w.visible)
-                    menuFrame = w.frame;
-            return menuFrame.IsValid();
-        }));
+        const BRect menuFrame = OpenMenuFrame();
+        ASSERT_TRUE(menuFrame.IsValid());
         const float rowHeight = menuFrame.Height() / float(items);
         Click(BPoint(menuFrame.left + 20,
                      std::floor(menuFrame.top + rowHeight * (float(index) + 0.5f))));
