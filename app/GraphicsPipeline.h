@@ -16,6 +16,17 @@
 // its next frame comes; such a tick is late, and skipped, only once a
 // source's next frame is due. A frame duration that slow ticks lengthened
 // comes back to that source's period as soon as a tick fits in it again.
+//
+// Every plug-in call is made guarded, on a lane thread the looper waits for
+// (PluginLane). An instance that faults, throws or hangs is skipped from
+// then on, as if its slot were empty, until the patch bay takes it out: a
+// filter or output is left out of the chain, a mixer composes nothing, a
+// source gives no frame. The frame during which a plug-in failed goes no
+// further down the chain and is not sent, since the plug-in may have
+// written into it. A call that hangs keeps
+// its thread and whatever the frame held: the output bitmap is abandoned
+// (never freed, as the plug-in may still write into it) and the sources
+// locked for the frame are stranded.
 
 #include <memory>
 #include <mutex>
@@ -31,6 +42,8 @@
 
 #include "FrameCounters.h"
 #include "FrameSchedule.h"
+#include "PluginLane.h"
+#include "PluginSlot.h"
 
 class BBitmap;
 class BMessageRunner;
@@ -73,6 +86,10 @@ public:
     // so two requests can never resolve to one instance. The claim ends when
     // the instance is dropped ('ulpi').
     void* ClaimForUnload(int32 type, int32 which);
+    // Safe from any thread: where the patch bay shows an installed instance
+    // (the source slot, the filter row, -1 for the others), or -2 when it is
+    // not installed or already claimed.
+    int32 WhichOf(const void* plugin, int32 type) const;
 
     // Whole milliseconds: a remainder above 500 rounds up, 500 and below down.
     static bigtime_t RoundToMs(bigtime_t us);
@@ -96,12 +113,23 @@ public:
     BBitmap* outputBitmap;
 
 private:
+    // The plug-in calls of one frame, on the lane; `locked` gets the sources
+    // whose lock is held while a call is under way, and `next`, on a tick
+    // that follows the timelines, when each source's next frame comes.
+    void Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], bigtime_t (&next)[2],
+                 bool* failed);
+    void AbandonFrame(tc_source_plugin* (&locked)[2]);
+    // A plug-in call made guarded on the lane, as plugin_call makes it: false
+    // or nothing when it failed, hung or was not made because its instance
+    // is out of use.
+    template <typename F> auto Call(const void* instance, PluginSlot slot, F call);
+    bool Usable(const void* instance) const;
     void SetTimerInterval(bigtime_t interval);
     // Aims the timer at the next tick: on the sources' timelines, the first
     // of their ticks at or after fromUs; else a frame duration after it.
     void AimNextTick(bigtime_t fromUs);
-    // Under the ready sources' locks: where their timelines stand.
-    void ObserveSources();
+    // Where the sources' timelines stand, as Compose found them.
+    void ObserveSources(const bigtime_t (&next)[2]);
     bool FollowsTimeline() const;
     // The shortest period a ready source reported, or 0.
     bigtime_t FastestReadyPeriod() const;
@@ -132,4 +160,5 @@ private:
     bigtime_t fLatestUs;
     std::shared_ptr<FrameCounters> fCounters;
     std::unique_ptr<StatisticsPrinter> fPrinter;
+    PluginLane fLane;
 };
