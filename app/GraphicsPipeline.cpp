@@ -15,6 +15,7 @@
 #include "PluginCall.h"
 #include "PluginSite.h"
 #include "SourceSlot.h"
+#include "StatisticsPrinter.h"
 
 namespace
 {
@@ -62,6 +63,11 @@ GraphicsPipeline::GraphicsPipeline(clock_func clock)
       sourceReady{false, false},
       outputBitmap(nullptr),
       fClock(clock != nullptr ? clock : system_time),
+      fFollowing(false),
+      fAimedOnTimeline(false),
+      fLatestUs(0),
+      fCounters(std::make_shared<FrameCounters>()),
+      fPrinter(StatisticsPrinter::IfAsked(fCounters)),
       fLane("Pipeline plug-in calls", B_DISPLAY_PRIORITY)
 {
     PostMessage(TC_INIT_TIMER);
@@ -69,6 +75,7 @@ GraphicsPipeline::GraphicsPipeline(clock_func clock)
 
 GraphicsPipeline::~GraphicsPipeline()
 {
+    fPrinter.reset();
     delete frameTimer;
     RetireOutputBitmap();
     delete outputMessenger;
@@ -222,44 +229,131 @@ void GraphicsPipeline::SetFrameDuration(bigtime_t duration)
 
 void GraphicsPipeline::GenerateFrame()
 {
+    fCounters->SetFrameDuration(frameDuration);
     if (resync) {
+        const bigtime_t now = fClock();
         SetTimerInterval(frameDuration);
-        deadline = fClock() + frameDuration;
+        deadline = now + frameDuration;
+        fAimedOnTimeline = false;
         resync = false;
+        fCounters->Roll(now);
         return;
     }
     // A source out of use counts as not ready.
     const bool ready =
         (sourceReady[0] && Usable(sources[0])) || (sourceReady[1] && Usable(sources[1]));
-    if (!ready || !Usable(mixer) || outputBitmap == nullptr)
+    if (!ready || !Usable(mixer) || outputBitmap == nullptr) {
+        fCounters->Roll(fClock());
         return;
+    }
 
     bigtime_t start = fClock();
-    if (start > deadline + kLateToleranceUs) {
-        deadline = start + frameDuration;
+    fCounters->Roll(start);
+    // A tick aimed at the sources' frames is late only once one of them has
+    // its next frame due: until then it still shows the frames it was for.
+    const bigtime_t latest = fAimedOnTimeline ? fLatestUs : deadline + kLateToleranceUs;
+    if (start > latest) {
+        fCounters->TickSkipped();
+        AimNextTick(start);
         return;
     }
 
     tc_source_plugin* locked[2] = {nullptr, nullptr};
+    bigtime_t next[2] = {0, 0};
     bool failed = false;
     BBitmap* frame = outputBitmap;
-    if (!fLane.Run([&] { Compose(frame, locked, &failed); })) {
+    if (!fLane.Run([&] { Compose(frame, locked, next, &failed); })) {
         AbandonFrame(locked);
-        deadline = fClock() + frameDuration;
+        AimNextTick(fClock());
         return;
     }
     if (failed) {
-        deadline = start + frameDuration;
+        AimNextTick(start);
         return;
     }
+    ObserveSources(next);
     for (FrameTap* tap : fTaps)
         tap->TakeFrame(outputBitmap, start, frameDuration);
     SendOutputFrame();
+    CountFrame();
 
     bigtime_t elapsed = fClock() - start;
     if (elapsed > frameDuration)
         SetFrameDuration(RoundToMs(elapsed + 1000));
-    deadline = start + frameDuration;
+    RecoverFrameDuration(elapsed);
+    // A tick whose frame is only just due is still served: up to half the
+    // tolerance for lateness in the past, the timer posts it at once.
+    AimNextTick(FollowsTimeline() ? fClock() - kLateToleranceUs / 2 : start);
+}
+
+void GraphicsPipeline::AimNextTick(bigtime_t fromUs)
+{
+    fAimedOnTimeline = FollowsTimeline();
+    if (fAimedOnTimeline) {
+        const FrameSchedule::Aim aim = fSchedule.NextTick(fromUs);
+        deadline = aim.tickUs;
+        fLatestUs = aim.lastUs;
+    } else {
+        deadline = fromUs + frameDuration;
+    }
+    if (frameTimer != nullptr)
+        frameTimer->SetNextTime(deadline);
+}
+
+void GraphicsPipeline::ObserveSources(const bigtime_t (&next)[2])
+{
+    if (!fFollowing)
+        return;
+    // A source that was not asked (not ready, or out of use) has no time:
+    // its slot is forgotten.
+    for (int32 slot = 0; slot < 2; slot++)
+        fSchedule.Observe(slot, next[slot], sourceDuration[slot]);
+    // A leader that no longer knows its next frame (its clip went) hands the
+    // ticks back to the frame duration until a source syncs again.
+    if (fSchedule.Leader() < 0)
+        fFollowing = false;
+}
+
+bool GraphicsPipeline::FollowsTimeline() const
+{
+    const int32 leader = fSchedule.Leader();
+    return fFollowing && leader >= 0 &&
+           frameDuration <= RoundToMs(fSchedule.Timeline(leader).periodUs);
+}
+
+bigtime_t GraphicsPipeline::FastestReadyPeriod() const
+{
+    bigtime_t fastest = 0;
+    for (int32 slot = 0; slot < 2; slot++)
+        if (sourceReady[slot] && sourceDuration[slot] > 0 &&
+            (fastest == 0 || sourceDuration[slot] < fastest))
+            fastest = sourceDuration[slot];
+    return fastest;
+}
+
+// Lengthening after a slow frame (above) keeps the ticks from outrunning the
+// work; once a frame fits in the fastest source's period again, that period
+// is the frame duration again, so one slow moment does not slow the show for
+// good.
+void GraphicsPipeline::RecoverFrameDuration(bigtime_t elapsed)
+{
+    const bigtime_t period = FastestReadyPeriod();
+    if (period <= 0)
+        return;
+    const bigtime_t duration = RoundToMs(period);
+    if (frameDuration > duration && elapsed <= period)
+        SetFrameDuration(duration);
+}
+
+void GraphicsPipeline::CountFrame()
+{
+    fCounters->FrameMade();
+    for (int32 slot = 0; slot < 2; slot++) {
+        if (fFollowing && sourceReady[slot])
+            fCounters->SourceSeen(slot, fSchedule.Timeline(slot));
+        else
+            fCounters->SourceGone(slot);
+    }
 }
 
 bool GraphicsPipeline::Usable(const void* instance) const
@@ -268,14 +362,18 @@ bool GraphicsPipeline::Usable(const void* instance) const
     return instance != nullptr && (site == nullptr || site->Usable());
 }
 
-void GraphicsPipeline::Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], bool* failed)
+void GraphicsPipeline::Compose(BBitmap* frame, tc_source_plugin* (&locked)[2],
+                               bigtime_t (&next)[2], bool* failed)
 {
     BBitmap* inputs[2] = {nullptr, nullptr};
     tc_source_plugin* used[2] = {nullptr, nullptr};
+    int32 slots[2] = {0, 0};
     int32 count = 0;
     for (int32 slot = 0; slot < 2; slot++)
-        if (sourceReady[slot] && Usable(sources[slot]))
+        if (sourceReady[slot] && Usable(sources[slot])) {
+            slots[count] = slot;
             used[count++] = sources[slot];
+        }
     // Both held still before either frame is taken, as they are mixed together.
     for (int32 i = 0; i < count; i++) {
         tc_source_plugin* source = used[i];
@@ -296,6 +394,16 @@ void GraphicsPipeline::Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], b
             continue;
         }
         inputs[i] = *input;
+    }
+    // Under the locks, with the frames: where the sources' timelines stand.
+    for (int32 i = 0; i < count && fFollowing && !*failed; i++) {
+        tc_source_plugin* source = locked[i];
+        const std::optional<bigtime_t> time = Call(
+            source, PluginSlot::kNextFrameTime, [source] { return source->nextFrameTime(source); });
+        if (time)
+            next[slots[i]] = *time;
+        else
+            *failed = true;
     }
     if (!*failed && !Call(mixer, PluginSlot::kMix,
                           [mixer = mixer, first = inputs[0], second = inputs[1], frame] {
@@ -395,6 +503,7 @@ void GraphicsPipeline::SyncWithSource()
     bigtime_t aim = *next + kSyncOffsetUs;
     SetTimerInterval(aim - fClock());
     resync = true;
+    fFollowing = *next > 0;
 }
 
 void GraphicsPipeline::AdjustOutputSize()
@@ -461,6 +570,8 @@ void GraphicsPipeline::UnloadPlugin(void* plugin, int32 type)
                 sourceReady[slot] = false;
                 sourceRect[slot] = BRect(0, 0, -1, -1);
                 sourceLeft = true;
+                fSchedule.Forget(slot);
+                fCounters->SourceGone(slot);
             }
             if (!sourceReady[0] && !sourceReady[1])
                 SetTimerInterval(kIdleIntervalUs);

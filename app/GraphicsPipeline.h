@@ -14,6 +14,12 @@
 // Every frame made also goes to the FrameTaps that joined (the recorder's),
 // after the output plug-in and before the default output window.
 //
+// Beyond the frame duration and the resync tick, the ticks follow the
+// fastest source's timeline (FrameSchedule.h) once a source has said when
+// its next frame comes; such a tick is late, and skipped, only once a
+// source's next frame is due. A frame duration that slow ticks lengthened
+// comes back to that source's period as soon as a tick fits in it again.
+//
 // Every plug-in call is made guarded, on a lane thread the looper waits for
 // (PluginLane). An instance that faults, throws or hangs is skipped from
 // then on, as if its slot were empty, until the patch bay takes it out: a
@@ -25,6 +31,7 @@
 // (never freed, as the plug-in may still write into it) and the sources
 // locked for the frame are stranded.
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -36,14 +43,18 @@
 #include <RetiredFrames.h>
 #include <TCPlugin.h>
 
+#include "FrameCounters.h"
+#include "FrameSchedule.h"
 #include "PluginLane.h"
 #include "PluginSlot.h"
 
 class BBitmap;
 class FrameTap;
 class BMessageRunner;
+class StatisticsPrinter;
 
-class GraphicsPipeline : public BLooper {
+class GraphicsPipeline : public BLooper
+{
 public:
     typedef bigtime_t (*clock_func)();
 
@@ -52,7 +63,7 @@ public:
     static constexpr bigtime_t kMinTimerIntervalUs = 1000;
     static constexpr bigtime_t kIdleIntervalUs = 1000000;
     static constexpr bigtime_t kLateToleranceUs = 5000;
-    static constexpr bigtime_t kSyncOffsetUs = 1000;
+    static constexpr bigtime_t kSyncOffsetUs = FrameSchedule::kOffsetUs;
 
     // clock is the time base of every timing decision; tests pass their own.
     explicit GraphicsPipeline(clock_func clock = system_time);
@@ -87,6 +98,9 @@ public:
     // Whole milliseconds: a remainder above 500 rounds up, 500 and below down.
     static bigtime_t RoundToMs(bigtime_t us);
 
+    // The show's counters; they outlive the pipeline for whoever holds them.
+    std::shared_ptr<FrameCounters> Counters() const { return fCounters; }
+
     BMessageRunner* frameTimer;
     BMessenger* outputMessenger;
     tc_source_plugin* sources[2];
@@ -104,8 +118,10 @@ public:
 
 private:
     // The plug-in calls of one frame, on the lane; `locked` gets the sources
-    // whose lock is held while a call is under way.
-    void Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], bool* failed);
+    // whose lock is held while a call is under way, and `next`, on a tick
+    // that follows the timelines, when each source's next frame comes.
+    void Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], bigtime_t (&next)[2],
+                 bool* failed);
     void AbandonFrame(tc_source_plugin* (&locked)[2]);
     // A plug-in call made guarded on the lane, as plugin_call makes it: false
     // or nothing when it failed, hung or was not made because its instance
@@ -113,6 +129,16 @@ private:
     template <typename F> auto Call(const void* instance, PluginSlot slot, F call);
     bool Usable(const void* instance) const;
     void SetTimerInterval(bigtime_t interval);
+    // Aims the timer at the next tick: on the sources' timelines, the first
+    // of their ticks at or after fromUs; else a frame duration after it.
+    void AimNextTick(bigtime_t fromUs);
+    // Where the sources' timelines stand, as Compose found them.
+    void ObserveSources(const bigtime_t (&next)[2]);
+    bool FollowsTimeline() const;
+    // The shortest period a ready source reported, or 0.
+    bigtime_t FastestReadyPeriod() const;
+    void RecoverFrameDuration(bigtime_t elapsed);
+    void CountFrame();
     void SendOutputFrame();
     void AddTap(BMessage* message);
     void RemoveTap(BMessage* message);
@@ -131,5 +157,15 @@ private:
     std::vector<void*> fClaimed;
     RetiredFrames fRetired;
     std::vector<FrameTap*> fTaps;
+    FrameSchedule fSchedule;
+    // A source has said when its next frame comes: ticks ask the ready
+    // sources and follow them. A source that has not (0) keeps the ticks at
+    // the frame duration, and the sources are not asked.
+    bool fFollowing;
+    // The last tick was aimed on the timelines, and is served until fLatestUs.
+    bool fAimedOnTimeline;
+    bigtime_t fLatestUs;
+    std::shared_ptr<FrameCounters> fCounters;
+    std::unique_ptr<StatisticsPrinter> fPrinter;
     PluginLane fLane;
 };

@@ -19,8 +19,11 @@
 #include "AppResStrings.h"
 #include "DropView.h"
 #include "FilterListView.h"
+#include "GraphicsPipeline.h"
 #include "PluginUIWindow.h"
 #include "SourceSlot.h"
+#include "StatisticsWindow.h"
+#include "TCApp.h"
 #include "setups/SetupFiles.h"
 #include "setups/SetupKeeper.h"
 #include "setups/SetupMessages.h"
@@ -59,6 +62,9 @@ MainWindow::MainWindow(BRect frame, const char* title)
         new BMenuItem("Record & Stream\xe2\x80\xa6", new BMessage(TC_SHOW_RECORDER));
     record->SetTarget(be_app);
     optionsMenu->AddItem(record);
+    BMenuItem* statistics = new BMenuItem("Statistics", new BMessage(StatisticsWindow::kOpen));
+    statistics->SetTarget(this);
+    optionsMenu->AddItem(statistics);
     menuBar->AddItem(optionsMenu);
     AddChild(menuBar);
     AddShortcut('R', 0, new BMessage(TC_TOGGLE_RECORDING));
@@ -225,6 +231,21 @@ void MainWindow::PluginDropped(BMessage* message)
     fContents.Dropped(*message);
     message->what = TC_LOAD_PLUGIN;
     be_app_messenger.SendMessage(message);
+}
+
+// One Statistics window at a time: choosing the item again brings it forward.
+void MainWindow::OpenStatistics()
+{
+    if (fStatistics.IsValid()) {
+        fStatistics.SendMessage(StatisticsWindow::kOpen);
+        return;
+    }
+    auto* app = dynamic_cast<TCApp*>(be_app);
+    if (app == nullptr || app->pipeline == nullptr)
+        return;
+    const BRect frame = Frame();
+    fStatistics = BMessenger(
+        new StatisticsWindow(BPoint(frame.left, frame.bottom + 30), app->pipeline->Counters()));
 }
 
 void MainWindow::UnloadPlugin(int32 type, int32 which)
@@ -395,6 +416,9 @@ void MainWindow::MessageReceived(BMessage* message)
         be_app_messenger.SendMessage(&forward);
         break;
     }
+    case StatisticsWindow::kOpen:
+        OpenStatistics();
+        break;
     case TC_APP_IS_QUITTING: {
         quitting = true;
         BMessage quit(TC_APP_IS_QUITTING);

@@ -37,6 +37,7 @@ public:
     void UnloadPluginUI(int32 type, int32 which, BMessage& message);
     void MoveFilterPlugin(int32 from, int32 to);
     void MakePluginUIWindows();
+    void OpenStatistics();
     // The looper that opens and saves set-ups: a request answered by it has
     // waited for every open and save asked for before.
     BMessenger SetupKeeperMessenger() const;
@@ -90,6 +91,7 @@ public:
 private:
 
     BMessenger fUIWindowMessengers[5];
+    BMessenger fStatistics;
     PatchBayContents fContents;
     SetupKeeper* fSetupKeeper;
     std::unique_ptr<SetupRefFilter> fSetupFilter;

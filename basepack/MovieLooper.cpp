@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "FrameTimeline.h"
 #include "Message.h"
 #include "Messenger.h"
 #include "MovieLooperUI.h"
@@ -71,6 +72,13 @@ void movie_looper_stop(tc_source_plugin* self)
     Private(self)->stopped = true;
 }
 
+// The loop keeps the frames on a timeline of its own (FrameTimeline.h) and
+// tells the reader, so nextFrameTime is the timeline's next frame. The reader
+// sets the time of a chosen clip's first frame itself: a time other than the
+// one the loop gave it means a clip was chosen, and a new timeline starts.
+// The time changes with the frame, under frame_lock, so the pipeline, which
+// asks while it holds that lock, always gets the time of the frame after the
+// one it mixes.
 void movie_looper_run(tc_source_plugin* self)
 {
     movie_looper_private* data = Private(self);
@@ -86,6 +94,8 @@ void movie_looper_run(tc_source_plugin* self)
     // of the frame. The shown frame is replaced under the reader's lock
     // too, so under that lock it is known which one is shown.
     BBitmap* spare = nullptr;
+    FrameTimeline timeline;
+    bigtime_t told = 0;
 
     // exit may come before run has begun (a source unloaded as soon as it
     // was handed over), and exit keeps run_lock from then on.
@@ -96,9 +106,10 @@ void movie_looper_run(tc_source_plugin* self)
     do {
         // Between frames: no 'draw' of this loop names a replaced frame any more.
         data->view->Retired().Collect();
-        bigtime_t due = reader->fNextFrameTime;
-        if (due == 0) {
+        const bigtime_t next = reader->fNextFrameTime;
+        if (next == 0) {
             announced = -1;
+            timeline.Clear();
             snooze_until(system_time() + kIdlePeriod, B_SYSTEM_TIMEBASE);
             continue;
         }
@@ -119,29 +130,51 @@ void movie_looper_run(tc_source_plugin* self)
                 data->pipeline->SendMessage(&rate, static_cast<BHandler*>(nullptr));
             announced = clip;
         }
-        SleepUntil(due, data->quit);
+        if (!timeline.Running() || next != told || timeline.Period() != reader->fFrameDuration)
+            timeline.Start(next, reader->fFrameDuration);
+        SleepUntil(timeline.Due(system_time()), data->quit);
         if (data->quit)
             break;
+        // A clip chosen (or put away) during the sleep or the decode has a
+        // first frame of its own, which the next pass waits for.
+        bool chosenMeanwhile = false;
         bool decoded = false;
         BBitmap* shown = nullptr;
+        // The reader's own time for the frame after the one decoded; a clip
+        // chosen after the decode sets another.
+        bigtime_t decodedNext = 0;
         if (reader->fLock.Lock()) {
-            shown = data->frame;
-            if (!reader->FitsClip(spare)) {
-                // Perhaps still named by a 'draw' from when it was shown.
-                data->view->Retired().Retire(spare);
-                spare = reader->NewClipBitmap();
+            chosenMeanwhile = reader->fNextFrameTime != next;
+            if (!chosenMeanwhile) {
+                shown = data->frame;
+                if (!reader->FitsClip(spare)) {
+                    // Perhaps still named by a 'draw' from when it was shown.
+                    data->view->Retired().Retire(spare);
+                    spare = reader->NewClipBitmap();
+                }
+                decoded = reader->GetNextFrame(spare, shown);
+                decodedNext = reader->fNextFrameTime;
             }
-            decoded = reader->GetNextFrame(spare, shown);
             reader->fLock.Unlock();
         }
-        if (data->frame_lock.Lock()) {
-            // A clip change since the decode replaced the shown frame, and
-            // the spare holds a frame of the clip before.
-            if (decoded && data->frame == shown)
-                std::swap(data->frame, spare);
-            frame = data->frame;
-            data->frame_lock.Unlock();
+        // The frame and the time of the one after it change together, under
+        // the frame lock the pipeline holds while it mixes and asks.
+        if (!chosenMeanwhile && reader->fLock.Lock()) {
+            if (data->frame_lock.Lock()) {
+                chosenMeanwhile = reader->fNextFrameTime != decodedNext;
+                if (!chosenMeanwhile) {
+                    if (decoded && data->frame == shown)
+                        std::swap(data->frame, spare);
+                    told = timeline.Advance();
+                    reader->fNextFrameTime = told;
+                }
+                frame = data->frame;
+                data->frame_lock.Unlock();
+            }
+            reader->fLock.Unlock();
         }
+        if (chosenMeanwhile)
+            continue;
         draw.ReplacePointer("bitmap", frame);
         if (data->window) {
             data->view->Retired().Sent(*data->window);

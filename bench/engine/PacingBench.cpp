@@ -48,9 +48,8 @@ class MeasuredPipeline : public GraphicsPipeline {
 public:
     MeasuredPipeline() : GraphicsPipeline(measured_clock) {}
 
-    // Ticks are aimed at an absolute schedule: the timer restarts its period
-    // on every resync (and on every change of the interval), then fires once
-    // per frame duration. Lateness is measured against that schedule.
+    // Each tick is measured against the moment the pipeline aimed it at,
+    // which the tick before set.
     void MessageReceived(BMessage* message) override
     {
         if (message->what != TC_GENERATE_FRAME) {
@@ -61,16 +60,11 @@ public:
         bool producing = !resync && mixer != nullptr && (sourceReady[0] || sourceReady[1]) &&
                          outputBitmap != nullptr;
         bigtime_t interval = frameDuration;
-        fTicksSinceBase++;
-        bigtime_t aimed = fScheduleBase + (fTicksSinceBase - 1) * interval;
+        bigtime_t aimed = deadline;
         gReadings.store(0);
         GraphicsPipeline::MessageReceived(message);
         bigtime_t done = system_time();
-        if (wasResync || frameDuration != interval) {
-            fScheduleBase = wasResync ? deadline : done + frameDuration;
-            fTicksSinceBase = 0;
-        }
-        if (!producing || wasResync || fScheduleBase == 0 || !measuring.load())
+        if (!producing || wasResync || aimed == 0 || !measuring.load())
             return;
         bigtime_t start = gTickStart.load();
         bool skipped = gReadings.load() == 1; // a late tick reads the clock only once
@@ -82,10 +76,6 @@ public:
     std::atomic<bool> measuring{false};
     std::mutex lock;
     std::vector<TickSample> samples;
-
-private:
-    bigtime_t fScheduleBase = 0;
-    int64 fTicksSinceBase = 0;
 };
 
 // A looper that only notes when each tick of its own runner arrives: what

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <OS.h>
+
 #include "private/LooperPrivate.h"
 #include "private/MessagePrivate.h"
 
@@ -64,6 +66,19 @@ public:
             return B_BAD_VALUE;
         it->second.intervalUs = intervalUs;
         it->second.next = Clock::now() + std::chrono::microseconds(intervalUs);
+        fChanged.notify_one();
+        return B_OK;
+    }
+
+    status_t SetNextTime(int32 token, bigtime_t when)
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        auto it = fEntries.find(token);
+        if (it == fEntries.end())
+            return B_BAD_VALUE;
+        // system_time and the steady clock are both the monotonic clock, but
+        // their zeros need not agree: the distance from now carries over.
+        it->second.next = Clock::now() + std::chrono::microseconds(when - system_time());
         fChanged.notify_one();
         return B_OK;
     }
@@ -188,6 +203,13 @@ status_t BMessageRunner::SetInterval(bigtime_t interval)
     if (interval <= 0)
         return B_BAD_VALUE;
     return RunnerTimer::Get().SetInterval(fToken, interval);
+}
+
+status_t BMessageRunner::SetNextTime(bigtime_t when)
+{
+    if (fStatus != B_OK)
+        return fStatus;
+    return RunnerTimer::Get().SetNextTime(fToken, when);
 }
 
 status_t BMessageRunner::SetCount(int32 count)

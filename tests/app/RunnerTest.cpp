@@ -149,6 +149,56 @@ TEST(MessageRunnerTest, SetIntervalCountsFromTheCall)
     quit(looper);
 }
 
+// A caller that aims every message at its own absolute schedule gets it
+// never before the aim, and the schedule does not drift: the hundredth
+// message is still aimed at the hundredth point.
+TEST(MessageRunnerTest, SetNextTimeAimsAtAnAbsoluteTime)
+{
+    auto* looper = new TickLooper();
+    looper->Run();
+    BMessage tick('gnfm');
+    BMessageRunner runner(BMessenger(looper), &tick, 1000000);
+    const bigtime_t periodUs = 3333;
+    const bigtime_t base = system_time() + 20000;
+    std::vector<bigtime_t> aims;
+    for (int i = 0; i < 100; i++) {
+        aims.push_back(base + i * periodUs);
+        ASSERT_EQ(runner.SetNextTime(aims.back()), B_OK);
+        std::vector<bigtime_t> times = looper->WaitFor(size_t(i) + 1);
+        ASSERT_EQ(times.size(), size_t(i) + 1);
+        EXPECT_GE(times.back(), aims.back()) << i;
+    }
+    bigtime_t interval = 0;
+    ASSERT_EQ(runner.GetInfo(&interval, nullptr), B_OK);
+    EXPECT_EQ(interval, 1000000);
+    quit(looper);
+}
+
+// Once aimed, the runner goes on every interval from the aim; a time that
+// has passed posts at once.
+TEST(MessageRunnerTest, SetNextTimeThenEveryInterval)
+{
+    auto* looper = new TickLooper();
+    looper->Run();
+    BMessage tick('gnfm');
+    BMessageRunner runner(BMessenger(looper), &tick, 30000);
+    const bigtime_t aim = system_time() + 5000;
+    ASSERT_EQ(runner.SetNextTime(aim), B_OK);
+    std::vector<bigtime_t> times = looper->WaitFor(3);
+    ASSERT_GE(times.size(), 3u);
+    EXPECT_GE(times[0], aim);
+    EXPECT_GE(times[1], aim + 30000);
+    EXPECT_GE(times[2], aim + 60000);
+
+    auto* late = new TickLooper();
+    late->Run();
+    BMessageRunner hourly(BMessenger(late), &tick, 3600000000LL);
+    ASSERT_EQ(hourly.SetNextTime(system_time() - 1000000), B_OK);
+    EXPECT_EQ(late->WaitFor(1).size(), 1u);
+    quit(late);
+    quit(looper);
+}
+
 TEST(MessageRunnerTest, CountLimitedRunnerStops)
 {
     auto* looper = new TickLooper();
@@ -189,6 +239,7 @@ TEST(MessageRunnerTest, InitCheckRefusesBadArguments)
         EXPECT_EQ(runner.InitCheck(), c.expected) << c.interval << " " << c.count;
         if (c.expected != B_OK) {
             EXPECT_EQ(runner.SetInterval(1000), c.expected);
+            EXPECT_EQ(runner.SetNextTime(system_time()), c.expected);
         }
     }
     looper->Quit();

@@ -232,4 +232,32 @@ TEST_F(MovieLooperPluginTest, FrameLockIsFreeWhileTheReaderDecodes)
     EXPECT_GE(CountOf(after, TC_DRAW), 2u);
 }
 
+// Each frame's time is the clip's start plus whole periods, through the
+// loop's jumps (the clip has ten frames), as the pipeline reads it under the
+// source's lock; a loop that timed each frame from its waking would almost
+// never land on a whole period. A stall on a loaded machine starts the
+// timeline again, so only most steps are asked to keep it.
+TEST_F(MovieLooperPluginTest, FramesKeepToTheClipsTimeline)
+{
+    Choose(0);
+    Until(TC_DRAW, 1);
+    std::vector<bigtime_t> times;
+    for (int i = 0; i < 30; i++) {
+        Until(TC_DRAW, 1);
+        record->lock(record);
+        times.push_back(record->nextFrameTime(record));
+        record->unlock(record);
+    }
+    int steps = 0;
+    int whole = 0;
+    for (size_t i = 1; i < times.size(); i++) {
+        if (times[i] == times[i - 1])
+            continue;
+        steps++;
+        whole += (times[i] - times[i - 1]) % 20000 == 0;
+    }
+    ASSERT_GT(steps, 10);
+    EXPECT_GT(whole, steps / 2) << whole << " of " << steps;
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <AppDefs.h>
 #include <ListView.h>
+#include <Menu.h>
+#include <MenuItem.h>
 #include <View.h>
 
 #include "MainWindow.h"
@@ -122,6 +124,38 @@ BPoint ProgramTest::RowCentre(BListView* list, const char* text)
 BView* ProgramTest::FindView(BWindow* window, const char* name)
 {
     return window->FindView(name);
+}
+
+BWindow* ProgramTest::WindowTitled(const char* title)
+{
+    BWindow* found = nullptr;
+    for (int32 i = 0; i < app->CountWindows(); i++) {
+        BWindow* w = app->WindowAt(i);
+        if (w != nullptr && std::string(w->Title()) == title)
+            found = w;
+    }
+    return found;
+}
+
+BPoint ProgramTest::MenuItemCentre(BMenuItem* item)
+{
+    BRect frame;
+    BMenu* menu = item->Menu();
+    WithLock(menu->Window(), [&] { frame = menu->ConvertToScreen(item->Frame()); });
+    return BPoint(std::floor((frame.left + frame.right) / 2),
+                  std::floor((frame.top + frame.bottom) / 2));
+}
+
+BRect ProgramTest::OpenMenuFrame()
+{
+    BRect menuFrame;
+    WaitUntil([&] {
+        for (const auto& w : screen->Windows())
+            if (w.title == "menu" && w.visible)
+                menuFrame = w.frame;
+        return menuFrame.IsValid();
+    });
+    return menuFrame;
 }
 
 void ProgramTest::Click(BPoint where)

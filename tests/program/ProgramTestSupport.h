@@ -16,6 +16,7 @@
 #include "TCApp.h"
 
 class BListView;
+class BMenuItem;
 class BView;
 
 class ProgramTest : public ::testing::Test {
@@ -34,6 +35,13 @@ protected:
     // The centre of a list row whose text is `text`, in screen coordinates.
     BPoint RowCentre(BListView* list, const char* text);
     BView* FindView(BWindow* window, const char* name);
+    // The last of the application's windows with this title, or null.
+    BWindow* WindowTitled(const char* title);
+    // The centre of a menu item on the screen, in a menu bar or an open menu.
+    BPoint MenuItemCentre(BMenuItem* item);
+    // A menu opens in a window of its own below its title, its rows one under
+    // the other: that window's frame once it shows, invalid if it never does.
+    BRect OpenMenuFrame();
 
     void Click(BPoint where);
     // A first click on an inactive window only activates it, as on the

@@ -83,31 +83,11 @@ protected:
         return reply;
     }
 
-    BWindow* WindowTitled(const char* title)
-    {
-        BWindow* found = nullptr;
-        for (int32 i = 0; i < app->CountWindows(); i++) {
-            BWindow* w = app->WindowAt(i);
-            if (w != nullptr && std::string(w->Title()) == title)
-                found = w;
-        }
-        return found;
-    }
-
     void TypeOnPatchBay(const char* key, uint32 modifiers)
     {
         ActivatePatchBay();
         screen->TypeKey(key, modifiers);
         Sync();
-    }
-
-    BPoint MenuItemCentre(BMenuItem* item)
-    {
-        BRect frame;
-        BMenu* menu = item->Menu();
-        WithLock(menu->Window(), [&] { frame = menu->ConvertToScreen(item->Frame()); });
-        return BPoint(std::floor((frame.left + frame.right) / 2),
-                      std::floor((frame.top + frame.bottom) / 2));
     }
 };
 
@@ -172,15 +152,9 @@ TEST_F(RoutesTest, DisableDefaultOutputTogglesWithItsCheckMark)
     });
     for (bool marked : {true, false}) {
         Click(MenuItemCentre(options));
-        // The menu opens in a window of its own below its title; its one
-        // item is in its first row.
-        BRect menuFrame;
-        ASSERT_TRUE(WaitUntil([&] {
-            for (const auto& w : screen->Windows())
-                if (w.title == "menu" && w.visible)
-                    menuFrame = w.frame;
-            return menuFrame.IsValid();
-        }));
+        // The item is in the menu's first row.
+        const BRect menuFrame = OpenMenuFrame();
+        ASSERT_TRUE(menuFrame.IsValid());
         Click(BPoint(menuFrame.left + 20, menuFrame.top + 8));
         bool isMarked = !marked;
         WithLock(app->mainWindow, [&] { isMarked = disable->IsMarked(); });

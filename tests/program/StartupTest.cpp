@@ -123,7 +123,8 @@ TEST_F(StartupTest, PatchBayLayoutMenusAndDisabledButtons)
         EXPECT_EQ(labels, (std::vector<std::string>{"File", "Open Set-up\u2026", "Save Set-up",
                                                     "Save Set-up As\u2026", "", "About", "Quit",
                                                     "Options", "Disable Default Output",
-                                                    "Record & Stream\xe2\x80\xa6"}));
+                                                    "Record & Stream\xe2\x80\xa6",
+                                                    "Statistics"}));
 
         const struct {
             const char* name;

@@ -23,6 +23,11 @@ public:
     status_t InitCheck() const;
     // The next period is counted from this call.
     status_t SetInterval(bigtime_t interval);
+    // The next message goes at `when`, a system_time; the ones after it
+    // follow every interval from there. A caller that keeps its own absolute
+    // schedule aims each message with this and never drifts; a time already
+    // past posts at once.
+    status_t SetNextTime(bigtime_t when);
     status_t SetCount(int32 count);
     // B_BAD_VALUE once the runner has stopped.
     status_t GetInfo(bigtime_t* interval, int32* count) const;
