@@ -21,15 +21,4 @@ public:
     std::atomic<float> redScale;
     std::atomic<float> greenScale;
     std::atomic<float> blueScale;
-
-private:
-    void BuildTables(float red, float green, float blue);
-
-    // trunc(value x factor) of every 8-bit value, already in its place in the
-    // word; rebuilt only when a factor has changed since the last row.
-    uint32 fRed[256];
-    uint32 fGreen[256];
-    uint32 fBlue[256];
-    float fTableScales[3];
-    bool fTablesBuilt = false;
 };

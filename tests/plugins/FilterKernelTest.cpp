@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "InvertFilt.h"
 #include "ReferenceKernels.h"
 #include "WhackerFilt.h"
@@ -77,6 +79,28 @@ TEST(WhackerFilt, FastMatchesReferenceOnRandomFrames)
             EXPECT_TRUE(fast.SamePixels(expected)) << s.width << "x" << s.height;
             EXPECT_TRUE(fast.PaddingIntact());
         }
+    }
+}
+
+// Factors no slider gives, on both sides of the size where a product of a
+// byte can leave the int32 range: 1e7 keeps some products and loses others.
+TEST(WhackerFilt, FastMatchesReferenceForFactorsOutsideTheSliderRange)
+{
+    const float kFactors[][3] = {
+        {2.0f, -1.0f, 3.7f},          {-2.5f, 255.0f, -0.001f}, {8388608.0f, 1.0f, 0.5f},
+        {8388609.0f, 1.0f, 0.5f},     {1e7f, -1e7f, 0.25f},     {NAN, 0.5f, 1.0f},
+        {INFINITY, -INFINITY, 0.75f}, {1e30f, -1e30f, 1e-30f},
+    };
+    std::mt19937 random(11);
+    WhackerFilt filter;
+    for (const auto& f : kFactors) {
+        TestFrame fast(67, 9, 3);
+        fast.Randomize(random);
+        TestFrame expected = fast;
+        whack(filter, f[0], f[1], f[2], fast);
+        reference_whack(f[0], f[1], f[2], expected);
+        EXPECT_TRUE(fast.SamePixels(expected)) << f[0] << " " << f[1] << " " << f[2];
+        EXPECT_TRUE(fast.PaddingIntact());
     }
 }
 
