@@ -55,15 +55,17 @@ void WhackerFilt::Filter(BBitmap* bitmap)
 
 void WhackerFilt::FilterFrame(uint32* bits, int32 bytesPerRow, int32 width, int32 height)
 {
-    for (int32 i = 0; i < height; i++) {
-        const float r = redScale.load(std::memory_order_relaxed);
-        const float g = greenScale.load(std::memory_order_relaxed);
-        const float b = blueScale.load(std::memory_order_relaxed);
-        uint32* row = reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(bits) +
-                                                static_cast<intptr_t>(i) * bytesPerRow);
-        if (tame(r) && tame(g) && tame(b))
-            whack_row<false>(row, width, r, g, b);
-        else
-            whack_row<true>(row, width, r, g, b);
-    }
+    bands.Run(height, int64(bytesPerRow) * height, [&](int32 first, int32 end, int32) {
+        for (int32 i = first; i < end; i++) {
+            const float r = redScale.load(std::memory_order_relaxed);
+            const float g = greenScale.load(std::memory_order_relaxed);
+            const float b = blueScale.load(std::memory_order_relaxed);
+            uint32* row = reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(bits) +
+                                                    static_cast<intptr_t>(i) * bytesPerRow);
+            if (tame(r) && tame(g) && tame(b))
+                whack_row<false>(row, width, r, g, b);
+            else
+                whack_row<true>(row, width, r, g, b);
+        }
+    });
 }

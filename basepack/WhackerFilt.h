@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "RowBands.h"
 #include "SupportDefs.h"
 
 class BBitmap;
@@ -21,4 +22,7 @@ public:
     std::atomic<float> redScale;
     std::atomic<float> greenScale;
     std::atomic<float> blueScale;
+
+    // How the rows of a large frame are spread over threads.
+    RowBands bands;
 };

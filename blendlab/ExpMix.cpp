@@ -71,24 +71,18 @@ using CombineRow = void (*)(const uint32*, const uint32*, uint32*, int32);
 // The operation is read for every row, so a menu choice shows part way through a frame.
 struct OperationRow {
     const std::atomic<t_mix_op>& op;
-    void operator()(const uint32* back, const uint32* over, uint32* out, int32 count) const
+    CombineRow ForRow() const
     {
-        CombineRow row;
         switch (op.load(std::memory_order_relaxed)) {
         case MIX_OP_SUB:
-            row = combine_row<SubOp>;
-            break;
+            return combine_row<SubOp>;
         case MIX_OP_MAX:
-            row = combine_row<MaxOp>;
-            break;
+            return combine_row<MaxOp>;
         case MIX_OP_MIN:
-            row = combine_row<MinOp>;
-            break;
+            return combine_row<MinOp>;
         default:
-            row = combine_row<AddOp>;
-            break;
+            return combine_row<AddOp>;
         }
-        row(back, over, out, count);
     }
 };
 
@@ -103,10 +97,10 @@ void ExpMix::SetMixOp(t_mix_op value)
 
 void ExpMix::Mix(BBitmap* back, BBitmap* over, BBitmap* output)
 {
-    MixRows(back, over, output, OperationRow{op});
+    WriteRows(back, over, output, OperationRow{op});
 }
 
 void ExpMix::MixFrames(const Frame* back, const Frame* over, const Frame& output)
 {
-    MixRows(back, over, output, OperationRow{op});
+    WriteRows(back, over, output, OperationRow{op});
 }

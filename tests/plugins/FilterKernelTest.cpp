@@ -114,6 +114,27 @@ TEST(WhackerFilt, FactorsOutsideTheSliderRangeAreCutToAByte)
     EXPECT_EQ(frame.at(1, 1), rgb(400 & 0xff, -100 & 0xff, 0));
 }
 
+TEST(WhackerFilt, BandedMatchesReferenceOnRandomFrames)
+{
+    std::mt19937 random(8);
+    std::uniform_real_distribution<float> factor(0.0f, 1.0f);
+    BWorkerPool pool(4);
+    WhackerFilt filter;
+    for (int32 rows : {1, 5, 1000}) {
+        filter.bands = RowBands{&pool, 0, rows};
+        for (const FrameSize& s : kSizes) {
+            const float r = factor(random), g = factor(random), b = factor(random);
+            TestFrame fast(s.width, s.height, s.pad);
+            fast.Randomize(random);
+            TestFrame expected = fast;
+            whack(filter, r, g, b, fast);
+            reference_whack(r, g, b, expected);
+            EXPECT_TRUE(fast.SamePixels(expected)) << s.width << "x" << s.height;
+            EXPECT_TRUE(fast.PaddingIntact());
+        }
+    }
+}
+
 TEST(InvertFilt, Negative)
 {
     TestFrame frame(4, 3, 2);
@@ -128,19 +149,22 @@ TEST(InvertFilt, Negative)
 TEST(InvertFilt, FastMatchesReferenceAndTwiceRestoresTheColours)
 {
     std::mt19937 random(3);
-    for (const FrameSize& s : kSizes) {
-        TestFrame fast(s.width, s.height, s.pad);
-        fast.Randomize(random);
-        const TestFrame original = fast;
-        TestFrame expected = fast;
-        invert_frame(fast.words.data(), fast.bytesPerRow(), fast.width, fast.height);
-        reference_invert(expected);
-        EXPECT_TRUE(fast.SamePixels(expected)) << s.width << "x" << s.height;
-        invert_frame(fast.words.data(), fast.bytesPerRow(), fast.width, fast.height);
-        for (int32 i = 0; i < s.height; i++)
-            for (int32 j = 0; j < s.width; j++)
-                ASSERT_EQ(fast.at(i, j), original.at(i, j) & 0x00ffffff);
-        EXPECT_TRUE(fast.PaddingIntact());
+    BWorkerPool pool(3);
+    for (const RowBands& bands : {RowBands(), RowBands{&pool, 0, 1}, RowBands{&pool, 0, 7}}) {
+        for (const FrameSize& s : kSizes) {
+            TestFrame fast(s.width, s.height, s.pad);
+            fast.Randomize(random);
+            const TestFrame original = fast;
+            TestFrame expected = fast;
+            invert_frame(fast.words.data(), fast.bytesPerRow(), fast.width, fast.height, bands);
+            reference_invert(expected);
+            EXPECT_TRUE(fast.SamePixels(expected)) << s.width << "x" << s.height;
+            invert_frame(fast.words.data(), fast.bytesPerRow(), fast.width, fast.height, bands);
+            for (int32 i = 0; i < s.height; i++)
+                for (int32 j = 0; j < s.width; j++)
+                    ASSERT_EQ(fast.at(i, j), original.at(i, j) & 0x00ffffff);
+            EXPECT_TRUE(fast.PaddingIntact());
+        }
     }
 }
 

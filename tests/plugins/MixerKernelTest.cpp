@@ -40,6 +40,16 @@ struct Mixers {
         exp.MixFrames(b ? &*b : nullptr, o ? &*o : nullptr, out.view<ExpMix::Frame>());
     }
 
+    // Every output spread over `pool` in bands of `rows` rows, and streamed.
+    void Band(BWorkerPool* pool, int32 rows)
+    {
+        for (TwoFrameMixer* mixer :
+             {static_cast<TwoFrameMixer*>(&alpha), static_cast<TwoFrameMixer*>(&exp)}) {
+            mixer->bands = RowBands{pool, 0, rows};
+            mixer->streamedFrameBytes = 0;
+        }
+    }
+
     // The output-size rule: the wider frame, the taller on a tie, and the
     // other frame's extents over its own as factors.
     void Scale(const TestFrame& a, const TestFrame& b, float* scaleX, float* scaleY)
@@ -164,6 +174,48 @@ TEST(MixerKernels, FastMatchesReferenceOnRandomFrames)
                 << "back " << s.backWidth << "x" << s.backHeight << " over " << s.overWidth << "x"
                 << s.overHeight << " op " << int(o.op) << " alpha " << int(o.alpha);
             EXPECT_TRUE(fast.PaddingIntact());
+        }
+    }
+}
+
+// Bands of one row, of a few and of more rows than the frame has, each
+// thread with its own gathered rows, and every row streamed.
+TEST(MixerKernels, BandedAndStreamedMatchReferenceOnRandomFrames)
+{
+    std::mt19937 random(4321);
+    BWorkerPool pool(4);
+    for (int32 rows : {1, 3, 1000}) {
+        Mixers mixers;
+        mixers.Band(&pool, rows);
+        for (const SizeCase& s : kSizeCases) {
+            TestFrame back(s.backWidth, s.backHeight, s.pad),
+                over(s.overWidth, s.overHeight, s.pad + 2);
+            back.Randomize(random);
+            over.Randomize(random);
+            float scaleX, scaleY;
+            mixers.Scale(back, over, &scaleX, &scaleY);
+            const TestFrame& large =
+                back.width > over.width || (back.width == over.width && back.height > over.height)
+                    ? back
+                    : over;
+            for (const Operation& o : kOperations) {
+                TestFrame fast(large.width, large.height, s.pad + 1),
+                    expected(large.width, large.height);
+                fast.Randomize(random);
+                mixers.Run(o.op, o.alpha, &back, &over, fast);
+                reference_mix(o.op, o.alpha, scaleX, scaleY, &back, &over, expected);
+                EXPECT_TRUE(fast.SamePixels(expected))
+                    << "bands of " << rows << ", back " << s.backWidth << "x" << s.backHeight
+                    << " over " << s.overWidth << "x" << s.overHeight << " op " << int(o.op);
+                EXPECT_TRUE(fast.PaddingIntact());
+            }
+            for (bool frameFirst : {true, false}) {
+                TestFrame copy(back.width, back.height, 1);
+                mixers.Run(ReferenceOp::Alpha, 50, frameFirst ? &back : nullptr,
+                           frameFirst ? nullptr : &back, copy);
+                EXPECT_TRUE(copy.SamePixels(back));
+                EXPECT_TRUE(copy.PaddingIntact());
+            }
         }
     }
 }
