@@ -124,6 +124,26 @@ TEST(MixerKernels, PixelFormulas)
     }
 }
 
+// Every pair of channel values, in each of the three channels.
+TEST(MixerKernels, EveryPairOfChannelValuesMatchesTheReference)
+{
+    Mixers mixers;
+    TestFrame back(256, 256, 1), over(256, 256, 2);
+    for (uint32 i = 0; i < 256; i++) {
+        for (uint32 j = 0; j < 256; j++) {
+            back.at(i, j) = rgb(i, j, 255 - i, i ^ j);
+            over.at(i, j) = rgb(j, i, j, 255 - j);
+        }
+    }
+    for (const Operation& o : kOperations) {
+        TestFrame fast(256, 256, 3), expected(256, 256);
+        mixers.Run(o.op, o.alpha, &back, &over, fast);
+        reference_mix(o.op, o.alpha, 1.0f, 1.0f, &back, &over, expected);
+        EXPECT_TRUE(fast.SamePixels(expected)) << "op " << int(o.op) << " alpha " << int(o.alpha);
+        EXPECT_TRUE(fast.PaddingIntact());
+    }
+}
+
 TEST(MixerKernels, SubTakesTheBackgroundFirst)
 {
     Mixers mixers;
