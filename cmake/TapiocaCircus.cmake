@@ -23,6 +23,25 @@ function(tc_add_addon target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TC_ADDON_VERSION_SCRIPT})
 endfunction()
 
+# The test properties that give a test the sanitizers' suppressions; tests
+# that run the program or a tool (add_test) take them with tc_sanitize_test.
+function(tc_sanitizer_properties out)
+  set(properties "")
+  if(TC_TSAN)
+    # Appended, so that the caller's own TSAN_OPTIONS still apply.
+    set(properties ENVIRONMENT_MODIFICATION
+      "TSAN_OPTIONS=string_append::history_size=7:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+  endif()
+  set(${out} ${properties} PARENT_SCOPE)
+endfunction()
+
+function(tc_sanitize_test)
+  tc_sanitizer_properties(properties)
+  if(properties)
+    set_tests_properties(${ARGN} PROPERTIES ${properties})
+  endif()
+endfunction()
+
 # tc_add_test(<target> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
 #             [ENVIRONMENT <VAR=value...>])
 function(tc_add_test target)
@@ -30,12 +49,7 @@ function(tc_add_test target)
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE kit tc_contract GTest::gtest GTest::gtest_main GTest::gmock ${A_LIBS})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(sanitizer_properties "")
-  if(TC_TSAN)
-    # Appended, so that the caller's own TSAN_OPTIONS still apply.
-    set(sanitizer_properties ENVIRONMENT_MODIFICATION
-      "TSAN_OPTIONS=string_append::history_size=7:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
-  endif()
+  tc_sanitizer_properties(sanitizer_properties)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ${sanitizer_properties} TIMEOUT 300 LABELS "${A_LABELS}" ENVIRONMENT "${A_ENVIRONMENT}"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -1,14 +1,9 @@
 #include "Application.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +15,7 @@
 #include "AppDefs.h"
 #include "ApplicationDisplay.h"
 #include "Message.h"
+#include "private/LaunchLock.h"
 #include "private/LooperPrivate.h"
 
 BApplication* be_app = nullptr;
@@ -173,8 +169,7 @@ BApplication::BApplication(const char* signature, status_t* error)
 
 BApplication::BApplication(const char* signature, uint32 flags, status_t* error)
     : BLooper("application"), fFlags(flags & B_LAUNCH_MASK), fInitStatus(B_NO_INIT),
-      fLaunchLockFd(-1), fDisplay(nullptr), fCursorHidden(false), fReadyToRunDone(false),
-      fDisplayStarted(false)
+      fDisplay(nullptr), fCursorHidden(false), fReadyToRunDone(false), fDisplayStarted(false)
 {
     Init(signature, error);
 }
@@ -189,15 +184,26 @@ void BApplication::Init(const char* signature, status_t* error)
         fInitStatus = B_NOT_ALLOWED;
     } else {
         fSignature = signature;
-        if (fFlags != B_MULTIPLE_LAUNCH)
-            fInitStatus = AcquireLaunchLock();
+        kit_private::ApplicationDisplay* given =
+            kit_private::sGivenDisplay.load(std::memory_order_acquire);
+        fDisplay = given != nullptr ? given : &kit_private::kit_display();
+        if (fFlags != B_MULTIPLE_LAUNCH) {
+            // One instance per user and display: programs on two displays
+            // (private X servers of tests, for one) do not meet.
+            kit_private::ArgVector args(kit_private::app_arguments());
+            auto lock = std::make_unique<kit_private::LaunchLock>();
+            std::string message;
+            fInitStatus =
+                lock->Acquire(fSignature, fDisplay->Name(args.argc(), args.argv()), &message);
+            if (fInitStatus == B_OK)
+                fLaunchLock = std::move(lock);
+            else if (!message.empty())
+                fprintf(stderr, "%s\n", message.c_str());
+        }
     }
     if (fInitStatus == B_OK) {
         be_app = this;
         be_app_messenger = BMessenger(nullptr, this);
-        kit_private::ApplicationDisplay* given =
-            kit_private::sGivenDisplay.load(std::memory_order_acquire);
-        fDisplay = given != nullptr ? given : &kit_private::kit_display();
         kit_private::ArgVector args(kit_private::app_arguments());
         std::string message;
         fInitStatus = fDisplay->Start(args.argc(), args.argv(), &message);
@@ -207,41 +213,6 @@ void BApplication::Init(const char* signature, status_t* error)
     }
     if (error != nullptr)
         *error = fInitStatus;
-}
-
-status_t BApplication::AcquireLaunchLock()
-{
-    const char* runtimeDir = getenv("XDG_RUNTIME_DIR");
-    std::string path;
-    if (runtimeDir != nullptr && runtimeDir[0] == '/' && access(runtimeDir, W_OK) == 0)
-        path = std::string(runtimeDir) + "/kit-launch-";
-    else
-        path = "/tmp/kit-launch-" + std::to_string(getuid()) + "-";
-    for (char c : fSignature)
-        path += isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ? c : '_';
-    path += ".lock";
-
-    // The file is removed at exit; a lock taken on a file that was removed
-    // meanwhile guards nothing, so it is taken again on the new file.
-    for (;;) {
-        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return B_PERMISSION_DENIED;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            int reason = errno;
-            close(fd);
-            return reason == EWOULDBLOCK ? B_ALREADY_RUNNING : B_ERROR;
-        }
-        struct stat held;
-        struct stat named;
-        if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-            fLaunchLockFd = fd;
-            fLaunchLockPath = path;
-            return B_OK;
-        }
-        close(fd);
-    }
 }
 
 BApplication::~BApplication()
@@ -257,10 +228,7 @@ BApplication::~BApplication()
             fDisplay->Stop();
         be_app = nullptr;
     }
-    if (fLaunchLockFd >= 0) {
-        unlink(fLaunchLockPath.c_str());
-        close(fLaunchLockFd);
-    }
+    fLaunchLock.reset();
 }
 
 status_t BApplication::InitCheck() const

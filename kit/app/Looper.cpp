@@ -541,6 +541,12 @@ BMessage* BLooper::CurrentMessage() const
     return fState->currentMessage;
 }
 
+bool BLooper::IsMessageWaiting() const
+{
+    std::lock_guard<std::mutex> guard(fState->queueMutex);
+    return !fState->queue.empty();
+}
+
 BMessage* BLooper::DetachCurrentMessage()
 {
     BMessage* message = fState->currentMessage;

@@ -1,5 +1,7 @@
 #include "Display.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +31,35 @@ bool parse_size(const char* text, int32* width, int32* height)
     return true;
 }
 
+std::string chosen_backend(int argc, char** argv)
+{
+    std::string backend;
+    if (const char* env = getenv("TC_DISPLAY"))
+        backend = env;
+    for (int i = 1; i < argc && argv; i++)
+        if (argv[i] && strncmp(argv[i], "--display=", 10) == 0)
+            backend = argv[i] + 10;
+    return backend.empty() ? "sdl" : backend;
+}
+
+// ":0", ":0.1" and "unix:0" are one X server; the screen does not matter.
+std::string x_server_name(const char* display)
+{
+    std::string name = display;
+    size_t colon = name.rfind(':');
+    if (colon == std::string::npos)
+        return name;
+    std::string host = name.substr(0, colon);
+    std::string number = name.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    return (host == "unix" ? std::string() : host) + ":" + number;
+}
+
 // What the application starts and stops: the backend its arguments choose.
 class KitDisplay : public ApplicationDisplay
 {
 public:
+    std::string Name(int argc, char** argv) const override { return display_name(argc, argv); }
     status_t Start(int argc, char** argv, std::string* error) override
     {
         return start_display(argc, argv, error);
@@ -66,18 +93,29 @@ void set_display(Display* replacement)
     delete sDisplay.exchange(replacement, std::memory_order_acq_rel);
 }
 
+std::string display_name(int argc, char** argv)
+{
+    std::string backend = chosen_backend(argc, argv);
+    // Every headless screen is the process's own.
+    if (backend == "headless")
+        return "headless-" + std::to_string(getpid());
+    if (backend != "sdl")
+        return backend;
+    const char* x = getenv("DISPLAY");
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    bool wayland = driver ? strcmp(driver, "wayland") == 0 : !(x && *x);
+    if (wayland) {
+        const char* name = getenv("WAYLAND_DISPLAY");
+        return std::string("wayland-") + (name && *name ? name : "wayland-0");
+    }
+    return "x11-" + x_server_name(x ? x : "");
+}
+
 status_t start_display(int argc, char** argv, std::string* error)
 {
     if (display())
         return B_OK;
-    std::string backend;
-    if (const char* env = getenv("TC_DISPLAY"))
-        backend = env;
-    for (int i = 1; i < argc && argv; i++)
-        if (argv[i] && strncmp(argv[i], "--display=", 10) == 0)
-            backend = argv[i] + 10;
-    if (backend.empty())
-        backend = "sdl";
+    std::string backend = chosen_backend(argc, argv);
 
     if (backend == "headless") {
         headless_options options;

@@ -8,7 +8,8 @@
 namespace
 {
 
-constexpr float kDefaultSize = 12.0f;
+// The platform's plain size, which the layouts were made for.
+constexpr float kDefaultSize = 10.0f;
 constexpr float kMinSize = 1.0f;
 constexpr float kMaxSize = 10000.0f;
 
@@ -81,12 +82,14 @@ status_t BFont::SetFamilyAndStyle(const char* family, const char* style)
         fFixed = std::strcmp(family, "DejaVu Sans Mono") == 0;
     if (style)
         fFace = std::strstr(style, "Bold") ? B_BOLD_FACE : B_REGULAR_FACE;
-    return family && !fFixed && std::strcmp(family, "DejaVu Sans") != 0 ? B_NAME_NOT_FOUND : B_OK;
+    bool known = !family || fFixed || std::strcmp(family, kit_private::plain_family()) == 0 ||
+                 std::strcmp(family, "DejaVu Sans") == 0;
+    return known ? B_OK : B_NAME_NOT_FOUND;
 }
 
 const char* BFont::Family() const
 {
-    return fFixed ? "DejaVu Sans Mono" : "DejaVu Sans";
+    return fFixed ? "DejaVu Sans Mono" : kit_private::plain_family();
 }
 
 bool BFont::IsFixed() const

@@ -20,7 +20,10 @@ BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* 
 {
     if (fMenu != nullptr)
         fMenu->SetOwnerView(this);
-    fDivider = fLabel.empty() ? 0 : std::ceil(StringWidth(fLabel.c_str())) + 8;
+    // A labelled field starts split in half: layouts made for the platform
+    // shrink the label's part from there (the full-screen settings to two
+    // thirds of it), which a divider fitted to the label would cut.
+    fDivider = fLabel.empty() ? 0 : std::floor(frame.Width() / 2);
     fSession->onClosed = [this] {
         fPressHeld = false;
         Invalidate();

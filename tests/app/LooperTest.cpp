@@ -333,6 +333,32 @@ TEST(LooperTest, MessengerToQuitLooperFailsCleanly)
     EXPECT_EQ(owner, nullptr);
 }
 
+TEST(LooperTest, AMessageWaitsUntilTheLooperTakesIt)
+{
+    Gate gate;
+    std::atomic<bool> inHandler{false};
+    auto* looper = new RecordingLooper();
+    looper->onMessage = [&](BMessage* m) {
+        if (m->what == 'hold') {
+            inHandler = true;
+            gate.Wait();
+        }
+    };
+    looper->Run();
+    EXPECT_FALSE(looper->IsMessageWaiting());
+    ASSERT_EQ(looper->PostMessage('hold'), B_OK);
+    while (!inHandler)
+        snooze(1000);
+    // The message being handled is no longer waiting.
+    EXPECT_FALSE(looper->IsMessageWaiting());
+    ASSERT_EQ(looper->PostMessage('next'), B_OK);
+    EXPECT_TRUE(looper->IsMessageWaiting());
+    gate.Open();
+    ASSERT_TRUE(looper->WaitFor(2));
+    EXPECT_FALSE(looper->IsMessageWaiting());
+    quit(looper);
+}
+
 TEST(LooperTest, QuitFromAnotherThreadReleasesWaitingSenders)
 {
     Gate gate;
@@ -361,7 +387,10 @@ TEST(LooperTest, QuitFromAnotherThreadReleasesWaitingSenders)
         ASSERT_TRUE(looper->Lock());
         looper->Quit();
     });
-    snooze(20000);
+    // The sender's message is queued, and the quitter waits for the lock
+    // the handler holds, before the handler lets go.
+    while (!looper->IsMessageWaiting())
+        snooze(1000);
     gate.Open();
     quitter.join();
     waiter.join();

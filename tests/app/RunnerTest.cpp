@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -15,33 +16,57 @@
 namespace
 {
 
-// Notes when each message arrives; `holdUs` makes the first one slow.
+// Notes when each message arrives. Held, it sits on its first message until
+// Release, as a busy looper would.
 class TickLooper : public BLooper
 {
 public:
-    explicit TickLooper(int32 capacity = B_LOOPER_PORT_DEFAULT_CAPACITY, bigtime_t holdUs = 0)
-        : BLooper("ticks", B_NORMAL_PRIORITY, capacity), fHoldUs(holdUs)
+    explicit TickLooper(int32 capacity = B_LOOPER_PORT_DEFAULT_CAPACITY, bool held = false)
+        : BLooper("ticks", B_NORMAL_PRIORITY, capacity), fHeld(held)
     {
     }
 
     void MessageReceived(BMessage* message) override
     {
-        if (fHoldUs > 0) {
-            snooze(fHoldUs);
-            fHoldUs = 0;
-        }
-        std::lock_guard<std::mutex> guard(fMutex);
+        std::unique_lock<std::mutex> lock(fMutex);
+        fHolding = fHeld;
+        fChanged.notify_all();
+        fChanged.wait(lock, [&] { return !fHeld; });
+        fHolding = false;
         fTimes.push_back(system_time());
         fWhats.push_back(message->what);
         fChanged.notify_all();
     }
 
+    bool WaitUntilHolding()
+    {
+        std::unique_lock<std::mutex> lock(fMutex);
+        return fChanged.wait_for(lock, std::chrono::seconds(10), [&] { return fHolding; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        fHeld = false;
+        fChanged.notify_all();
+    }
     std::vector<bigtime_t> WaitFor(size_t count, bigtime_t timeoutUs = 3000000)
     {
         std::unique_lock<std::mutex> lock(fMutex);
         fChanged.wait_for(lock, std::chrono::microseconds(timeoutUs),
                           [&] { return fTimes.size() >= count; });
         return fTimes;
+    }
+    // Waits for the `count`th message coded `what`.
+    bool WaitForWhat(uint32 what, size_t count, bigtime_t timeoutUs = 10000000)
+    {
+        std::unique_lock<std::mutex> lock(fMutex);
+        return fChanged.wait_for(lock, std::chrono::microseconds(timeoutUs),
+                                 [&] { return CountLocked(what) >= count; });
+    }
+    size_t Count(uint32 what)
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        return CountLocked(what);
     }
     std::vector<uint32> Whats()
     {
@@ -50,12 +75,29 @@ public:
     }
 
 private:
-    bigtime_t fHoldUs;
+    size_t CountLocked(uint32 what) const
+    {
+        return (size_t)std::count(fWhats.begin(), fWhats.end(), what);
+    }
+
+    bool fHeld;
+    bool fHolding = false;
     std::mutex fMutex;
     std::condition_variable fChanged;
     std::vector<bigtime_t> fTimes;
     std::vector<uint32> fWhats;
 };
+
+// Marks time with ticks of its own: a runner started after some event ticks
+// after everything posted before it, and `count` of its ticks span `count`
+// of its intervals.
+void wait_for_ticks(TickLooper* looper, size_t count)
+{
+    BMessage mark('mark');
+    BMessageRunner clock(BMessenger(looper), &mark, 5000);
+    size_t before = looper->Count('mark');
+    ASSERT_TRUE(looper->WaitForWhat('mark', before + count));
+}
 
 void quit(BLooper* looper)
 {
@@ -98,9 +140,11 @@ TEST(MessageRunnerTest, SetIntervalCountsFromTheCall)
     ASSERT_EQ(runner.SetInterval(50000), B_OK);
     std::vector<bigtime_t> times = looper->WaitFor(2);
     ASSERT_GE(times.size(), 2u);
+    // Counted from the call: not before 50 ms from it, and well before the
+    // old period would have ended (900 ms from it).
     EXPECT_GE(times[0] - changed, 49000);
-    EXPECT_LT(times[0] - changed, 400000);
-    EXPECT_GE(times[1] - times[0], 30000);
+    EXPECT_LT(times[0] - changed, 850000);
+    EXPECT_GE(times[1] - changed, 99000);
     EXPECT_EQ(runner.SetInterval(0), B_BAD_VALUE);
     quit(looper);
 }
@@ -112,9 +156,10 @@ TEST(MessageRunnerTest, CountLimitedRunnerStops)
     BMessage tick('once');
     BMessageRunner runner(BMessenger(looper), &tick, 10000, 3);
     ASSERT_EQ(runner.InitCheck(), B_OK);
-    looper->WaitFor(3);
-    snooze(100000);
-    EXPECT_EQ(looper->Whats(), (std::vector<uint32>{'once', 'once', 'once'}));
+    ASSERT_TRUE(looper->WaitForWhat('once', 3));
+    // Long enough for three more ticks, had it gone on.
+    wait_for_ticks(looper, 7);
+    EXPECT_EQ(looper->Count('once'), 3u);
     // A finished runner has nothing left to tell.
     EXPECT_EQ(runner.GetInfo(nullptr, nullptr), B_BAD_VALUE);
     quit(looper);
@@ -151,23 +196,25 @@ TEST(MessageRunnerTest, InitCheckRefusesBadArguments)
 
 TEST(MessageRunnerTest, FullQueueDropsTicksWithoutStallingOtherRunners)
 {
-    // The slow looper sits 300 ms on its first tick, with room for one more.
-    auto* slow = new TickLooper(1, 300000);
+    // The slow looper sits on its first tick until released, with room for
+    // one more in its queue.
+    auto* slow = new TickLooper(1, true);
     auto* fast = new TickLooper();
     slow->Run();
     fast->Run();
     BMessage tick('gnfm');
-    BMessageRunner toSlow(BMessenger(slow), &tick, 5000);
+    auto* toSlow = new BMessageRunner(BMessenger(slow), &tick, 5000);
     BMessageRunner toFast(BMessenger(fast), &tick, 10000);
-    std::vector<bigtime_t> fastTimes = fast->WaitFor(8);
-    std::vector<bigtime_t> slowTimes = slow->WaitFor(1);
-    ASSERT_GE(fastTimes.size(), 8u);
-    ASSERT_GE(slowTimes.size(), 1u);
-    EXPECT_LT(fastTimes[7], slowTimes[0]);
-
-    // About 64 ticks fell due by 20 ms after the slow one: most were dropped.
-    snooze(20000);
-    EXPECT_LE(slow->Whats().size(), 10u);
+    // The fast looper's ticks go on while the slow one is stuck, and the
+    // slow one's fall due meanwhile, at twice the rate.
+    ASSERT_TRUE(slow->WaitUntilHolding());
+    ASSERT_TRUE(fast->WaitForWhat('gnfm', fast->Count('gnfm') + 4));
+    delete toSlow;
+    slow->Release();
+    // The held tick and the one that fitted, handled after every earlier
+    // message; all the others were dropped, not sent in a burst later.
+    wait_for_ticks(slow, 1);
+    EXPECT_EQ(slow->Count('gnfm'), 2u);
     quit(slow);
     quit(fast);
 }
@@ -178,17 +225,25 @@ TEST(MessageRunnerTest, DeletedRunnerAndQuitTargetStop)
     looper->Run();
     BMessage tick('gnfm');
     auto* runner = new BMessageRunner(BMessenger(looper), &tick, 5000);
-    looper->WaitFor(2);
+    ASSERT_TRUE(looper->WaitForWhat('gnfm', 2));
     delete runner;
-    size_t count = looper->Whats().size();
-    snooze(50000);
-    EXPECT_EQ(looper->Whats().size(), count);
+    // Ticks it queued before it went are handled before the next mark; none
+    // come after it, however long we wait.
+    wait_for_ticks(looper, 1);
+    size_t count = looper->Count('gnfm');
+    wait_for_ticks(looper, 8);
+    EXPECT_EQ(looper->Count('gnfm'), count);
 
     BMessageRunner orphan(BMessenger(looper), &tick, 5000);
-    looper->WaitFor(count + 1);
+    ASSERT_TRUE(looper->WaitForWhat('gnfm', count + 1));
     quit(looper);
-    snooze(30000);
+    // The orphan's next tick finds its target gone, which ends it; it falls
+    // due before the first tick of a runner started now.
+    auto* witness = new TickLooper();
+    witness->Run();
+    wait_for_ticks(witness, 1);
     EXPECT_EQ(orphan.GetInfo(nullptr, nullptr), B_BAD_VALUE);
+    quit(witness);
 }
 
 class Target : public BHandler
@@ -216,14 +271,9 @@ TEST(InvokerTest, ResolvesAHandlerAttachedLater)
     ASSERT_EQ(invoker.Invoke(), B_OK);
     BMessage other('spsc');
     ASSERT_EQ(invoker.Invoke(&other), B_OK);
-    for (int i = 0; i < 200; i++) {
-        looper->Lock();
-        size_t n = target.received.size();
-        looper->Unlock();
-        if (n == 2)
-            break;
-        snooze(2000);
-    }
+    // Handled in order: both are in once the looper has seen a later message.
+    ASSERT_EQ(looper->PostMessage('mark'), B_OK);
+    ASSERT_TRUE(looper->WaitForWhat('mark', 1));
     ASSERT_TRUE(looper->Lock());
     ASSERT_EQ(target.received.size(), 2u);
     // A copy of the model, with nothing added.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,9 +22,11 @@ status_t start(std::vector<const char*> args, std::string* error)
 }
 
 struct EnvGuard {
+    static constexpr const char* kNames[] = {"TC_DISPLAY", "TC_HEADLESS_SIZE", "DISPLAY",
+                                             "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     EnvGuard()
     {
-        for (const char* name : {"TC_DISPLAY", "TC_HEADLESS_SIZE", "DISPLAY", "WAYLAND_DISPLAY"})
+        for (const char* name : kNames)
             if (const char* v = getenv(name))
                 saved.emplace_back(name, v);
         unsetenv("TC_DISPLAY");
@@ -31,7 +35,7 @@ struct EnvGuard {
     ~EnvGuard()
     {
         stop_display();
-        for (const char* name : {"TC_DISPLAY", "TC_HEADLESS_SIZE", "DISPLAY", "WAYLAND_DISPLAY"})
+        for (const char* name : kNames)
             unsetenv(name);
         for (auto& [name, value] : saved)
             setenv(name.c_str(), value.c_str(), 1);
@@ -109,4 +113,40 @@ TEST(DisplaySelect, NoReachableDisplayGivesOneClearLine)
     EXPECT_NE(error.find("--display=headless"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_EQ(display(), nullptr);
+}
+
+TEST(DisplaySelect, TheDisplayIsNamedWithoutOpeningIt)
+{
+    EnvGuard guard;
+    struct Case {
+        std::vector<const char*> args;
+        const char* display;
+        const char* driver;
+        std::string name;
+    } cases[] = {
+        {{}, ":1", nullptr, "x11-:1"},
+        {{"--display=sdl"}, ":1.0", nullptr, "x11-:1"},
+        {{}, "unix:1", nullptr, "x11-:1"},
+        {{}, "studio:12.1", nullptr, "x11-studio:12"},
+        {{}, ":2", nullptr, "x11-:2"},
+        {{}, nullptr, nullptr, "wayland-wayland-1"},
+        {{}, ":1", "wayland", "wayland-wayland-1"},
+        {{"--display=headless"}, ":1", nullptr, "headless-" + std::to_string(getpid())},
+    };
+    setenv("WAYLAND_DISPLAY", "wayland-1", 1);
+    for (const Case& c : cases) {
+        if (c.display)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unsetenv("DISPLAY");
+        if (c.driver)
+            setenv("SDL_VIDEODRIVER", c.driver, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        std::vector<const char*> args = c.args;
+        args.insert(args.begin(), "program");
+        EXPECT_EQ(display_name((int)args.size(), const_cast<char**>(args.data())), c.name)
+            << (c.display ? c.display : "no DISPLAY");
+        EXPECT_EQ(display(), nullptr);
+    }
 }

@@ -162,7 +162,7 @@ TEST_F(Fixture, DragEndsWithDropOnTheWindowUnderThePointer)
     stack.ButtonsChanged(BPoint(10, 10), 1, 1, &out);
     BMessage drag('cvdd');
     drag.AddInt32("index", 3);
-    stack.StartDrag(drag, nullptr, BPoint(2, 3), B_OP_COPY);
+    stack.StartDrag(drag, nullptr, BPoint(2, 3), B_OP_COPY, 2, &out);
     out.clear();
 
     stack.PointerMoved(BPoint(220, 40), 2, &out);
@@ -190,7 +190,7 @@ TEST_F(Fixture, DragEndsWithDropOnTheWindowUnderThePointer)
 TEST_F(Fixture, DropOutsideEveryWindowIsLost)
 {
     stack.ButtonsChanged(BPoint(10, 10), 1, 1, &out);
-    stack.StartDrag(BMessage('cvdd'), nullptr, BPoint(), B_OP_COPY);
+    stack.StartDrag(BMessage('cvdd'), nullptr, BPoint(), B_OP_COPY, 2, &out);
     stack.PointerMoved(BPoint(150, 50), 2, &out);
     out.clear();
     stack.ButtonsChanged(BPoint(150, 50), 0, 3, &out);

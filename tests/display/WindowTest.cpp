@@ -391,7 +391,8 @@ TEST_F(HeadlessTest, CloseBoxAsksTheWindow)
     ShowAndSync(leave);
     display_window_id id = IdOf(leave);
     screen->Close(id);
-    for (int i = 0; i < 200 && screen->Windows().size() != 2u; i++)
+    // It quits on its own thread.
+    for (int i = 0; i < 2000 && screen->Windows().size() != 2u; i++)
         snooze(5000);
     EXPECT_EQ(asked.load(), 2);
     EXPECT_EQ(screen->Windows().size(), 2u);

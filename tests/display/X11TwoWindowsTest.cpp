@@ -45,6 +45,8 @@ int run(const std::vector<std::string>& args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+constexpr int kPatienceMs = 20000;
+
 void pause_ms(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -111,7 +113,7 @@ public:
             close(fIn);
         fIn = -1;
         int status = 0;
-        for (int i = 0; i < 100; i++) {
+        for (int waited = 0; waited < kPatienceMs; waited += 50) {
             if (waitpid(fPid, &status, WNOHANG) == fPid) {
                 fPid = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -139,12 +141,29 @@ private:
     std::string fBuffer;
 };
 
-bool wait_for_pixel(Display* x, int px, int py, uint32_t expected, int timeoutMs)
+// Waits for the program to draw, up to the timeout; sanitizer builds on a
+// loaded machine take their time.
+bool wait_for_pixel(Display* x, int px, int py, uint32_t expected, int timeoutMs = kPatienceMs)
 {
     for (int waited = 0; waited < timeoutMs; waited += 50) {
         if (root_pixel(x, px, py) == expected)
             return true;
         pause_ms(50);
+    }
+    return false;
+}
+
+bool wait_for_focus_under_pointer(Display* x)
+{
+    for (int waited = 0; waited < kPatienceMs; waited += 20) {
+        Window root, child, focus;
+        int rx, ry, wx, wy, revert;
+        unsigned int mask;
+        XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rx, &ry, &wx, &wy, &mask);
+        XGetInputFocus(x, &focus, &revert);
+        if (child != None && focus == child)
+            return true;
+        pause_ms(20);
     }
     return false;
 }
@@ -162,10 +181,10 @@ TEST(X11TwoWindows, DragFromOneWindowToTheOther)
 
     // Windows sit exactly at their frames: left (20, 20)-(219, 169) red,
     // right (300, 20)-(499, 169) green; the desktop around them is untouched.
-    EXPECT_TRUE(wait_for_pixel(x, 20, 20, 0xff0000, 5000));
-    EXPECT_TRUE(wait_for_pixel(x, 219, 169, 0xff0000, 5000));
-    EXPECT_TRUE(wait_for_pixel(x, 300, 20, 0x00ff00, 5000));
-    EXPECT_TRUE(wait_for_pixel(x, 499, 169, 0x00ff00, 5000));
+    EXPECT_TRUE(wait_for_pixel(x, 20, 20, 0xff0000));
+    EXPECT_TRUE(wait_for_pixel(x, 219, 169, 0xff0000));
+    EXPECT_TRUE(wait_for_pixel(x, 300, 20, 0x00ff00));
+    EXPECT_TRUE(wait_for_pixel(x, 499, 169, 0x00ff00));
     EXPECT_NE(root_pixel(x, 220, 95), 0xff0000u);
     EXPECT_NE(root_pixel(x, 299, 95), 0x00ff00u);
 
@@ -181,13 +200,13 @@ TEST(X11TwoWindows, DragFromOneWindowToTheOther)
     pause_ms(200);
     ASSERT_EQ(run({"xdotool", "mouseup", "1"}), 0);
 
-    std::string line = app.ReadLine(5000);
+    std::string line = app.ReadLine(kPatienceMs);
     int dropX = -1, dropY = -1;
     ASSERT_EQ(sscanf(line.c_str(), "dropped tcdr at %d,%d", &dropX, &dropY), 2) << line;
     EXPECT_NEAR(dropX, 100, 2);
     EXPECT_NEAR(dropY, 75, 2);
-    EXPECT_TRUE(wait_for_pixel(x, 400, 95, 0x0000ff, 5000));
-    EXPECT_TRUE(wait_for_pixel(x, 120, 95, 0xff0000, 1000));
+    EXPECT_TRUE(wait_for_pixel(x, 400, 95, 0x0000ff));
+    EXPECT_TRUE(wait_for_pixel(x, 120, 95, 0xff0000));
 
     EXPECT_EQ(app.Finish(), 0);
 }
@@ -199,17 +218,57 @@ TEST(X11TwoWindows, FilesDroppedFromTheDesktop)
     Child app;
     ASSERT_TRUE(app.Start({gProgram, "--display=sdl"}));
     ASSERT_EQ(app.ReadLine(20000), "ready");
-    EXPECT_TRUE(wait_for_pixel(x, 400, 95, 0x00ff00, 5000));
+    EXPECT_TRUE(wait_for_pixel(x, 400, 95, 0x00ff00));
 
+    // The drag over the window before each drop is another test's.
+    auto nextDrop = [&] {
+        std::string line;
+        do
+            line = app.ReadLine(kPatienceMs);
+        while (line.rfind("drag of ", 0) == 0);
+        return line;
+    };
     ASSERT_EQ(run({gDropTool, "410", "100", "/tmp/tc clips/one.mov", "/tmp/two.avi"}), 0);
-    EXPECT_EQ(app.ReadLine(5000), "dropped refs /tmp/tc clips/one.mov at 110,80");
-    EXPECT_EQ(app.ReadLine(5000), "dropped refs /tmp/two.avi at 110,80");
+    EXPECT_EQ(nextDrop(), "dropped refs /tmp/tc clips/one.mov at 110,80");
+    EXPECT_EQ(nextDrop(), "dropped refs /tmp/two.avi at 110,80");
 
     // A source that is gone before the drop is answered costs the drop, not
     // the program: the next one still arrives.
     ASSERT_EQ(run({gDropTool, "--vanish", "410", "100", "/tmp/lost.mov"}), 0);
     ASSERT_EQ(run({gDropTool, "410", "100", "/tmp/three.mkv"}), 0);
-    EXPECT_EQ(app.ReadLine(5000), "dropped refs /tmp/three.mkv at 110,80");
+    EXPECT_EQ(nextDrop(), "dropped refs /tmp/three.mkv at 110,80");
+
+    EXPECT_EQ(app.Finish(), 0);
+}
+
+TEST(X11TwoWindows, AFileDragFromTheDesktopIsSeenOnItsWayAndLandsWhereLetGo)
+{
+    Display* x = gX;
+    ASSERT_NE(x, nullptr) << "no X display; run under scripts/with-xvfb";
+    Child app;
+    ASSERT_TRUE(app.Start({gProgram, "--display=sdl"}));
+    ASSERT_EQ(app.ReadLine(kPatienceMs), "ready");
+    EXPECT_TRUE(wait_for_pixel(x, 400, 95, 0x00ff00));
+
+    // From the desktop between the windows into the right one, held there:
+    // the view hears the drag enter before anything is dropped.
+    Child drag;
+    ASSERT_TRUE(drag.Start(
+        {gDropTool, "--from", "250", "100", "--hold", "410", "100", "/tmp/tc clips/one.mov"}));
+    ASSERT_EQ(drag.ReadLine(kPatienceMs), "over");
+    EXPECT_EQ(app.ReadLine(kPatienceMs), "drag of /tmp/tc clips/one.mov entered");
+    // Let go: the drop lands where the drag was, not where SDL last saw the pointer.
+    EXPECT_EQ(drag.Finish(), 0);
+    EXPECT_EQ(app.ReadLine(kPatienceMs), "dropped refs /tmp/tc clips/one.mov at 110,80");
+
+    // Into the window and out again without a drop: it sees the drag leave.
+    Child away;
+    ASSERT_TRUE(away.Start(
+        {gDropTool, "--from", "250", "60", "--hold", "--leave", "350", "60", "/tmp/two.avi"}));
+    ASSERT_EQ(away.ReadLine(kPatienceMs), "over");
+    EXPECT_EQ(app.ReadLine(kPatienceMs), "drag of /tmp/two.avi entered");
+    EXPECT_EQ(away.Finish(), 0);
+    EXPECT_EQ(app.ReadLine(kPatienceMs), "drag of /tmp/two.avi exited");
 
     EXPECT_EQ(app.Finish(), 0);
 }
@@ -220,9 +279,11 @@ TEST(X11TwoWindows, KeysReachTheFocusViewWithTheirModifiers)
     Child app;
     ASSERT_TRUE(app.Start({gProgram, "--display=sdl"}));
     ASSERT_EQ(app.ReadLine(20000), "ready");
-    EXPECT_TRUE(wait_for_pixel(gX, 400, 95, 0x00ff00, 5000));
+    EXPECT_TRUE(wait_for_pixel(gX, 400, 95, 0x00ff00));
     ASSERT_EQ(run({"xdotool", "mousemove", "400", "95", "click", "1"}), 0);
-    pause_ms(300);
+    // Keys go where the keyboard is: wait until the click has moved it to
+    // the window under the pointer.
+    EXPECT_TRUE(wait_for_focus_under_pointer(gX));
 
     struct Case {
         const char* key;
@@ -238,7 +299,7 @@ TEST(X11TwoWindows, KeysReachTheFocusViewWithTheirModifiers)
     };
     for (const Case& c : cases) {
         ASSERT_EQ(run({"xdotool", "key", c.key}), 0);
-        EXPECT_EQ(app.ReadLine(3000), c.expected) << c.key;
+        EXPECT_EQ(app.ReadLine(kPatienceMs), c.expected) << c.key;
     }
     EXPECT_EQ(app.Finish(), 0);
 }

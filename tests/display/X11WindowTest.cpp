@@ -94,9 +94,11 @@ protected:
 
     uint32 Pixel(int x, int y) { return root_pixel(sX, x, y); }
 
+    static constexpr int kPolls = 1000;
+
     bool WaitForPixel(int x, int y, uint32 expected)
     {
-        for (int i = 0; i < 100; i++) {
+        for (int i = 0; i < kPolls; i++) {
             Settle();
             if (Pixel(x, y) == expected)
                 return true;
@@ -105,11 +107,12 @@ protected:
         return false;
     }
 
-    // The entries with `prefix`, once `count` of them have arrived (or after two seconds).
+    // The entries with `prefix`, once `count` of them have arrived (or
+    // after twenty seconds: the X server hands SDL its events when it will).
     Entries WaitFor(const std::string& prefix, size_t count)
     {
         Entries got;
-        for (int i = 0; i < 100 && got.size() < count; i++) {
+        for (int i = 0; i < kPolls && got.size() < count; i++) {
             Settle();
             for (const std::string& e : log.Take(prefix))
                 got.push_back(e);
@@ -189,7 +192,7 @@ TEST_F(SdlWindowTest, PointerTransitsAndClicksReachTheRightView)
 
     ASSERT_EQ(run({"xdotool", "mousemove", "361", "322", "click", "1"}), 0);
     Entries clicks;
-    for (int i = 0; i < 100 && clicks.size() < 2; i++) {
+    for (int i = 0; i < kPolls && clicks.size() < 2; i++) {
         Settle();
         for (const std::string& e : log.Take())
             if (e.rfind("down", 0) == 0 || e.rfind("up", 0) == 0)

@@ -46,7 +46,7 @@ desk_y=465
 wait_colour $desk_x $desk_y D8D8D8 "the patch bay"
 sleep 0.5
 
-drag 580 537 333 448          # catalogue row "Fullscreen Output" -> output slot
+drag 580 517 333 448          # catalogue row "Fullscreen Output" -> output slot
 arrive $desk_x $desk_y
 xdotool click 1               # the patch bay takes the focus
 arrive 369 447

@@ -457,15 +457,16 @@ TEST(DrawTest, TextInksTheExpectedBox)
 TEST(DrawTest, StringWidthGrowsWithTextAndSize)
 {
     BFont font;
-    EXPECT_EQ(font.Size(), 12);
+    EXPECT_EQ(font.Size(), 10);
     EXPECT_EQ(font.StringWidth(""), 0);
     float a = font.StringWidth("Source");
     float b = font.StringWidth("Source 1");
     EXPECT_GT(a, 0);
     EXPECT_GT(b, a);
     EXPECT_EQ(font.StringWidth("Source 1", 6), a);
-    font.SetSize(24);
-    EXPECT_NEAR(font.StringWidth("Source"), 2 * a, 2);
+    font.SetSize(20);
+    // Hinting rounds each glyph's advance to a whole pixel.
+    EXPECT_NEAR(font.StringWidth("Source"), 2 * a, 0.05f * 2 * a);
     EXPECT_GT(be_bold_font->StringWidth("Source"), a);
     EXPECT_EQ(*be_plain_font, BFont());
 }

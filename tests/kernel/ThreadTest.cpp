@@ -14,9 +14,18 @@ int32 return_argument(void* data)
     return int32(reinterpret_cast<intptr_t>(data));
 }
 
+struct Start {
+    std::atomic<bool> started{false};
+    std::atomic<bool> mayEnd{false};
+};
+
+// Notes that it runs, then stays running until the test lets it end.
 int32 record_start(void* data)
 {
-    static_cast<std::atomic<bool>*>(data)->store(true);
+    auto* start = static_cast<Start*>(data);
+    start->started.store(true);
+    while (!start->mayEnd.load())
+        snooze(500);
     return 0;
 }
 
@@ -32,16 +41,18 @@ int32 wait_for_release(void* data)
 
 TEST(ThreadTest, SpawnedThreadWaitsForResumeAndReturnsItsExitValue)
 {
-    std::atomic<bool> started{false};
-    thread_id thread = spawn_thread(record_start, "starter", B_NORMAL_PRIORITY, &started);
+    Start start;
+    thread_id thread = spawn_thread(record_start, "starter", B_NORMAL_PRIORITY, &start);
     ASSERT_GT(thread, 0);
     snooze(20000);
-    EXPECT_FALSE(started);
+    EXPECT_FALSE(start.started);
     EXPECT_EQ(resume_thread(thread), B_OK);
+    // Running, it cannot be resumed again; it has not ended yet.
     EXPECT_EQ(resume_thread(thread), B_BAD_THREAD_STATE);
+    start.mayEnd = true;
     status_t exitValue = -1;
     EXPECT_EQ(wait_for_thread(thread, &exitValue), B_OK);
-    EXPECT_TRUE(started);
+    EXPECT_TRUE(start.started);
     EXPECT_EQ(exitValue, 0);
 
     thread = spawn_thread(return_argument, "value", B_DISPLAY_PRIORITY,
@@ -89,13 +100,13 @@ TEST(ThreadTest, KillCannotStopALiveThread)
 
 TEST(ThreadTest, KillEndsAThreadThatNeverRan)
 {
-    std::atomic<bool> started{false};
-    thread_id thread = spawn_thread(record_start, "never", B_NORMAL_PRIORITY, &started);
+    Start start;
+    thread_id thread = spawn_thread(record_start, "never", B_NORMAL_PRIORITY, &start);
     EXPECT_EQ(kill_thread(thread), B_OK);
     status_t exitValue = 0;
     EXPECT_EQ(wait_for_thread(thread, &exitValue), B_OK);
     EXPECT_EQ(exitValue, B_INTERRUPTED);
-    EXPECT_FALSE(started);
+    EXPECT_FALSE(start.started);
 }
 
 TEST(ThreadTest, FindsThreadsByNameAndGivesForeignThreadsIds)

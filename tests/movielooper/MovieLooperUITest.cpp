@@ -255,6 +255,20 @@ TEST_F(MovieLooperViewTest, DroppedMoviesBecomeRowsAndOthersAreSkipped)
     EXPECT_EQ(reader.fClips.CountItems(), 2);
 }
 
+TEST_F(MovieLooperViewTest, MoviesDroppedOnAnyPartOfTheViewBecomeRows)
+{
+    // The labels, the direction buttons and the bar take no drops themselves:
+    // the drop passes to the settings view around them.
+    const char* parts[] = {"vidpos", "radio1", "radio2", "radio3", "startstr", "endstr"};
+    int32 rows = 0;
+    for (const char* part : parts) {
+        screen->DropFiles(OnScreen(Child<BView>(part)), {moviePath});
+        Sync();
+        EXPECT_EQ(reader.fClips.CountItems(), ++rows) << "dropped on " << part;
+    }
+    EXPECT_EQ(with_lock(window, [&] { return Child<BListView>("cliplist")->CountItems(); }), rows);
+}
+
 TEST_F(MovieLooperViewTest, FileDragOverTheListDrawsARedFrame)
 {
     BView* list = Child<BView>("cliplist");

@@ -153,6 +153,27 @@ TEST_F(ChainTest, DraggingTheMixerOutUnloadsItAndBringsBackTheBars)
     EXPECT_TRUE(empty);
 }
 
+TEST_F(ChainTest, QuickDragsOutOfASlotOrTheFilterListUnload)
+{
+    LoadChain();
+    AddFilter("Invert Filter");
+    FilterListView* list = View()->filterList;
+    ActivatePatchBay();
+    // The drags start on a move that is already outside the slot or the list.
+    QuickDrag(RowCentre(list, "Invert Filter"), Centre(View()->mixerDrop) + BPoint(0, -40));
+    EXPECT_TRUE(
+        WaitUntil([&] { return app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 0) == nullptr; }));
+    EXPECT_EQ(FilterRows(), 0);
+
+    DropView* slot = View()->mixerDrop;
+    QuickDrag(Centre(slot), Centre(slot) + BPoint(0, 120));
+    EXPECT_TRUE(
+        WaitUntil([&] { return app->pipeline->InstanceAt(TC_MIXER_PLUGIN, 0) == nullptr; }));
+    bool empty = false;
+    WithLock(app->mainWindow, [&] { empty = !slot->occupied; });
+    EXPECT_TRUE(empty);
+}
+
 // Two drag-outs of the top row in quick succession, before the manager has
 // finished the first: each unloads the filter its row showed, once.
 TEST_F(ChainTest, QuickDragOutsUnloadOneFilterEach)

@@ -154,6 +154,17 @@ void ProgramTest::Drag(BPoint from, BPoint to, int32 steps)
     Sync();
 }
 
+void ProgramTest::QuickDrag(BPoint from, BPoint to)
+{
+    screen->MovePointer(from);
+    screen->PressButtons(1);
+    Sync();
+    screen->MovePointer(to);
+    Sync();
+    screen->ReleaseButtons();
+    Sync();
+}
+
 void ProgramTest::DragFromCatalogue(const char* rowText, BPoint to)
 {
     auto* list = dynamic_cast<BListView*>(app->pluginListWindow->FindView("pluginlist"));

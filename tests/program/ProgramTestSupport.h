@@ -27,7 +27,7 @@ protected:
     // Runs `work` with the window locked.
     void WithLock(BWindow* window, const std::function<void()>& work);
     // Polls until `condition` holds (read under no lock); false after the timeout.
-    bool WaitUntil(const std::function<bool()>& condition, bigtime_t timeoutUs = 5000000);
+    bool WaitUntil(const std::function<bool()>& condition, bigtime_t timeoutUs = 30000000);
 
     BRect ScreenFrame(BView* view);
     BPoint Centre(BView* view);
@@ -40,6 +40,9 @@ protected:
     // desktop: this clicks an empty part of the patch bay.
     void ActivatePatchBay();
     void Drag(BPoint from, BPoint to, int32 steps = 12);
+    // A flick: press, one big move, release. The program sees the move
+    // before the release, as it would from a quick hand.
+    void QuickDrag(BPoint from, BPoint to);
     // Drags a catalogue row onto a point of the patch bay.
     void DragFromCatalogue(const char* rowText, BPoint to);
 

@@ -2,8 +2,9 @@
 // turns the right one blue. Prints "ready" once both are on screen and
 // "dropped <code> at <x>,<y>" (view coordinates) for each drop, and
 // "dropped refs <path> at <x>,<y>" for each file dropped from the desktop on
-// the right window; "key <hex bytes> <modifiers>" for each key typed into the
-// right window. Quits when its
+// the right window, "drag of <path> entered" and "... exited" as a drag of
+// files from the desktop crosses its edge; "key <hex bytes> <modifiers>" for
+// each key typed into the right window. Quits when its
 // standard input closes. A driver for tests of the real display.
 
 #include <cmath>
@@ -72,6 +73,18 @@ public:
     }
 
     void MouseDown(BPoint) override { MakeFocus(true); }
+
+    void MouseMoved(BPoint, uint32 transit, const BMessage* drag) override
+    {
+        entry_ref ref;
+        if (drag == nullptr || drag->FindRef("refs", &ref) != B_OK)
+            return;
+        if (transit == B_ENTERED_VIEW)
+            printf("drag of %s entered\n", ref.Path().c_str());
+        else if (transit == B_EXITED_VIEW)
+            printf("drag of %s exited\n", ref.Path().c_str());
+        fflush(stdout);
+    }
 
     void KeyDown(const char* bytes, int32 numBytes) override
     {

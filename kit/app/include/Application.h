@@ -1,6 +1,7 @@
 #pragma once
 // The application object: the main thread's looper.
 
+#include <memory>
 #include <string>
 
 #include "Entry.h"
@@ -25,6 +26,7 @@ class BWindow;
 namespace kit_private
 {
 class ApplicationDisplay;
+class LaunchLock;
 
 // A window joins the application's list when made and leaves it when
 // deleted; the application quits it through its looper. Any thread.
@@ -73,13 +75,11 @@ public:
 
 private:
     void Init(const char* signature, status_t* error);
-    status_t AcquireLaunchLock();
 
     std::string fSignature;
     uint32 fFlags;
     status_t fInitStatus;
-    int fLaunchLockFd;
-    std::string fLaunchLockPath;
+    std::unique_ptr<kit_private::LaunchLock> fLaunchLock;
     kit_private::ApplicationDisplay* fDisplay;
     bool fCursorHidden;
     bool fReadyToRunDone;

@@ -21,6 +21,15 @@ public:
     // windows have quit.
     virtual void Stop() = 0;
     virtual void SetCursorVisible(bool visible) = 0;
+    // Names the display Start would open for those arguments, without
+    // opening it: single launch holds per display. Called before Start; the
+    // empty name (the default) is one for every display.
+    virtual std::string Name(int argc, char** argv) const
+    {
+        (void)argc;
+        (void)argv;
+        return std::string();
+    }
 };
 
 // The kit's display; defined by the display module.

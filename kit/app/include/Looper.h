@@ -63,6 +63,8 @@ public:
     thread_id Thread() const;
     BMessage* CurrentMessage() const;
     BMessage* DetachCurrentMessage();
+    // A message is in the queue, not yet being handled.
+    bool IsMessageWaiting() const;
 
     // Handlers and filters change with the looper locked. A handler added
     // without a next handler gets the looper as its next one.

@@ -123,8 +123,12 @@ void HeadlessDisplay::GetPointer(BPoint* screenWhere, uint32* buttons) const
 void HeadlessDisplay::StartDrag(display_window_id, const BMessage& message, BBitmap* image,
                                 BPoint offset, drawing_mode mode)
 {
-    std::lock_guard<std::mutex> lock(fLock);
-    fStack->StartDrag(message, image, offset, mode);
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->StartDrag(message, image, offset, mode, system_time(), &out);
+    }
+    Flush(out);
 }
 
 std::vector<display_mode_info> HeadlessDisplay::DisplayModes() const
@@ -343,6 +347,16 @@ void HeadlessDisplay::StartFileDrag(const std::vector<std::string>& paths)
 {
     std::lock_guard<std::mutex> lock(fLock);
     fStack->StartExternalDrag(paths);
+}
+
+void HeadlessDisplay::CancelFileDrag()
+{
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack->CancelDrag(system_time(), &out);
+    }
+    Flush(out);
 }
 
 void HeadlessDisplay::DropFiles(BPoint screen, const std::vector<std::string>& paths)

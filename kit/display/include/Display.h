@@ -109,8 +109,10 @@ public:
 
     // Starts a drag from the window `source`, which holds a pressed button.
     // The display keeps the copy of `message` and takes `image` (may be null),
-    // drawn with `mode` so that `offset` of it lies under the pointer. Ends at
-    // the release, with a drop on the window under the pointer.
+    // drawn with `mode` so that `offset` of it lies under the pointer. The
+    // windows under the pointer get a move that carries the drag at once, as
+    // does the source. Ends at the release, with a drop on the window under
+    // the pointer; at once when the buttons are already up.
     virtual void StartDrag(display_window_id source, const BMessage& message, BBitmap* image,
                            BPoint offset, drawing_mode mode) = 0;
 
@@ -154,6 +156,10 @@ Display* display();
 // offering overlays, which it otherwise does where an accelerated renderer
 // works. On failure `error` gets one line for the user.
 status_t start_display(int argc, char** argv, std::string* error);
+// Names the display start_display would open for those arguments, without
+// opening it: the X server ("x11-:1"), the Wayland socket, or a name of the
+// process's own for the headless screen.
+std::string display_name(int argc, char** argv);
 void stop_display();
 
 // Installs a display made elsewhere (tests); takes it over. Null removes it.

@@ -93,6 +93,8 @@ public:
     void Close(display_window_id id);
     // Files dragged from the desktop: a drag that carries "refs" until the release.
     void StartFileDrag(const std::vector<std::string>& paths);
+    // The drag from the desktop goes back without a drop.
+    void CancelFileDrag();
     // Files dropped at the point without a drag before it.
     void DropFiles(BPoint screen, const std::vector<std::string>& paths);
 

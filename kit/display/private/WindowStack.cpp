@@ -250,7 +250,12 @@ void WindowStack::PointerMoved(BPoint screen, bigtime_t when, std::vector<Delive
     if (screen == fPointer && WindowAt(screen) == Find(fHover))
         return;
     fPointer = screen;
-    DisplayWindow* under = WindowAt(screen);
+    TellPointer(when, out);
+}
+
+void WindowStack::TellPointer(bigtime_t when, std::vector<Delivery>* out)
+{
+    DisplayWindow* under = WindowAt(fPointer);
     display_window_id underId = under ? under->id : 0;
     auto moved = [&](DisplayWindow& w, bool inside) {
         BMessage m = MouseMessage(B_MOUSE_MOVED, w, when);
@@ -446,7 +451,7 @@ void WindowStack::CloseRequested(display_window_id id, std::vector<Delivery>* ou
         Post(*w, BMessage(B_QUIT_REQUESTED), out);
 }
 
-void WindowStack::StartDrag(const BMessage& message, BBitmap* image, BPoint offset,
+void WindowStack::BeginDrag(const BMessage& message, BBitmap* image, BPoint offset,
                             drawing_mode mode)
 {
     fDrag = std::make_unique<DragState>();
@@ -456,18 +461,58 @@ void WindowStack::StartDrag(const BMessage& message, BBitmap* image, BPoint offs
     fDrag->mode = mode;
 }
 
+void WindowStack::StartDrag(const BMessage& message, BBitmap* image, BPoint offset,
+                            drawing_mode mode, bigtime_t when, std::vector<Delivery>* out)
+{
+    BeginDrag(message, image, offset, mode);
+    // Released before the program got round to starting the drag: it ends
+    // where the button went up, instead of hanging on the pointer.
+    if (fButtons == 0) {
+        EndDrag(out);
+        return;
+    }
+    // The windows hear of the drag at once, where the pointer is now: a drag
+    // begun after a quick move has already left its view, and the release
+    // may follow with no move in between.
+    TellPointer(when, out);
+}
+
 void WindowStack::StartExternalDrag(const std::vector<std::string>& paths)
 {
-    StartDrag(make_refs_message(paths), nullptr, BPoint(0, 0), B_OP_COPY);
+    BeginDrag(make_refs_message(paths), nullptr, BPoint(0, 0), B_OP_COPY);
+}
+
+void WindowStack::MoveExternalDrag(BPoint screen, bigtime_t when, std::vector<Delivery>* out)
+{
+    fPointer = screen;
+    TellPointer(when, out);
+}
+
+void WindowStack::CancelDrag(bigtime_t when, std::vector<Delivery>* out)
+{
+    if (!fDrag)
+        return;
+    if (DisplayWindow* w = Find(fHover)) {
+        BMessage m = MouseMessage(B_MOUSE_MOVED, *w, when);
+        m.AddBool(kDisplayPointerLeft, true);
+        m.AddMessage(kDisplayDragMessage, &fDrag->message);
+        Post(*w, std::move(m), out);
+    }
+    fHover = 0;
+    fDrag.reset();
 }
 
 void WindowStack::DropFiles(BPoint screen, const std::vector<std::string>& paths, bigtime_t when,
                             std::vector<Delivery>* out)
 {
+    bool dragged = fDrag != nullptr;
     if (screen != fPointer)
         PointerMoved(screen, when, out);
     StartExternalDrag(paths);
     EndDrag(out);
+    // Views that showed the drag over them take their marks down on a release.
+    if (DisplayWindow* under = WindowAt(fPointer); dragged && under)
+        Post(*under, MouseMessage(B_MOUSE_UP, *under, when), out);
 }
 
 BMessage make_refs_message(const std::vector<std::string>& paths)

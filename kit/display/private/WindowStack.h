@@ -101,12 +101,21 @@ public:
     uint32 Modifiers() const { return fModifiers; }
     void CloseRequested(display_window_id id, std::vector<Delivery>* out);
 
-    void StartDrag(const BMessage& message, BBitmap* image, BPoint offset, drawing_mode mode);
+    // A drag from one of the windows; the windows under the pointer and the
+    // pressed one get a move that carries it.
+    void StartDrag(const BMessage& message, BBitmap* image, BPoint offset, drawing_mode mode,
+                   bigtime_t when, std::vector<Delivery>* out);
     // A drag that comes from outside the program (files from the desktop).
     void StartExternalDrag(const std::vector<std::string>& paths);
+    // The drag from outside is at the screen point now; the windows hear of
+    // it even when the pointer was there already (the drag is new to them).
+    void MoveExternalDrag(BPoint screen, bigtime_t when, std::vector<Delivery>* out);
+    // The drag went away without a drop: the window it was over sees it leave.
+    void CancelDrag(bigtime_t when, std::vector<Delivery>* out);
     bool Dragging() const { return fDrag != nullptr; }
     const DragState* Drag() const { return fDrag.get(); }
-    // Files dropped at the pointer without a drag before.
+    // Files dropped at the point; when a drag of them was in progress, the
+    // window under it hears the release too.
     void DropFiles(BPoint screen, const std::vector<std::string>& paths, bigtime_t when,
                    std::vector<Delivery>* out);
 
@@ -117,6 +126,9 @@ public:
 private:
     BMessage MouseMessage(uint32 what, const DisplayWindow& w, bigtime_t when) const;
     void Post(const DisplayWindow& w, BMessage message, std::vector<Delivery>* out) const;
+    // Tells the windows concerned where the pointer is now.
+    void TellPointer(bigtime_t when, std::vector<Delivery>* out);
+    void BeginDrag(const BMessage& message, BBitmap* image, BPoint offset, drawing_mode mode);
     void EndDrag(std::vector<Delivery>* out);
 
     BRect fScreen;

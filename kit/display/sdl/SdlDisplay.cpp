@@ -63,6 +63,10 @@ bool SdlDisplay::StartVideo(bool overlaysWanted, std::string* reason)
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL puts a handler of its own in front of the one it finds, which it
+    // calls on and puts back when it is done: that one must be ours, or an
+    // error about a peer's window can still end the program.
+    survive_x_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         *reason = SDL_GetError();
         return false;
@@ -73,6 +77,7 @@ bool SdlDisplay::StartVideo(bool overlaysWanted, std::string* reason)
     }
     if (const char* driver = SDL_GetCurrentVideoDriver(); driver && strcmp(driver, "x11") == 0)
         survive_x_errors();
+    fXdnd.Open();
     fWakeEvent = SDL_RegisterEvents(1);
     if (overlaysWanted)
         fOverlayDriver = choose_overlay_driver();
@@ -142,10 +147,11 @@ void SdlDisplay::Run()
 {
     while (!fQuit) {
         SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, 100))
-            continue;
+        // The files of a drag from the desktop come on a connection of
+        // their own, which wakes nothing: they are looked for at least this often.
+        bool woken = SDL_WaitEventTimeout(&event, 100);
         std::vector<Delivery> out;
-        do {
+        while (woken && !fQuit) {
             if (event.type == fWakeEvent) {
                 fWakePending = false;
                 std::vector<std::function<void()>> requests;
@@ -158,7 +164,9 @@ void SdlDisplay::Run()
             } else {
                 HandleEvent(event, out);
             }
-        } while (!fQuit && SDL_PollEvent(&event));
+            woken = SDL_PollEvent(&event);
+        }
+        FollowDesktopDrag(out);
         FollowActive();
         FollowTextInput(out);
         UpdateDragCursor();
@@ -369,10 +377,12 @@ void SdlDisplay::GetPointer(BPoint* screenWhere, uint32* buttons) const
 void SdlDisplay::StartDrag(display_window_id, const BMessage& message, BBitmap* image,
                            BPoint offset, drawing_mode mode)
 {
+    std::vector<Delivery> out;
     {
         std::lock_guard<std::mutex> lock(fLock);
-        fStack.StartDrag(message, image, offset, mode);
+        fStack.StartDrag(message, image, offset, mode, system_time(), &out);
     }
+    post_deliveries(out);
     Wake();
 }
 

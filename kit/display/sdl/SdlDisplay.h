@@ -25,6 +25,7 @@
 #include "Display.h"
 #include "DragCursor.h"
 #include "OverlayCompositor.h"
+#include "XdndReceiver.h"
 #include "private/WindowStack.h"
 
 namespace kit_private
@@ -109,6 +110,10 @@ private:
     void ComposeOverlays();
     bool ComposeWindow(display_window_id id, const window_overlay& overlay);
     void FollowActive();
+    // A drag of files from the desktop: its moves, its leaving, and its
+    // files once the source has told them, which start it for the windows.
+    void HandleDesktopDrag(const SDL_Event& event, std::vector<Delivery>& out);
+    void FollowDesktopDrag(std::vector<Delivery>& out);
     // Text input is on while the active window asks for it.
     void FollowTextInput(std::vector<Delivery>& out);
     void TypeText(const SDL_TextInputEvent& event, std::vector<Delivery>& out);
@@ -143,6 +148,9 @@ private:
     std::map<display_window_id, window_overlay> fOverlays;
 
     // Display thread only.
+    XdndReceiver fXdnd;
+    // Where a drag from the desktop is, known before its files are.
+    BPoint fDesktopDragPoint;
     std::vector<std::string> fDroppedFiles;
     Uint32 fDropWindow = 0;
     display_window_id fFocused = 0;

@@ -122,12 +122,21 @@ void SdlDisplay::HandleEvent(const SDL_Event& event, std::vector<Delivery>& out)
         break;
     case SDL_DROPCOMPLETE: {
         forget_drop_data(SDL_GetWindowFromID(event.drop.windowID));
-        if (fDroppedFiles.empty())
+        BPoint p;
+        bool placed = fXdnd.TakeDropPoint(&p);
+        if (fDroppedFiles.empty()) {
+            // A drop whose source went away brings no files: the drag ends here.
+            std::lock_guard<std::mutex> lock(fLock);
+            fStack.CancelDrag(now, &out);
             break;
-        // Drops carry no position: the pointer is where they landed.
-        int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
-        BPoint p(gx, gy);
+        }
+        // SDL's drops carry no position: the drag's last one is where it
+        // landed, else the pointer.
+        if (!placed) {
+            int gx = 0, gy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            p = BPoint(gx, gy);
+        }
         std::lock_guard<std::mutex> lock(fLock);
         display_window_id target = IdFor(fDropWindow);
         DisplayWindow* under = fStack.WindowAt(p);
@@ -141,9 +150,51 @@ void SdlDisplay::HandleEvent(const SDL_Event& event, std::vector<Delivery>& out)
         fDroppedFiles.clear();
         break;
     }
+    case SDL_SYSWMEVENT:
+        HandleDesktopDrag(event, out);
+        break;
     default:
         break;
     }
+}
+
+void SdlDisplay::HandleDesktopDrag(const SDL_Event& event, std::vector<Delivery>& out)
+{
+    BPoint p;
+    switch (fXdnd.Handle(event, &p)) {
+    case XdndReceiver::ENTERED: {
+        // A drag whose drop never came to an end goes when the next begins.
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack.CancelDrag(system_time(), &out);
+        break;
+    }
+    case XdndReceiver::MOVED: {
+        fDesktopDragPoint = p;
+        std::lock_guard<std::mutex> lock(fLock);
+        if (fStack.Dragging())
+            fStack.MoveExternalDrag(p, system_time(), &out);
+        break;
+    }
+    case XdndReceiver::LEFT: {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStack.CancelDrag(system_time(), &out);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlDisplay::FollowDesktopDrag(std::vector<Delivery>& out)
+{
+    std::vector<std::string> paths;
+    if (!fXdnd.TakeFiles(&paths) || paths.empty())
+        return;
+    std::lock_guard<std::mutex> lock(fLock);
+    if (fStack.Dragging())
+        return;
+    fStack.StartExternalDrag(paths);
+    fStack.MoveExternalDrag(fDesktopDragPoint, system_time(), &out);
 }
 
 void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<Delivery>& out)

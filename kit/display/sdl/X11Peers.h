@@ -11,7 +11,8 @@ namespace kit_private
 // Xlib's own handler does. A peer that goes away in the middle of a
 // conversation (a drag source that exits right after its drop) makes the
 // server answer our next message to it with an error; that must cost the
-// conversation, not the program. Call once the X connection is open.
+// conversation, not the program. Call before SDL opens its connection, and
+// again once it has.
 void survive_x_errors();
 
 // SDL reads dropped files from a property of the target window that it

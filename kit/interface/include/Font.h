@@ -1,6 +1,7 @@
 #pragma once
-// A typeface at a size. Text is drawn with DejaVu Sans (DejaVu Sans Mono for
-// the fixed font); sizes are in pixels.
+// A typeface at a size. Text is drawn with Liberation Sans, whose widths are
+// Helvetica's, or DejaVu Sans where it is missing (DejaVu Sans Mono for the
+// fixed font); sizes are in pixels.
 
 #include "SupportDefs.h"
 
@@ -35,7 +36,7 @@ enum {
 class BFont
 {
 public:
-    // The plain font: DejaVu Sans, 12 pixels.
+    // The plain font, 10 pixels.
     BFont();
     BFont(const BFont& font) = default;
     explicit BFont(const BFont* font);
@@ -45,7 +46,8 @@ public:
     float Size() const;
     void SetFace(uint16 face);
     uint16 Face() const;
-    // "DejaVu Sans" or "DejaVu Sans Mono"; other families fall back to the first.
+    // The plain family, "DejaVu Sans" or "DejaVu Sans Mono"; other families
+    // fall back to the plain one.
     status_t SetFamilyAndStyle(const char* family, const char* style);
     const char* Family() const;
     bool IsFixed() const;

@@ -126,6 +126,11 @@ bool render_shape(const Shape& shape, IRect limit, Mask* mask);
 // One-pixel line from pixel to pixel, both ends included.
 bool render_thin_line(int32 x0, int32 y0, int32 x1, int32 y1, IRect limit, Mask* mask);
 
+// The family of the plain and bold fonts: Liberation Sans, whose widths are
+// those of the Helvetica the layouts were made for, where it is installed;
+// DejaVu Sans otherwise.
+const char* plain_family();
+
 // Text with the font's family and face; `x`, `y` the baseline start in target pixels.
 struct TextStyle {
     float size = 12;

@@ -21,7 +21,26 @@ namespace
 
 const char* family_for(const TextStyle& style)
 {
-    return style.fixed ? "DejaVu Sans Mono" : "DejaVu Sans";
+    return style.fixed ? "DejaVu Sans Mono" : plain_family();
+}
+
+bool family_installed(const char* family)
+{
+    FcPattern* pattern = FcNameParse((const FcChar8*)family);
+    if (!pattern)
+        return false;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* found = nullptr;
+    // Fontconfig answers with its nearest face; only the family itself will do.
+    bool installed = match && FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
+                     strcmp((const char*)found, family) == 0;
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return installed;
 }
 
 void set_font(cairo_t* cr, const TextStyle& style)
@@ -156,6 +175,13 @@ cairo_line_join_t cairo_join(join_mode join)
 }
 
 } // namespace
+
+const char* plain_family()
+{
+    static const char* family =
+        family_installed("Liberation Sans") ? "Liberation Sans" : "DejaVu Sans";
+    return family;
+}
 
 bool render_thin_line(int32 x0, int32 y0, int32 x1, int32 y1, IRect limit, Mask* mask)
 {

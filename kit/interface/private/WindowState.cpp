@@ -163,11 +163,17 @@ void WindowState::ViewAdded(BView* view)
 {
     views.push_back(view);
     window->AddHandler(view);
+    // What a view does not take passes to its parent, and from the top view
+    // to the window: a file dropped on a label reaches the panel around it.
+    if (view->Parent() && view->NextHandler() == window)
+        view->SetNextHandler(view->Parent());
 }
 
 void WindowState::ViewRemoved(BView* view)
 {
     std::erase(views, view);
+    if (view->Parent() && view->NextHandler() == view->Parent())
+        view->SetNextHandler(nullptr);
     window->RemoveHandler(view);
     if (focus == view)
         focus = nullptr;
@@ -177,6 +183,8 @@ void WindowState::ViewRemoved(BView* view)
         pointerTarget = nullptr;
     if (pressed == view)
         pressed = nullptr;
+    if (dragLeftBehind == view)
+        dragLeftBehind = nullptr;
     if (overlayView == view)
         ClearViewOverlay(view);
 }
@@ -230,7 +238,7 @@ void WindowState::GetMouse(BPoint* hostWhere, uint32* buttons, bool checkQueue)
         *buttons = pressedButtons;
 }
 
-void WindowState::StartDrag(BView*, const BMessage& message, BBitmap* image, drawing_mode mode,
+void WindowState::StartDrag(BView* view, const BMessage& message, BBitmap* image, drawing_mode mode,
                             BPoint offset, BHandler*)
 {
     Display* d = display();
@@ -238,6 +246,9 @@ void WindowState::StartDrag(BView*, const BMessage& message, BBitmap* image, dra
         delete image;
         return;
     }
+    BView* under = top && window->Bounds().Contains(lastWhere) ? top->ViewAt(lastWhere) : nullptr;
+    dragSeen = false;
+    dragLeftBehind = under != view ? view : nullptr;
     d->StartDrag(id, message, image, offset, mode);
 }
 
@@ -345,6 +356,8 @@ void WindowState::MouseUp(BMessage* message)
         targets.push_back(pressed);
     pointerTarget = nullptr;
     pressed = nullptr;
+    dragSeen = false;
+    dragLeftBehind = nullptr;
     for (BView* view : targets) {
         if (!StillHere(view))
             continue;
@@ -363,24 +376,46 @@ void WindowState::MouseMoved(BMessage* message)
     BView* now = !left && top && window->Bounds().Contains(where) ? top->ViewAt(where) : nullptr;
     BView* before = StillHere(underPointer) ? underPointer : nullptr;
     underPointer = now;
+    BView* leftBehind = nullptr;
+    if (dragging && !dragSeen) {
+        before = nullptr;
+        leftBehind = StillHere(dragLeftBehind) ? dragLeftBehind : nullptr;
+        dragLeftBehind = nullptr;
+    }
+    dragSeen = dragging;
 
-    // Only the view that held the pointer, the one that holds it now and the
-    // one that asked for every pointer event hear about the move.
+    // Only the view that held the pointer, the one that holds it now, the
+    // one that asked for every pointer event and a drag's source left
+    // behind hear about the move.
     std::vector<BView*> targets;
-    for (BView* v : {before, now, pointerTarget})
+    for (BView* v : {before, now, pointerTarget, leftBehind})
         if (v && std::find(targets.begin(), targets.end(), v) == targets.end())
             targets.push_back(v);
+    auto tell = [&](BView* view, uint32 transit) {
+        BPoint local = view->ConvertFromHost(where);
+        set_view_where(message, local);
+        message->RemoveName("be:transit");
+        message->AddInt32("be:transit", (int32)transit);
+        view->MouseMoved(local, transit, dragging ? &drag : nullptr);
+    };
     for (BView* view : targets) {
         if (!StillHere(view))
             continue;
         bool wasInside = view == before, isInside = view == now;
         uint32 transit = isInside ? (wasInside ? B_INSIDE_VIEW : B_ENTERED_VIEW)
                                   : (wasInside ? B_EXITED_VIEW : B_OUTSIDE_VIEW);
-        BPoint local = view->ConvertFromHost(where);
-        set_view_where(message, local);
-        message->RemoveName("be:transit");
-        message->AddInt32("be:transit", (int32)transit);
-        view->MouseMoved(local, transit, dragging ? &drag : nullptr);
+        // The drag began outside its source: it has left the source, even
+        // when the pointer is back over it now.
+        if (view == leftBehind) {
+            if (transit != B_ENTERED_VIEW) {
+                transit = B_EXITED_VIEW;
+            } else {
+                tell(view, B_EXITED_VIEW);
+                if (!StillHere(view))
+                    continue;
+            }
+        }
+        tell(view, transit);
     }
 }
 

@@ -102,6 +102,12 @@ struct WindowState : public ViewHost {
     BView* underPointer = nullptr;
     BView* pointerTarget = nullptr;
     BView* pressed = nullptr;
+    // A move that carries a drag came since the last one without. The first
+    // such move enters the view under the pointer afresh (the drag is new to
+    // it, from here or from outside), and tells a source the pointer had
+    // already left that the drag left it, as a slower hand would have.
+    bool dragSeen = false;
+    BView* dragLeftBehind = nullptr;
     BView* overlayView = nullptr;
     // The overlay of overlayView: its destination for the view's bounds at
     // the time (view coordinates), and where the display shows it now.
