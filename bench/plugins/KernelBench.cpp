@@ -1,9 +1,10 @@
 // Times every kernel as a ratio to memcpy of one output frame, both measured
 // in the same run, interleaved round by round, over pools of frames larger
 // than the last-level cache, so neither runs from cache. A kernel runs on
-// one thread, as the ratio asks; "banded" runs it as the program does, its
-// rows spread over the worker pool from 720p up (its wall time, still over
-// memcpy on one thread). Then runs the ffmpeg tool's nearest filters on the
+// one thread, as the ratio asks; "banded" spreads its rows over the worker
+// pool at every size (its wall time, still over memcpy on one thread), so
+// the two side by side show from which size bands pay (the program bands
+// from RowBands::kFrameBytes up). Then runs the ffmpeg tool's nearest filters on the
 // same frames and prints their time per frame against the same memcpy.
 
 #include <benchmark/benchmark.h>
@@ -102,12 +103,11 @@ struct MixerPools {
     }
 };
 
-// One thread, or the program's own bands.
+// One thread, or bands whatever the size.
 RowBands bands_for(bool banded)
 {
     RowBands bands;
-    if (!banded)
-        bands.minFrameBytes = INT64_MAX;
+    bands.minFrameBytes = banded ? 0 : INT64_MAX;
     return bands;
 }
 
@@ -161,16 +161,14 @@ void register_all()
 {
     const struct {
         int32 w, h, rounds;
-        bool banded;
-    } sizes[] = {{1920, 1080, 151, true}, {640, 480, 601, false}, {3840, 2160, 41, true}};
+    } sizes[] = {
+        {1920, 1080, 151}, {640, 480, 601}, {1280, 720, 301}, {2560, 1440, 91}, {3840, 2160, 41}};
     const struct {
         t_mix_op op;
         const char* name;
     } ops[] = {{MIX_OP_ADD, "add"}, {MIX_OP_SUB, "sub"}, {MIX_OP_MAX, "max"}, {MIX_OP_MIN, "min"}};
     for (const auto& s : sizes) {
         for (bool banded : {false, true}) {
-            if (banded && !s.banded)
-                continue;
             const std::string at = std::string(banded ? "/banded/" : "/") + std::to_string(s.w) +
                                    "x" + std::to_string(s.h);
             auto add = [&](const std::string& name, auto&& body) {
