@@ -12,8 +12,10 @@
 #include "WorkerPool.h"
 
 struct RowBands {
-    // 720p and above.
-    static constexpr int64 kFrameBytes = int64(3) << 20;
+    // 4K and up. Below it the kernel bench (bench/plugins/kernel-ratios.sh)
+    // found bands slower than one thread on a busy machine; at 4K they
+    // break even there, and spare cores can share a tick's longest kernels.
+    static constexpr int64 kFrameBytes = int64(16) << 20;
     static constexpr int32 kRows = 64;
 
     // Null: the process's pool, made when a frame first needs it.
