@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Alert.h"
 #include "Bitmap.h"
 #include "InterfaceDefs.h"
 #include "ListItem.h"
@@ -10,6 +11,13 @@
 #include "RadioButton.h"
 #include "ScrollView.h"
 #include "StringView.h"
+
+namespace
+{
+
+constexpr const char* kAlertTitle = "Movie Looper";
+
+} // namespace
 
 MovieLooperUI::MovieLooperUI(BRect frame, const char* name, VideoReader* reader, BBitmap** frameBitmap,
                              BLocker* frameLock)
@@ -80,10 +88,49 @@ void MovieLooperUI::GetPreferredSize(float* width, float* height)
 void MovieLooperUI::AddFiles(BMessage* message)
 {
     entry_ref ref;
+    std::string told;
     for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++) {
-        if (fReader->SniffFile(&ref) == B_OK && fReader->LoadFile(&ref) == B_OK)
+        std::string note;
+        if (fReader->AddFile(&ref, &note) == B_OK)
             fClipList->AddItem(new BStringItem(ref.name.c_str(), 0, true));
+        if (!note.empty())
+            told += (told.empty() ? "" : "\n") + note;
     }
+    // Movies that cannot play, or play otherwise than they say, are told
+    // about in one alert for the whole drop, which does not wait.
+    if (!told.empty())
+        (new BAlert(kAlertTitle, told.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+                    B_WARNING_ALERT))
+            ->Go(nullptr);
+}
+
+void MovieLooperUI::MarkClip(int32 index, status_t playable)
+{
+    BStringItem* item = dynamic_cast<BStringItem*>(fClipList->ItemAt(index));
+    const clip_info* clip = static_cast<const clip_info*>(fReader->fClips.ItemAt(index));
+    if (!item || !clip)
+        return;
+    std::string text = clip->ref.name;
+    if (playable == B_ENTRY_NOT_FOUND)
+        text += " (missing)";
+    else if (playable != B_OK)
+        text += " (cannot be played)";
+    if (text == item->Text() && item->IsEnabled() == (playable == B_OK))
+        return;
+    item->SetText(text.c_str());
+    item->SetEnabled(playable == B_OK);
+    fClipList->InvalidateItem(index);
+}
+
+void MovieLooperUI::SelectQuietly(int32 index)
+{
+    // Without its message, the list does not ask for the clip to be loaded.
+    fClipList->SetSelectionMessage(nullptr);
+    if (index >= 0)
+        fClipList->Select(index);
+    else
+        fClipList->DeselectAll();
+    fClipList->SetSelectionMessage(new BMessage(MOVIE_LOOPER_LOAD_CLIP));
 }
 
 void MovieLooperUI::LoadClip()
@@ -91,6 +138,14 @@ void MovieLooperUI::LoadClip()
     int32 selected = fClipList->CurrentSelection(0);
     if (selected < 0)
         return;
+    // A clip whose file has gone is marked, and the source goes on with the
+    // clip it plays: unloading that first would leave it with nothing.
+    status_t playable = fReader->SniffClip(selected);
+    MarkClip(selected, playable);
+    if (playable != B_OK) {
+        SelectQuietly(fReader->CurrentClip());
+        return;
+    }
     if (!fFrameLock->Lock())
         return;
     if (!fReader->fLock.Lock()) {

@@ -38,6 +38,9 @@ public:
 private:
     void AddFiles(BMessage* message);
     void LoadClip();
+    // Marks row index as its clip can or cannot be played.
+    void MarkClip(int32 index, status_t playable);
+    void SelectQuietly(int32 index);
 
     PositionIndicator* fIndicator;
     ClipListView* fClipList;

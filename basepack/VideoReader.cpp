@@ -7,27 +7,15 @@
 #include "MediaFile.h"
 #include "Message.h"
 #include "Messenger.h"
+#include "MovieFileCheck.h"
 #include "OS.h"
 #include "View.h"
 
 VideoReader::VideoReader()
-    : fClips(10),
-      fLock("VideoReader", true),
-      fCurrentClip(-1),
-      fFrameDuration(0),
-      fNextFrameTime(0),
-      fDuration(0),
-      fFrameCount(0),
-      fCurrentFrame(0),
-      fFrameStep(0),
-      fWidth(0),
-      fHeight(0),
-      fDirection(FORWARDS),
-      fClip(nullptr),
-      fUIMessenger(nullptr),
-      fMediaFile(nullptr),
-      fTrack(nullptr),
-      fBytesPerRow(0)
+    : fClips(10), fLock("VideoReader", true), fCurrentClip(-1), fFrameDuration(0),
+      fNextFrameTime(0), fDuration(0), fFrameCount(0), fCurrentFrame(0), fFrameStep(0), fWidth(0),
+      fHeight(0), fDirection(FORWARDS), fClip(nullptr), fUIMessenger(nullptr), fMediaFile(nullptr),
+      fTrack(nullptr), fBytesPerRow(0), fShownBitmap(nullptr), fShownFrame(-1)
 {
 }
 
@@ -47,71 +35,46 @@ void VideoReader::CheckLock(const char* message) const
 
 status_t VideoReader::SniffFile(const entry_ref* ref)
 {
-    BMediaFile file(ref);
-    status_t status = file.InitCheck();
-    if (status != B_OK)
-        return status;
-    bool acceptable = false;
-    for (int32 i = 0; i < file.CountTracks(); i++) {
-        BMediaTrack* track = file.TrackAt(i);
-        if (!track)
-            continue;
-        if (track->InitCheck() != B_OK) {
-            file.ReleaseTrack(track);
-            continue;
-        }
-        media_format format;
-        if (track->EncodedFormat(&format) != B_OK || format.type != B_MEDIA_ENCODED_VIDEO) {
-            file.ReleaseTrack(track);
-            continue;
-        }
-        format.u.encoded_video.output = media_raw_video_format::wildcard;
-        format.u.encoded_video.output.display.format = B_RGB32;
-        track->DecodedFormat(&format);
-        acceptable = format.u.raw_video.display.format == B_RGB32;
-        file.ReleaseTrack(track);
-        break;
-    }
-    return acceptable ? B_OK : B_ERROR;
+    return MovieFileCheck::Of(ref).status;
 }
 
 status_t VideoReader::LoadFile(const entry_ref* ref)
 {
+    std::string note;
+    return AddFile(ref, &note);
+}
+
+status_t VideoReader::AddFile(const entry_ref* ref, std::string* note)
+{
     if (!ref)
         return B_BAD_VALUE;
-    clip_info* clip = new clip_info{*ref, 0, 0, 0, 0, 0, FORWARDS};
-    BMediaFile file(&clip->ref);
-    status_t status = file.InitCheck();
-    if (status != B_OK) {
+    MovieFileCheck check = MovieFileCheck::Of(ref);
+    if (note)
+        *note = check.note;
+    if (check.status != B_OK)
+        return check.status;
+    clip_info* clip =
+        new clip_info{*ref, check.track, 0, check.frameCount, 0, check.frameDuration, FORWARDS};
+    if (!fClips.AddItem(clip)) {
         delete clip;
-        return status;
+        return B_NO_MEMORY;
     }
-    bool added = false;
-    for (int32 i = 0; i < file.CountTracks() && !added; i++) {
-        BMediaTrack* track = file.TrackAt(i);
-        if (!track)
-            continue;
-        media_format format;
-        if (track->InitCheck() == B_OK && track->EncodedFormat(&format) == B_OK &&
-            format.type == B_MEDIA_ENCODED_VIDEO) {
-            int64 count = track->CountFrames();
-            // Without frames, or with no time between them, there is nothing to pace.
-            int64 duration = count > 0 ? track->Duration() / count : 0;
-            if (count > 0 && duration > 0) {
-                clip->track = i;
-                clip->end = count;
-                clip->frame_duration = duration;
-                added = fClips.AddItem(clip);
-            }
-            file.ReleaseTrack(track);
-            break;
-        }
-        file.ReleaseTrack(track);
-    }
-    if (!added) {
-        delete clip;
+    return B_OK;
+}
+
+status_t VideoReader::SniffClip(int32 index) const
+{
+    const clip_info* clip = static_cast<const clip_info*>(fClips.ItemAt(index));
+    if (!clip)
         return B_ERROR;
-    }
+    BMediaFile file(&clip->ref);
+    if (file.InitCheck() != B_OK)
+        return file.InitCheck();
+    BMediaTrack* track = file.TrackAt(clip->track);
+    media_format format;
+    if (!track || track->InitCheck() != B_OK || track->EncodedFormat(&format) != B_OK ||
+        format.type != B_MEDIA_ENCODED_VIDEO || track->CountFrames() <= 0)
+        return B_ERROR;
     return B_OK;
 }
 
@@ -237,12 +200,24 @@ void VideoReader::GetNextFrame(BBitmap* bitmap)
         fTrack->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD);
     }
     // Decoding into any other bitmap than the clip's own would overrun it.
-    if (bitmap && bitmap->Bits() && bitmap->ColorSpace() == B_RGB32 && bitmap->BytesPerRow() == fBytesPerRow &&
+    // The frame the bitmap holds already is not decoded again: a still, or
+    // a range of one frame, costs nothing to go on showing.
+    int64 next = fTrack->CurrentFrame();
+    if (bitmap && bitmap->Bits() && bitmap->ColorSpace() == B_RGB32 &&
+        bitmap->BytesPerRow() == fBytesPerRow &&
         bitmap->Bounds().IntegerWidth() + 1 == (int32)fWidth &&
-        bitmap->Bounds().IntegerHeight() + 1 == (int32)fHeight) {
+        bitmap->Bounds().IntegerHeight() + 1 == (int32)fHeight &&
+        (bitmap != fShownBitmap || next != fShownFrame)) {
         int64 count = 1;
         media_header header;
-        fTrack->ReadFrames(bitmap->Bits(), &count, &header);
+        if (fTrack->ReadFrames(bitmap->Bits(), &count, &header) == B_OK) {
+            fShownBitmap = bitmap;
+            fShownFrame = next;
+        }
+    } else if (bitmap == fShownBitmap && next == fShownFrame) {
+        // The track moves on as the read would have moved it.
+        int64 after = next + 1;
+        fTrack->SeekToFrame(&after, B_MEDIA_SEEK_CLOSEST_FORWARD);
     }
 
     int64 start = fClip->start;
@@ -314,9 +289,21 @@ void VideoReader::SetClipDirection(clip_direction direction)
     } else {
         fFrameStep = 1;
         if (fCurrentFrame >= fClip->end)
-            fCurrentFrame = fClip->start;
+            GoOnAt(fClip->start);
     }
     TellTrackTheLoop();
+}
+
+void VideoReader::GoOnAt(int64 frame)
+{
+    fCurrentFrame = frame;
+    // Going up, reads follow the track without seeking: it is moved with
+    // the counter, or the frames shown would go on from where it was. Going
+    // down, every read seeks anyway.
+    if (fFrameStep > 0) {
+        int64 position = frame;
+        fTrack->SeekToFrame(&position, B_MEDIA_SEEK_CLOSEST_FORWARD);
+    }
 }
 
 void VideoReader::Unload()
@@ -337,6 +324,8 @@ void VideoReader::Unload()
     fFrameStep = 0;
     fDirection = FORWARDS;
     fBytesPerRow = 0;
+    fShownBitmap = nullptr;
+    fShownFrame = -1;
 }
 
 void VideoReader::UnloadClip()

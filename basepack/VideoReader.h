@@ -8,6 +8,7 @@
 // points and direction. Operations that change playing state need fLock.
 
 #include <atomic>
+#include <string>
 
 #include "Entry.h"
 #include "List.h"
@@ -48,10 +49,19 @@ public:
     VideoReader(const VideoReader&) = delete;
     VideoReader& operator=(const VideoReader&) = delete;
 
-    // B_OK if the file's first video track decodes to B_RGB32. No lock needed.
+    // B_OK if the file's first video track decodes to B_RGB32, and one of
+    // its first pictures does (MovieFileCheck). No lock needed.
     status_t SniffFile(const entry_ref* ref);
     // Appends a clip for the file. Window thread only; no lock needed.
     status_t LoadFile(const entry_ref* ref);
+    // As SniffFile and LoadFile together, checking the file once; note gets
+    // what to tell the performer: why it was refused, or how it plays
+    // otherwise than the file says. Empty when there is nothing to tell.
+    status_t AddFile(const entry_ref* ref, std::string* note);
+
+    // Whether clip number index can still be played: its file may have gone
+    // or changed since it was added. Window thread only; no lock needed.
+    status_t SniffClip(int32 index) const;
 
     // Locked. Replaces *bitmap by a new frame bitmap of the clip's size.
     status_t LoadClipForPlaying(int32 index, BBitmap** bitmap, bool resume);
@@ -101,5 +111,10 @@ private:
     void CleanUp();
     // Lets the track have the frames after the next jump or turn ready.
     void TellTrackTheLoop();
+    // Moves the counter to frame, and the track with it when playing upward.
+    void GoOnAt(int64 frame);
     int32 fBytesPerRow;
+    // The frame the clip's bitmap holds, which is not decoded into it again.
+    const BBitmap* fShownBitmap;
+    int64 fShownFrame;
 };

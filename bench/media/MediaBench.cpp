@@ -5,11 +5,18 @@
 // against one group of pictures, and the worst step at turns and jumps.
 // Plain forward and backward steps follow each other at once; turns and
 // jumps are paced at four times the clip's rate, as a player would show them.
+//
+// `media_bench forward <clip>` only plays the clip forwards once, as fast as
+// it decodes, so that a script can time it as a fresh process beside the
+// ffmpeg tool (bench/media/forward). `media_bench memory <clip>` plays it
+// with two readers, forwards and backwards, twice, and prints the resident
+// memory before, while and after.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,8 +24,10 @@
 #include "ClipMaker.h"
 #include "MediaFile.h"
 #include "OS.h"
+#include "ResidentMemory.h"
 #include "VideoReader.h"
-#include "media/private/TrackStats.h"
+#include "private/MediaMemory.h"
+#include "private/TrackStats.h"
 
 namespace {
 
@@ -85,8 +94,72 @@ struct Player {
 
 } // namespace
 
+// Two readers play the clip, one forwards and one backwards, for a while;
+// then both go; three times. Prints the resident memory before, while (with
+// what the media memory counts) and after.
+bool MemoryRoundTrip(const std::string& path)
+{
+    std::printf("resident before: %.0f MB\n", resident_megabytes());
+    for (int round = 0; round < 3; round++) {
+        double peak = 0;
+        {
+            Player forward, backward;
+            if (!forward.Open(path) || !backward.Open(path))
+                return false;
+            backward.Direction(BACKWARDS);
+            backward.Load();
+            for (int i = 0; i < 400; i++) {
+                forward.Step();
+                backward.Step();
+                peak = std::max(peak, resident_megabytes());
+            }
+            std::printf("round %d: resident while playing %.0f MB (peak), media memory %.0f MB\n",
+                        round + 1, peak,
+                        kit_private::MediaMemory::Shared().HeldBytes() / 1048576.0);
+        }
+        // What they let go of goes back on a thread of the media memory's own.
+        kit_private::MediaMemory::Shared().WaitGivenBack();
+        std::printf("round %d: resident after both went: %.0f MB\n", round + 1,
+                    resident_megabytes());
+    }
+    return true;
+}
+
+// The whole clip forwards, once; false if it cannot be played. Says how long
+// adding the file (which decodes a picture to check it), loading it and
+// playing it took.
+bool PlayForwards(const std::string& path)
+{
+    Player player;
+    size_t slash = path.rfind('/');
+    entry_ref ref(path.substr(0, slash).c_str(), path.substr(slash + 1).c_str());
+    double begin = Now();
+    if (player.reader.LoadFile(&ref) != B_OK)
+        return false;
+    double added = Now();
+    if (!player.Load())
+        return false;
+    double loaded = Now();
+    int64 frames = player.reader.fFrameCount;
+    for (int64 i = 0; i < frames; i++)
+        player.Step();
+    double played = Now();
+    std::printf("added in %.0f ms, loaded in %.0f ms, %lld frames played in %.0f ms\n",
+                (added - begin) * 1e3, (loaded - added) * 1e3, (long long)frames,
+                (played - loaded) * 1e3);
+    return true;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "memory")
+        return MemoryRoundTrip(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "forward") {
+        if (PlayForwards(argv[2]))
+            return 0;
+        std::fprintf(stderr, "cannot play %s\n", argv[2]);
+        return 1;
+    }
     int frames = argc > 1 ? std::max(std::atoi(argv[1]), kGroup * 2) : kGroup * 3;
     std::string directory = clipmaker::MakeTempDir("tc-media-bench-");
     std::string path = directory + "/bench.mp4";

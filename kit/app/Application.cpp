@@ -15,8 +15,12 @@
 #include "AppDefs.h"
 #include "ApplicationDisplay.h"
 #include "Message.h"
+#include "MessageListener.h"
+#include "PropertyInfo.h"
+#include "ScriptReplies.h"
 #include "private/LaunchLock.h"
 #include "private/LooperPrivate.h"
+#include "private/RuntimeDirectory.h"
 
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;
@@ -76,10 +80,12 @@ std::vector<std::string> app_arguments()
 }
 
 // A window and the looper it is: the application quits windows as loopers
-// without knowing the window class, which lives above it.
+// without knowing the window class, which lives above it. The title is
+// copied here for scripting, which finds windows by title from its own thread.
 struct WindowEntry {
     BWindow* window;
     BLooper* looper;
+    std::string title;
 };
 
 // Windows may still be closing on their own threads while the process exits,
@@ -116,17 +122,51 @@ std::string executable_path()
     return std::string(buffer.data(), static_cast<size_t>(length));
 }
 
+// A messenger to the window titled `title`, or with `title` null to the one
+// at `index`; made under the list's lock, so the window cannot be deleted
+// meanwhile. Invalid when there is none.
+BMessenger window_messenger(int32 index, const char* title)
+{
+    std::lock_guard<std::mutex> lock(windows_lock());
+    const std::vector<WindowEntry>& list = windows();
+    for (size_t i = 0; i < list.size(); i++)
+        if (title != nullptr ? list[i].title == title : int32(i) == index)
+            return BMessenger(list[i].looper, list[i].looper);
+    return BMessenger();
+}
+
+// A test's display when it gave one, else the kit's.
+ApplicationDisplay& chosen_display()
+{
+    ApplicationDisplay* given = sGivenDisplay.load(std::memory_order_acquire);
+    return given != nullptr ? *given : kit_display();
+}
+
 } // namespace
+
+std::string process_display_name()
+{
+    ArgVector args(app_arguments());
+    return chosen_display().Name(args.argc(), args.argv());
+}
 
 void set_application_display(ApplicationDisplay* display)
 {
     sGivenDisplay.store(display, std::memory_order_release);
 }
 
-void add_window(BWindow* window, BLooper* looper)
+void add_window(BWindow* window, BLooper* looper, const char* title)
 {
     std::lock_guard<std::mutex> lock(windows_lock());
-    windows().push_back({window, looper});
+    windows().push_back({window, looper, title != nullptr ? title : ""});
+}
+
+void set_window_title(BWindow* window, const char* title)
+{
+    std::lock_guard<std::mutex> lock(windows_lock());
+    for (WindowEntry& entry : windows())
+        if (entry.window == window)
+            entry.title = title != nullptr ? title : "";
 }
 
 void remove_window(BWindow* window)
@@ -152,6 +192,60 @@ namespace
 {
 
 constexpr bigtime_t kExitLockTimeoutUs = 1000000;
+
+enum { kWindow = 1, kCountWindows };
+
+const property_info kApplicationProperties[] = {
+    {"Window",
+     {},
+     {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, B_NAME_SPECIFIER},
+     "a window, by its place in the order the windows were made or by its title",
+     kWindow,
+     {}},
+    {"Window",
+     {B_COUNT_PROPERTIES},
+     {},
+     "int32: how many windows there are",
+     kCountWindows,
+     {B_INT32_TYPE}},
+    {},
+};
+
+// The window a specifier names, or why there is none.
+status_t find_script_window(const BApplication* app, const BMessage* specifier, int32 form,
+                            BMessenger* window, std::string* why)
+{
+    if (form == B_NAME_SPECIFIER) {
+        const char* title = nullptr;
+        if (specifier->FindString("name", &title) != B_OK) {
+            *why = "a window by name needs \"name\"";
+            return B_BAD_SCRIPT_SYNTAX;
+        }
+        *window = kit_private::window_messenger(0, title);
+        if (!window->IsValid()) {
+            *why = std::string("no window is titled \"") + title + "\"";
+            return B_NAME_NOT_FOUND;
+        }
+        return B_OK;
+    }
+    int32 index = 0;
+    if (specifier->FindInt32("index", &index) != B_OK) {
+        *why = "a window by index needs \"index\"";
+        return B_BAD_SCRIPT_SYNTAX;
+    }
+    const int32 count = app->CountWindows();
+    const int32 place = form == B_REVERSE_INDEX_SPECIFIER ? count - index : index;
+    if (place >= 0 && place < count)
+        *window = kit_private::window_messenger(place, nullptr);
+    if (!window->IsValid()) {
+        *why =
+            "no window " +
+            (form == B_REVERSE_INDEX_SPECIFIER ? std::to_string(-index) : std::to_string(index)) +
+            ": there are " + std::to_string(count);
+        return B_BAD_INDEX;
+    }
+    return B_OK;
+}
 
 } // namespace
 
@@ -184,17 +278,15 @@ void BApplication::Init(const char* signature, status_t* error)
         fInitStatus = B_NOT_ALLOWED;
     } else {
         fSignature = signature;
-        kit_private::ApplicationDisplay* given =
-            kit_private::sGivenDisplay.load(std::memory_order_acquire);
-        fDisplay = given != nullptr ? given : &kit_private::kit_display();
+        fDisplay = &kit_private::chosen_display();
         if (fFlags != B_MULTIPLE_LAUNCH) {
             // One instance per user and display: programs on two displays
             // (private X servers of tests, for one) do not meet.
             kit_private::ArgVector args(kit_private::app_arguments());
+            fDisplayName = fDisplay->Name(args.argc(), args.argv());
             auto lock = std::make_unique<kit_private::LaunchLock>();
             std::string message;
-            fInitStatus =
-                lock->Acquire(fSignature, fDisplay->Name(args.argc(), args.argv()), &message);
+            fInitStatus = lock->Acquire(fSignature, fDisplayName, &message);
             if (fInitStatus == B_OK)
                 fLaunchLock = std::move(lock);
             else if (!message.empty())
@@ -211,12 +303,35 @@ void BApplication::Init(const char* signature, status_t* error)
         if (!fDisplayStarted && !message.empty())
             fprintf(stderr, "%s\n", message.c_str());
     }
+    if (fInitStatus == B_OK && fLaunchLock)
+        StartListening();
     if (error != nullptr)
         *error = fInitStatus;
 }
 
+void BApplication::StartListening()
+{
+    // Beside the launch lock, so a second start on this display finds it.
+    // The program runs on without it: only reaching it from outside is lost.
+    const std::string path = fLaunchLock->Directory() + "/" +
+                             kit_private::instance_socket_name(fSignature, fDisplayName);
+    auto listener = std::make_unique<BMessageListener>(
+        path.c_str(), be_app_messenger,
+        std::vector<uint32>{B_GET_PROPERTY, B_SET_PROPERTY, B_COUNT_PROPERTIES,
+                            B_GET_SUPPORTED_SUITES});
+    if (listener->InitCheck() != B_OK) {
+        fprintf(stderr, "%s: other programs cannot reach this one at %s: %s\n",
+                program_invocation_short_name, path.c_str(),
+                strerror_status(listener->InitCheck()));
+        return;
+    }
+    fListener = std::move(listener);
+}
+
 BApplication::~BApplication()
 {
+    // Requests from outside are answered no more once the windows go.
+    fListener.reset();
     if (be_app == this) {
         // Window threads still running would outlive the display and us. A
         // window that never ran may be locked for good by the thread that
@@ -293,7 +408,49 @@ void BApplication::RefsReceived(BMessage*) {}
 
 void BApplication::MessageReceived(BMessage* message)
 {
+    int32 form = 0;
+    const char* property = nullptr;
+    if (kit_private::current_property(message, &form, &property)) {
+        BPropertyInfo info(kApplicationProperties);
+        int32 match = info.FindMatch(message, 0, form, property);
+        if (match >= 0 && kApplicationProperties[match].extra_data == kCountWindows) {
+            BMessage reply;
+            reply.AddInt32("result", CountWindows());
+            kit_private::reply_script(message, &reply);
+            return;
+        }
+    }
     BLooper::MessageReceived(message);
+}
+
+BHandler* BApplication::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+                                         int32 form, const char* property)
+{
+    BPropertyInfo info(kApplicationProperties);
+    int32 match = info.FindMatch(message, index, form, property);
+    if (match < 0)
+        return BLooper::ResolveSpecifier(message, index, specifier, form, property);
+    if (kApplicationProperties[match].extra_data == kCountWindows)
+        return this;
+    BMessenger window;
+    std::string why;
+    status_t status = find_script_window(this, specifier, form, &window, &why);
+    if (status != B_OK) {
+        kit_private::reply_script_error(message, status, why);
+        return nullptr;
+    }
+    message->PopSpecifier();
+    kit_private::forward_current_message(this, message, window);
+    return nullptr;
+}
+
+status_t BApplication::GetSupportedSuites(BMessage* data)
+{
+    if (data == nullptr)
+        return B_BAD_VALUE;
+    status_t status =
+        BPropertyInfo(kApplicationProperties).AddSuite(data, "suite/x-vnd.kit-application");
+    return status == B_OK ? BLooper::GetSupportedSuites(data) : status;
 }
 
 void BApplication::DispatchMessage(BMessage* message, BHandler* handler)

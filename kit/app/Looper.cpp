@@ -8,6 +8,7 @@
 #include "MessageFilter.h"
 #include "private/LooperPrivate.h"
 #include "private/MessagePrivate.h"
+#include "ScriptReplies.h"
 
 namespace kit_private
 {
@@ -63,7 +64,7 @@ LooperState::~LooperState()
         thread.detach();
 }
 
-status_t LooperState::Enqueue(std::unique_ptr<BMessage> message, int32 token, bigtime_t timeout)
+status_t LooperState::Enqueue(std::unique_ptr<BMessage>&& message, int32 token, bigtime_t timeout)
 {
     MessageDelivery::Of(*message).targetToken = token;
     bool mayWait = timeout > 0 && !IsLockedByCaller();
@@ -267,11 +268,44 @@ void LooperState::DispatchOne(std::unique_ptr<BMessage> message)
     currentDetached = false;
     if (handler != nullptr && run_filters(commonFilters, message.get(), &handler, looper) &&
         run_filters(handler->fFilters, message.get(), &handler, looper)) {
-        looper->DispatchMessage(message.get(), handler);
+        if (message->HasSpecifiers())
+            handler = ResolveSpecifiers(message.get(), handler);
+        if (handler != nullptr)
+            looper->DispatchMessage(message.get(), handler);
     }
     currentMessage = nullptr;
     if (currentDetached)
         message.release();
+}
+
+BHandler* LooperState::ResolveSpecifiers(BMessage* message, BHandler* handler)
+{
+    // Each step pops a specifier or moves to another handler; a resolver
+    // that does neither for ever is a bug, stopped here.
+    constexpr int32 kMaxSteps = 256;
+    for (int32 step = 0; step < kMaxSteps; step++) {
+        int32 index = -1;
+        BMessage specifier;
+        int32 form = 0;
+        const char* property = nullptr;
+        if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK)
+            return handler;
+        BHandler* next = handler->ResolveSpecifier(message, index, &specifier, form,
+                                                   property != nullptr ? property : "");
+        if (next == nullptr)
+            return nullptr;
+        if (next->Looper() != looper) {
+            forward_current_message(looper, message, BMessenger(next));
+            return nullptr;
+        }
+        int32 after = -1;
+        message->GetCurrentSpecifier(&after);
+        if (next == handler && after == index)
+            return handler;
+        handler = next;
+    }
+    reply_script_error(message, B_BAD_SCRIPT_SYNTAX, "the specifiers could not be resolved");
+    return nullptr;
 }
 
 void LooperState::Drain()
@@ -284,7 +318,7 @@ void LooperState::Drain()
     queueNotFull.notify_all();
 }
 
-status_t deliver(const BMessenger& target, std::unique_ptr<BMessage> message, bigtime_t timeout)
+status_t deliver(const BMessenger& target, std::unique_ptr<BMessage>&& message, bigtime_t timeout)
 {
     std::shared_ptr<LooperState> state = LooperState::Of(target);
     if (!state || !state->Accepting())
@@ -293,6 +327,25 @@ status_t deliver(const BMessenger& target, std::unique_ptr<BMessage> message, bi
     if (!state->HasHandler(token))
         return B_BAD_HANDLER;
     return state->Enqueue(std::move(message), token, timeout);
+}
+
+void forward_current_message(BLooper* looper, BMessage* message, const BMessenger& target)
+{
+    std::shared_ptr<LooperState> state = LooperState::Of(looper);
+    if (state->currentMessage != message) {
+        reply_script_error(message, B_BAD_VALUE, "only the message being handled can be sent on");
+        return;
+    }
+    state->currentMessage = nullptr;
+    state->currentDetached = true;
+    // The queue owns it from here; what it refuses is answered and deleted.
+    std::unique_ptr<BMessage> owned(message);
+    status_t status = deliver(target, std::move(owned), 0);
+    if (status == B_OK)
+        return;
+    reply_script_error(owned.get(), status,
+                       status == B_WOULD_BLOCK ? "the window is too busy to answer"
+                                               : "the handler is gone");
 }
 
 bool lock_looper_if_alive(BLooper* looper, bigtime_t timeout)

@@ -11,6 +11,7 @@
 #include "String.h"
 #include "private/LooperPrivate.h"
 #include "private/MessageFields.h"
+#include "private/MessageFormat.h"
 #include "private/MessagePrivate.h"
 
 using kit_private::Field;
@@ -627,6 +628,104 @@ status_t BMessage::SendReply(BMessage* reply, BMessenger replyTo, bigtime_t time
     if (status == B_OK)
         d.replied = true;
     return status;
+}
+
+namespace
+{
+
+constexpr const char* kSpecifiersField = "specifiers";
+
+} // namespace
+
+status_t BMessage::AddSpecifier(const char* property)
+{
+    BMessage specifier(B_DIRECT_SPECIFIER);
+    if (property == nullptr || specifier.AddString("property", property) != B_OK)
+        return B_BAD_VALUE;
+    return AddSpecifier(&specifier);
+}
+
+status_t BMessage::AddSpecifier(const char* property, int32 index)
+{
+    BMessage specifier(B_INDEX_SPECIFIER);
+    if (property == nullptr || specifier.AddString("property", property) != B_OK)
+        return B_BAD_VALUE;
+    specifier.AddInt32("index", index);
+    return AddSpecifier(&specifier);
+}
+
+status_t BMessage::AddSpecifier(const char* property, const char* name)
+{
+    BMessage specifier(B_NAME_SPECIFIER);
+    if (property == nullptr || name == nullptr || specifier.AddString("property", property) != B_OK)
+        return B_BAD_VALUE;
+    specifier.AddString("name", name);
+    return AddSpecifier(&specifier);
+}
+
+status_t BMessage::AddSpecifier(const BMessage* specifier)
+{
+    if (specifier == nullptr)
+        return B_BAD_VALUE;
+    status_t status = AddMessage(kSpecifiersField, specifier);
+    if (status != B_OK)
+        return status;
+    int32 count = 0;
+    GetInfo(kSpecifiersField, nullptr, &count);
+    fFields->currentSpecifier = count - 1;
+    return B_OK;
+}
+
+status_t BMessage::GetCurrentSpecifier(int32* index, BMessage* specifier, int32* what,
+                                       const char** property) const
+{
+    const int32 current = fFields ? fFields->currentSpecifier : -1;
+    const NestedMessage* found = nullptr;
+    if (current < 0 || FindValue(kSpecifiersField, current, B_MESSAGE_TYPE, &found) != B_OK)
+        return B_BAD_SCRIPT_SYNTAX;
+    if (index != nullptr)
+        *index = current;
+    if (specifier != nullptr)
+        *specifier = *found->message;
+    if (what != nullptr)
+        *what = static_cast<int32>(found->message->what);
+    if (property != nullptr && found->message->FindString("property", property) != B_OK)
+        *property = nullptr;
+    return B_OK;
+}
+
+bool BMessage::HasSpecifiers() const
+{
+    return HasField(kSpecifiersField, B_MESSAGE_TYPE);
+}
+
+status_t BMessage::PopSpecifier()
+{
+    if (!fFields || fFields->currentSpecifier < 0)
+        return B_BAD_VALUE;
+    fFields->currentSpecifier--;
+    return B_OK;
+}
+
+ssize_t BMessage::FlattenedSize() const
+{
+    return kit_private::MessageFormat::FlattenedSize(*this);
+}
+
+status_t BMessage::Flatten(char* buffer, ssize_t size) const
+{
+    return kit_private::MessageFormat::Flatten(*this, buffer, size);
+}
+
+status_t BMessage::Unflatten(const char* buffer, ssize_t size)
+{
+    BMessage parsed;
+    status_t status = kit_private::MessageFormat::Unflatten(buffer, size, &parsed);
+    if (status != B_OK)
+        return status;
+    what = parsed.what;
+    fFields = std::move(parsed.fFields);
+    return B_OK;
 }
 
 namespace

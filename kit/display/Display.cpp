@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "ApplicationDisplay.h"
+#include "EnvironmentSettings.h"
 #include "HeadlessDisplay.h"
 #include "private/Backends.h"
 
@@ -18,18 +18,6 @@ namespace
 {
 
 std::atomic<Display*> sDisplay{nullptr};
-
-bool parse_size(const char* text, int32* width, int32* height)
-{
-    int w = 0, h = 0;
-    char tail = 0;
-    if (!text || sscanf(text, "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0 || w > 16384 ||
-        h > 16384)
-        return false;
-    *width = w;
-    *height = h;
-    return true;
-}
 
 std::string chosen_backend(int argc, char** argv)
 {
@@ -119,11 +107,13 @@ status_t start_display(int argc, char** argv, std::string* error)
 
     if (backend == "headless") {
         headless_options options;
-        if (const char* size = getenv("TC_HEADLESS_SIZE");
-            size && !parse_size(size, &options.width, &options.height)) {
+        // A screen of another size than asked for would fail every test that
+        // relies on it obscurely, so a size that makes no sense is refused.
+        if (get_setting_size("TC_HEADLESS_SIZE", 16384, &options.width, &options.height) ==
+            B_BAD_VALUE) {
             if (error)
                 *error = "TapiocaCircus: TC_HEADLESS_SIZE must look like 1280x1024, not \"" +
-                         std::string(size) + "\"";
+                         std::string(getenv("TC_HEADLESS_SIZE")) + "\"";
             return B_BAD_VALUE;
         }
         set_display(new HeadlessDisplay(options));

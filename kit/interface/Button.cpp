@@ -68,6 +68,12 @@ void BButton::KeyActivate()
     Invoke();
 }
 
+void BButton::SetValueAsUser(int32 value)
+{
+    if (value != B_CONTROL_OFF)
+        KeyActivate();
+}
+
 void BButton::MakeDefault(bool isDefault)
 {
     if (isDefault == fDefault)

@@ -1,8 +1,37 @@
 #include "Control.h"
 
+#include "AppDefs.h"
 #include "InterfaceDefs.h"
 #include "Looper.h"
+#include "PropertyInfo.h"
 #include "Window.h"
+#include "ScriptReplies.h"
+
+using namespace kit_private;
+
+namespace
+{
+
+enum { kValue = 1, kLabel, kEnabled };
+
+const property_info kControlProperties[] = {
+    {"Value",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "int32: the value; setting it acts as the user's hand would and sends the control's message",
+     kValue,
+     {B_INT32_TYPE}},
+    {"Label", {B_GET_PROPERTY, B_SET_PROPERTY}, {}, "string: the label", kLabel, {B_STRING_TYPE}},
+    {"Enabled",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "bool: whether the user may operate the control",
+     kEnabled,
+     {B_BOOL_TYPE}},
+    {},
+};
+
+} // namespace
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
                    uint32 resizingMode, uint32 flags)
@@ -144,4 +173,89 @@ status_t BControl::Invoke(BMessage* message)
         return window->PostMessage(&copy);
     }
     return BInvoker::Invoke(&copy);
+}
+
+void BControl::SetValueAsUser(int32 value)
+{
+    SetValue(value);
+    Invoke();
+}
+
+bool BControl::MayScriptValue(BMessage* request)
+{
+    if (IsEnabled())
+        return true;
+    reply_script_error(request, B_NOT_ALLOWED,
+                       script_handler_name(this) + " is disabled: no one may change it");
+    return false;
+}
+
+BHandler* BControl::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+                                     int32 form, const char* property)
+{
+    if (BPropertyInfo(kControlProperties).FindMatch(message, index, form, property) >= 0)
+        return this;
+    return BView::ResolveSpecifier(message, index, specifier, form, property);
+}
+
+status_t BControl::GetSupportedSuites(BMessage* data)
+{
+    if (data == nullptr)
+        return B_BAD_VALUE;
+    status_t status = BPropertyInfo(kControlProperties).AddSuite(data, "suite/x-vnd.kit-control");
+    return status == B_OK ? BView::GetSupportedSuites(data) : status;
+}
+
+void BControl::MessageReceived(BMessage* message)
+{
+    int32 form = 0;
+    const char* property = nullptr;
+    int32 match = -1;
+    if (current_property(message, &form, &property))
+        match = BPropertyInfo(kControlProperties).FindMatch(message, 0, form, property);
+    if (match < 0) {
+        BView::MessageReceived(message);
+        return;
+    }
+    const uint32 which = kControlProperties[match].extra_data;
+    if (message->what == B_GET_PROPERTY) {
+        BMessage reply;
+        if (which == kValue)
+            reply.AddInt32("result", Value());
+        else if (which == kLabel)
+            reply.AddString("result", Label());
+        else
+            reply.AddBool("result", IsEnabled());
+        reply_script(message, &reply);
+        return;
+    }
+    status_t status = B_OK;
+    if (which == kValue) {
+        int32 value = 0;
+        status = find_script_int32(message, &value);
+        if (status != B_OK) {
+            reply_bad_data(message, status, property, this, "a number");
+            return;
+        }
+        if (!MayScriptValue(message))
+            return;
+        SetValueAsUser(value);
+    } else if (which == kLabel) {
+        const char* label = nullptr;
+        status = find_script_string(message, &label);
+        if (status != B_OK) {
+            reply_bad_data(message, status, property, this, "a string");
+            return;
+        }
+        SetLabel(label);
+    } else {
+        bool enabled = false;
+        status = find_script_bool(message, &enabled);
+        if (status != B_OK) {
+            reply_bad_data(message, status, property, this, "a bool");
+            return;
+        }
+        SetEnabled(enabled);
+    }
+    reply_script_done(message);
 }

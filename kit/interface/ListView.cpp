@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "AppDefs.h"
 #include "Font.h"
 #include "InterfaceDefs.h"
 #include "OS.h"
+#include "PropertyInfo.h"
 #include "ScrollView.h"
 #include "Window.h"
+#include "ScriptReplies.h"
 #include "private/ControlLook.h"
 
 using namespace kit_private;
@@ -561,4 +565,103 @@ void BListView::ScrollToSelection()
         ScrollTo(BPoint(bounds.left, frame.top));
     else if (frame.bottom > bounds.bottom)
         ScrollTo(BPoint(bounds.left, frame.bottom - bounds.Height()));
+}
+
+namespace
+{
+
+const property_info kListViewProperties[] = {
+    {"Selection",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "int32: the selected rows from the top, -1 for none; setting selects as a click would",
+     0,
+     {B_INT32_TYPE}},
+    {},
+};
+
+} // namespace
+
+BHandler* BListView::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+                                      int32 form, const char* property)
+{
+    if (BPropertyInfo(kListViewProperties).FindMatch(message, index, form, property) >= 0)
+        return this;
+    return BView::ResolveSpecifier(message, index, specifier, form, property);
+}
+
+status_t BListView::GetSupportedSuites(BMessage* data)
+{
+    if (data == nullptr)
+        return B_BAD_VALUE;
+    status_t status =
+        BPropertyInfo(kListViewProperties).AddSuite(data, "suite/x-vnd.kit-list-view");
+    return status == B_OK ? BView::GetSupportedSuites(data) : status;
+}
+
+void BListView::MessageReceived(BMessage* message)
+{
+    int32 form = 0;
+    const char* property = nullptr;
+    if (!kit_private::current_property(message, &form, &property) ||
+        BPropertyInfo(kListViewProperties).FindMatch(message, 0, form, property) < 0) {
+        BView::MessageReceived(message);
+        return;
+    }
+    if (message->what == B_SET_PROPERTY) {
+        SetSelectionByScript(message, property);
+        return;
+    }
+    BMessage reply;
+    for (int32 i = 0; CurrentSelection(i) >= 0; i++)
+        reply.AddInt32("result", CurrentSelection(i));
+    if (reply.IsEmpty())
+        reply.AddInt32("result", -1);
+    kit_private::reply_script(message, &reply);
+}
+
+void BListView::SetSelectionByScript(BMessage* message, const char* property)
+{
+    using kit_private::reply_script_error;
+    std::vector<int32> rows;
+    type_code type = 0;
+    int32 count = 0;
+    if (message->GetInfo("data", &type, &count) == B_OK && type == B_INT32_TYPE) {
+        for (int32 i = 0; i < count; i++) {
+            int32 row = 0;
+            message->FindInt32("data", i, &row);
+            rows.push_back(row);
+        }
+    } else {
+        int32 row = 0;
+        status_t status = kit_private::find_script_int32(message, &row);
+        if (status != B_OK) {
+            kit_private::reply_bad_data(message, status, property, this, "row numbers");
+            return;
+        }
+        rows.push_back(row);
+    }
+    const std::string name = kit_private::script_handler_name(this);
+    if (rows.size() == 1 && rows[0] == -1) {
+        DeselectAll();
+        kit_private::reply_script_done(message);
+        return;
+    }
+    if (rows.size() > 1 && fType == B_SINGLE_SELECTION_LIST) {
+        reply_script_error(message, B_BAD_VALUE, name + " selects one row at a time");
+        return;
+    }
+    for (int32 row : rows) {
+        if (row < 0 || row >= CountItems()) {
+            reply_script_error(message, B_BAD_INDEX,
+                               name + " has no row " + std::to_string(row) + ": it has " +
+                                   std::to_string(CountItems()));
+            return;
+        }
+    }
+    Select(rows[0], false);
+    for (size_t i = 1; i < rows.size(); i++)
+        Select(rows[i], true);
+    ScrollToSelection();
+    kit_private::reply_script_done(message);
 }

@@ -3,14 +3,42 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AppDefs.h"
 #include "InterfaceDefs.h"
 #include "MenuItem.h"
 #include "MessageFilter.h"
+#include "PropertyInfo.h"
 #include "Window.h"
+#include "ScriptReplies.h"
 #include "private/ControlLook.h"
 #include "private/MenuSession.h"
 
 using namespace kit_private;
+
+namespace
+{
+
+enum { kValue = 1, kLabel, kEnabled };
+
+const property_info kMenuFieldProperties[] = {
+    {"Value",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "int32: the marked item's index, -1 for none; set by index or by the item's label (string) "
+     "as the user's choice would",
+     kValue,
+     {B_INT32_TYPE, B_STRING_TYPE}},
+    {"Label", {B_GET_PROPERTY, B_SET_PROPERTY}, {}, "string: the label", kLabel, {B_STRING_TYPE}},
+    {"Enabled",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "bool: whether the user may open the menu",
+     kEnabled,
+     {B_BOOL_TYPE}},
+    {},
+};
+
+} // namespace
 
 BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* menu,
                        uint32 resizingMode, uint32 flags)
@@ -176,9 +204,107 @@ void BMenuField::MakeFocus(bool focused)
 
 void BMenuField::MessageReceived(BMessage* message)
 {
-    if (fSession->HandleMessage(message))
+    if (fSession->HandleMessage(message) || AnswerScript(message))
         return;
     BView::MessageReceived(message);
+}
+
+BHandler* BMenuField::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+                                       int32 form, const char* property)
+{
+    if (BPropertyInfo(kMenuFieldProperties).FindMatch(message, index, form, property) >= 0)
+        return this;
+    return BView::ResolveSpecifier(message, index, specifier, form, property);
+}
+
+status_t BMenuField::GetSupportedSuites(BMessage* data)
+{
+    if (data == nullptr)
+        return B_BAD_VALUE;
+    status_t status =
+        BPropertyInfo(kMenuFieldProperties).AddSuite(data, "suite/x-vnd.kit-menu-field");
+    return status == B_OK ? BView::GetSupportedSuites(data) : status;
+}
+
+bool BMenuField::AnswerScript(BMessage* message)
+{
+    int32 form = 0;
+    const char* property = nullptr;
+    int32 match = -1;
+    if (current_property(message, &form, &property))
+        match = BPropertyInfo(kMenuFieldProperties).FindMatch(message, 0, form, property);
+    if (match < 0)
+        return false;
+    const uint32 which = kMenuFieldProperties[match].extra_data;
+    if (message->what == B_GET_PROPERTY) {
+        BMessage reply;
+        if (which == kValue)
+            reply.AddInt32("result", fMenu != nullptr ? fMenu->FindMarkedIndex() : -1);
+        else if (which == kLabel)
+            reply.AddString("result", Label());
+        else
+            reply.AddBool("result", IsEnabled());
+        reply_script(message, &reply);
+        return true;
+    }
+    if (which == kValue) {
+        ChooseByScript(message, property);
+        return true;
+    }
+    status_t status = B_OK;
+    if (which == kLabel) {
+        const char* label = nullptr;
+        status = find_script_string(message, &label);
+        if (status == B_OK)
+            SetLabel(label);
+        else
+            reply_bad_data(message, status, property, this, "a string");
+    } else {
+        bool enabled = false;
+        status = find_script_bool(message, &enabled);
+        if (status == B_OK)
+            SetEnabled(enabled);
+        else
+            reply_bad_data(message, status, property, this, "a bool");
+    }
+    if (status == B_OK)
+        reply_script_done(message);
+    return true;
+}
+
+void BMenuField::ChooseByScript(BMessage* message, const char* property)
+{
+    const std::string name = script_handler_name(this);
+    const char* label = nullptr;
+    int32 index = -1;
+    BMenuItem* item = nullptr;
+    if (find_script_string(message, &label) == B_OK) {
+        item = fMenu != nullptr ? fMenu->FindItem(label) : nullptr;
+        if (item == nullptr) {
+            reply_script_error(message, B_NAME_NOT_FOUND, name + " has no item \"" + label + "\"");
+            return;
+        }
+    } else if (status_t status = find_script_int32(message, &index); status == B_OK) {
+        item = fMenu != nullptr ? fMenu->ItemAt(index) : nullptr;
+        if (item == nullptr) {
+            reply_script_error(message, B_BAD_INDEX,
+                               name + " has no item " + std::to_string(index) + ": it has " +
+                                   std::to_string(fMenu != nullptr ? fMenu->CountItems() : 0));
+            return;
+        }
+    } else {
+        reply_bad_data(message, status, property, this, "an item's index or label");
+        return;
+    }
+    if (!IsEnabled() || !item->IsEnabled() || item->IsSeparator() || item->Submenu() != nullptr) {
+        reply_script_error(message, B_NOT_ALLOWED,
+                           std::string("the item \"") + item->Label() + "\" of " + name +
+                               " cannot be chosen now");
+        return;
+    }
+    fMenu->ChooseItem(item);
+    Invalidate();
+    reply_script_done(message);
 }
 
 void BMenuField::GetPreferredSize(float* width, float* height)

@@ -71,6 +71,14 @@ void BPictureButton::KeyActivate()
     Invoke();
 }
 
+void BPictureButton::SetValueAsUser(int32 value)
+{
+    if (fBehavior == B_TWO_STATE_BUTTON)
+        BControl::SetValueAsUser(value);
+    else if (value != B_CONTROL_OFF)
+        Invoke();
+}
+
 void BPictureButton::SetEnabledOn(BPicture* on)
 {
     Replace(fEnabledOn, on);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AppDefs.h"
 #include "InterfaceDefs.h"
 #include "OS.h"
+#include "PropertyInfo.h"
+#include "ScriptReplies.h"
 #include "private/ControlLook.h"
 
 using namespace kit_private;
@@ -18,6 +21,16 @@ constexpr float kThumbHeight = 12;
 constexpr float kHashLength = 3;
 constexpr int32 kMinSnoozeUs = 5000;
 constexpr int32 kMaxSnoozeUs = 1000000;
+
+const property_info kSliderProperties[] = {
+    {"Value",
+     {B_SET_PROPERTY},
+     {},
+     "float: the position from 0 (the minimum) to 1 (the maximum)",
+     0,
+     {B_FLOAT_TYPE}},
+    {},
+};
 
 } // namespace
 
@@ -253,6 +266,46 @@ void BSlider::KeyDown(const char* bytes, int32 numBytes)
 void BSlider::KeyActivate()
 {
     Invoke();
+}
+
+void BSlider::SetValueAsUser(int32 value)
+{
+    SetValue(value);
+    if (fModificationMessage != nullptr)
+        Invoke(fModificationMessage);
+    Invoke();
+}
+
+void BSlider::MessageReceived(BMessage* message)
+{
+    int32 form = 0;
+    const char* property = nullptr;
+    type_code type = 0;
+    if (!current_property(message, &form, &property) ||
+        BPropertyInfo(kSliderProperties).FindMatch(message, 0, form, property) < 0 ||
+        message->GetInfo("data", &type) != B_OK || type != B_FLOAT_TYPE) {
+        BControl::MessageReceived(message);
+        return;
+    }
+    float position = 0;
+    message->FindFloat("data", &position);
+    if (!std::isfinite(position)) {
+        reply_bad_data(message, B_BAD_VALUE, property, this, "a float");
+        return;
+    }
+    if (!MayScriptValue(message))
+        return;
+    position = std::clamp(position, 0.0f, 1.0f);
+    SetValueAsUser(fMin + int32(std::lround(position * float(fMax - fMin))));
+    reply_script_done(message);
+}
+
+status_t BSlider::GetSupportedSuites(BMessage* data)
+{
+    if (data == nullptr)
+        return B_BAD_VALUE;
+    status_t status = BPropertyInfo(kSliderProperties).AddSuite(data, "suite/x-vnd.kit-slider");
+    return status == B_OK ? BControl::GetSupportedSuites(data) : status;
 }
 
 void BSlider::GetPreferredSize(float* width, float* height)

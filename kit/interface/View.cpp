@@ -11,6 +11,7 @@
 #include "Region.h"
 #include "ScrollBar.h"
 #include "Window.h"
+#include "private/ViewScripting.h"
 #include "private/ViewState.h"
 
 using kit_private::DrawingState;
@@ -93,7 +94,27 @@ void BView::Pulse() {}
 
 void BView::MessageReceived(BMessage* message)
 {
+    if (kit_private::answer_view_count(message, this))
+        return;
     BHandler::MessageReceived(message);
+}
+
+BHandler* BView::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                                  const char* property)
+{
+    BHandler* next = nullptr;
+    if (kit_private::resolve_view_property(message, index, specifier, form, property, this, this,
+                                           &next))
+        return next;
+    return BHandler::ResolveSpecifier(message, index, specifier, form, property);
+}
+
+status_t BView::GetSupportedSuites(BMessage* data)
+{
+    if (data == nullptr)
+        return B_BAD_VALUE;
+    status_t status = kit_private::add_view_suite(data);
+    return status == B_OK ? BHandler::GetSupportedSuites(data) : status;
 }
 
 void BView::TargetedByScrollView(BScrollView*) {}

@@ -127,7 +127,7 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
                         feel == B_FLOATING_APP_WINDOW_FEEL || feel == B_FLOATING_ALL_WINDOW_FEEL;
         s.id = d->CreateWindow(spec, BMessenger(this, this));
     }
-    kit_private::add_window(this, this);
+    kit_private::add_window(this, this, s.title.c_str());
 }
 
 BWindow::~BWindow()
@@ -260,6 +260,8 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 
 void BWindow::MessageReceived(BMessage* message)
 {
+    if (AnswerScript(message))
+        return;
     BLooper::MessageReceived(message);
 }
 
@@ -362,6 +364,7 @@ void BWindow::SetTitle(const char* title)
     WindowState& s = *fWindowState;
     s.title = title ? title : "";
     SetName(s.title.c_str());
+    kit_private::set_window_title(this, s.title.c_str());
     if (s.id)
         if (kit_private::Display* d = display())
             d->SetWindowTitle(s.id, s.title.c_str());

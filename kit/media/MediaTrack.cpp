@@ -4,13 +4,12 @@
 #include <cstring>
 
 #include "private/FrameStore.h"
+#include "private/MediaMemory.h"
 #include "private/MovieSource.h"
+#include "private/PictureConverter.h"
+#include "private/PicturePool.h"
 #include "private/TrackEncoder.h"
 #include "private/TrackStats.h"
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
 
 namespace kit_private {
 
@@ -18,14 +17,13 @@ struct MediaTrackState {
     ~MediaTrackState()
     {
         store.reset();
-        sws_freeContext(scaler);
         av_frame_free(&frame);
     }
 
     bool IsVideo() const { return stream->params->codec_type == AVMEDIA_TYPE_VIDEO; }
     int Width() const { return stream->params->width; }
     int Height() const { return stream->params->height; }
-    status_t Convert(const AVFrame* source, void* buffer);
+    uint32 BytesPerRow() const { return bytesPerRow ? bytesPerRow : (uint32)Width() * 4; }
 
     std::shared_ptr<MovieSource> source;
     const StreamInfo* stream = nullptr;
@@ -36,36 +34,11 @@ struct MediaTrackState {
     int64 loopEnd = 0;
     media_loop_mode loopMode = B_MEDIA_NO_LOOP;
     uint32 bytesPerRow = 0;
-    int64 budgetBytes = 0;
-    SwsContext* scaler = nullptr;
-    int scalerColorspace = -1;
-    int scalerRange = -1;
+    PictureConverter converter;
     AVFrame* frame = nullptr;
 };
 
 namespace {
-
-// Damaged files put any number in the frame's enum fields; reading them as
-// the enum would be undefined, so they are read as the integers they are.
-template <typename Enum> int RawValue(const Enum& field)
-{
-    static_assert(sizeof(Enum) == sizeof(int));
-    int value;
-    std::memcpy(&value, &field, sizeof value);
-    return value;
-}
-
-int SwsColorspace(int space)
-{
-    switch (space) {
-    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC: return SWS_CS_FCC;
-    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
-    default: return SWS_CS_DEFAULT;
-    }
-}
 
 float FrameRate(const StreamInfo& stream)
 {
@@ -73,41 +46,6 @@ float FrameRate(const StreamInfo& stream)
 }
 
 } // namespace
-
-status_t MediaTrackState::Convert(const AVFrame* source, void* buffer)
-{
-    int width = Width();
-    int height = Height();
-    // A picture whose size changed part way would not fit the caller's buffer.
-    if (source->width != width || source->height != height || source->format < 0)
-        return B_BAD_DATA;
-    scaler = sws_getCachedContext(scaler, width, height, (AVPixelFormat)source->format, width, height,
-                                  AV_PIX_FMT_BGR0, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!scaler)
-        return B_MEDIA_BAD_FORMAT;
-    // Colour matrix and range follow the frame, as the ffmpeg tool's scaler does.
-    int colorspace = SwsColorspace(RawValue(source->colorspace));
-    int range = RawValue(source->color_range);
-    if (colorspace != scalerColorspace || range != scalerRange) {
-        int* inverse;
-        int* table;
-        int sourceFull, destinationFull, brightness, contrast, saturation;
-        if (sws_getColorspaceDetails(scaler, &inverse, &sourceFull, &table, &destinationFull, &brightness,
-                                     &contrast, &saturation) >= 0) {
-            const int* coefficients = sws_getCoefficients(colorspace);
-            if (range != AVCOL_RANGE_UNSPECIFIED)
-                sourceFull = range == AVCOL_RANGE_JPEG;
-            sws_setColorspaceDetails(scaler, coefficients, sourceFull, coefficients, destinationFull,
-                                     brightness, contrast, saturation);
-        }
-        scalerColorspace = colorspace;
-        scalerRange = range;
-    }
-    uint8_t* planes[4] = {static_cast<uint8_t*>(buffer), nullptr, nullptr, nullptr};
-    int strides[4] = {(int)(bytesPerRow ? bytesPerRow : (uint32)width * 4), 0, 0, 0};
-    int lines = sws_scale(scaler, source->data, source->linesize, 0, height, planes, strides);
-    return lines == height ? B_OK : B_BAD_DATA;
-}
 
 FrameStoreStats MediaTrackAccess::Stats(const BMediaTrack* track)
 {
@@ -126,7 +64,7 @@ BMediaTrack::BMediaTrack(std::shared_ptr<kit_private::MovieSource> source, int32
     fState->stream = source->Streams()[stream].get();
     fState->source = std::move(source);
     fState->frame = av_frame_alloc();
-    fState->budgetBytes = kit_private::FrameStore::DefaultBudgetBytes();
+    kit_private::MediaMemory::Shared().ReadBudget();
 }
 
 BMediaTrack::BMediaTrack(std::shared_ptr<kit_private::TrackEncoder> encoder)
@@ -142,7 +80,50 @@ status_t BMediaTrack::InitCheck() const
         return fEncoder->InitCheck();
     if (!fState->frame)
         return B_NO_MEMORY;
-    return fState->stream->status;
+    if (fState->stream->status != B_OK)
+        return fState->stream->status;
+    if (fState->IsVideo() && MemoryNeeded() > MemoryAllowed())
+        return B_NO_MEMORY;
+    return B_OK;
+}
+
+status_t BMediaTrack::CheckPictures()
+{
+    status_t status = InitCheck();
+    if (status != B_OK)
+        return status;
+    if (!fState->IsVideo())
+        return B_MEDIA_BAD_FORMAT;
+    // A damaged start can take a few pictures before one decodes; a file
+    // whose pictures are all damaged is given up within that many packets.
+    constexpr int64 kTrialPackets = 32;
+    kit_private::PicturePool* pool = kit_private::PicturePool::Create();
+    status = B_BAD_DATA;
+    {
+        kit_private::VideoDecoder decoder(*fState->source, *fState->stream, *pool, 1);
+        decoder.LimitPackets(kTrialPackets);
+        AVFrame* picture = av_frame_alloc();
+        int64 number;
+        if (picture && decoder.SeekToGroup(-1) == B_OK && decoder.Next(picture, &number) == B_OK)
+            status = B_OK;
+        av_frame_free(&picture);
+    }
+    pool->Release();
+    return status;
+}
+
+int64 BMediaTrack::MemoryNeeded() const
+{
+    if (!fState || !fState->IsVideo())
+        return 0;
+    return kit_private::MediaMemory::TrackNeed(
+        fState->stream->PictureBytes(),
+        kit_private::PictureConverter::RowsBytesFor(fState->Width(), fState->Height()));
+}
+
+int64 BMediaTrack::MemoryAllowed()
+{
+    return kit_private::MediaMemory::Shared().TrackLimit();
 }
 
 status_t BMediaTrack::EncodedFormat(media_format* format) const
@@ -332,13 +313,13 @@ status_t BMediaTrack::ReadFrames(void* buffer, int64* frameCount, media_header* 
     if (frame >= CountFrames())
         return B_LAST_BUFFER_ERROR;
     if (!fState->store) {
-        fState->store = std::make_unique<kit_private::FrameStore>(
-            fState->source, *fState->stream, fState->budgetBytes);
+        fState->store = std::make_unique<kit_private::FrameStore>(fState->source, *fState->stream);
         fState->store->SetLoop(fState->loopStart, fState->loopEnd, fState->loopMode);
     }
     status_t status = fState->store->Get(frame, fState->backward, fState->frame);
     if (status == B_OK)
-        status = fState->Convert(fState->frame, buffer);
+        status = fState->converter.Convert(fState->frame, fState->Width(), fState->Height(), buffer,
+                                           fState->BytesPerRow());
     av_frame_unref(fState->frame);
     if (status != B_OK && status != B_BAD_DATA)
         return status;
@@ -352,9 +333,8 @@ status_t BMediaTrack::ReadFrames(void* buffer, int64* frameCount, media_header* 
         *frameCount = 1;
     if (header) {
         std::memset(header, 0, sizeof(*header));
-        uint32 bytesPerRow = fState->bytesPerRow ? fState->bytesPerRow : (uint32)fState->Width() * 4;
         header->type = B_MEDIA_RAW_VIDEO;
-        header->size_used = (int32)(bytesPerRow * fState->Height());
+        header->size_used = (int32)(fState->BytesPerRow() * fState->Height());
         header->start_time = fState->stream->FrameTimeUs(frame);
         header->u.raw_video.field_sequence = (uint32)frame;
         header->u.raw_video.line_count = (uint16)fState->Height();

@@ -15,20 +15,12 @@
 #include <OS.h>
 
 #include "ApplicationDisplay.h"
+#include "NoDisplay.h"
 
 extern char** environ;
 
 namespace
 {
-
-// A display that opens as asked and shows nothing.
-class NoDisplay : public kit_private::ApplicationDisplay
-{
-public:
-    status_t Start(int, char**, std::string*) override { return B_OK; }
-    void Stop() override {}
-    void SetCursorVisible(bool) override {}
-};
 
 // Every test runs against a fake display instead of the kit's.
 class ApplicationTest : public ::testing::Test

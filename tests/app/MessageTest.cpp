@@ -248,6 +248,47 @@ TYPED_TEST(MessageFieldTest, NameHoldsOneType)
     EXPECT_EQ(count, 1);
 }
 
+// Crossing to another process keeps every value of every type that means
+// something there; an address does not, so it refuses to flatten.
+TYPED_TEST(MessageFieldTest, SurvivesFlattening)
+{
+    using C = TypeParam;
+    using T = typename C::Value;
+    BMessage m('test');
+    ASSERT_EQ(C::Add(m, "f", C::A()), B_OK);
+    ASSERT_EQ(C::Add(m, "f", C::B()), B_OK);
+    ASSERT_EQ(m.AddInt32("after", 5), B_OK);
+
+    const ssize_t size = m.FlattenedSize();
+    if (C::kType == B_POINTER_TYPE) {
+        EXPECT_EQ(size, B_BAD_TYPE);
+        char buffer[64];
+        EXPECT_EQ(m.Flatten(buffer, sizeof(buffer)), B_BAD_TYPE);
+        return;
+    }
+    ASSERT_GT(size, 0);
+    std::string bytes(size, '\0');
+    ASSERT_EQ(m.Flatten(bytes.data(), size), B_OK);
+    EXPECT_EQ(m.Flatten(bytes.data(), size - 1), B_BAD_VALUE);
+
+    BMessage back;
+    ASSERT_EQ(back.Unflatten(bytes.data(), size), B_OK);
+    EXPECT_EQ(back.what, 'test');
+    T out{};
+    ASSERT_EQ(C::Find(back, "f", 0, &out), B_OK);
+    EXPECT_EQ(out, C::A());
+    ASSERT_EQ(C::Find(back, "f", 1, &out), B_OK);
+    EXPECT_EQ(out, C::B());
+    EXPECT_EQ(C::Find(back, "f", 2, &out), B_BAD_INDEX);
+    const char* name = nullptr;
+    ASSERT_EQ(back.GetInfo(B_ANY_TYPE, 1, &name, nullptr), B_OK);
+    EXPECT_STREQ(name, "after");
+
+    std::string again(back.FlattenedSize(), '\0');
+    ASSERT_EQ(back.Flatten(again.data(), again.size()), B_OK);
+    EXPECT_EQ(again, bytes);
+}
+
 TEST(MessageTest, DataFieldsKeepTheirBytes)
 {
     const char bytes[] = {'a', 0, '\xff', 'b'};

@@ -90,11 +90,17 @@ TEST_F(HostileMovieTest, IntactClipsAreReadThroughTheProbe)
         {"vp9", "webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-g", "4"}},
         {"ffv1", "mkv", {"-c:v", "ffv1"}},
     };
+    // Widths of no multiple of 16, whose rows the converter wrote past.
+    const int sizes[][2] = {{64, 48}, {30, 18}, {50, 34}};
     for (const Case& c : cases) {
-        fuzz::ProbeResult result = Probe(MakeClip(c.name, c.extension, c.encoder, 64, 48));
-        EXPECT_EQ(result.openStatus, B_OK) << c.name;
-        EXPECT_GT(result.framesRead, 5) << c.name;
-        ExpectPromisesKept(result, c.name);
+        for (const auto& size : sizes) {
+            std::string what = std::string(c.name) + " " + std::to_string(size[0]);
+            fuzz::ProbeResult result =
+                Probe(MakeClip(c.name, c.extension, c.encoder, size[0], size[1]));
+            EXPECT_EQ(result.openStatus, B_OK) << what;
+            EXPECT_GT(result.framesRead, 5) << what;
+            ExpectPromisesKept(result, what.c_str());
+        }
     }
 }
 
@@ -173,6 +179,25 @@ TEST_F(HostileMovieTest, MatroskaColourMatrixOutOfRange)
     fuzz::ProbeResult result = Probe(bytes);
     EXPECT_EQ(result.openStatus, B_OK);
     ExpectPromisesKept(result, "matrix 185");
+}
+
+// Cluster timestamps 2^55 ms apart: the duration of such a file overflowed
+// 64 bits (the sanitizer build stopped there) and came out as garbage.
+TEST_F(HostileMovieTest, MatroskaTimestampsFarApart)
+{
+    // A cluster per frame, each with a seven-byte timestamp that can be
+    // rewritten in place.
+    std::string clip = MakeClip(
+        "far", "mkv",
+        {"-c:v", "ffv1", "-cluster_size_limit", "1", "-output_ts_offset", "1000000000000"}, 64, 48);
+    std::string third("\xe7\x87\x03\x8d\x7e\xa4\xc6\x80\x78", 9);
+    std::string far("\xe7\x87\x7f\xff\xff\xff\xff\xff\xff", 9);
+    std::string bytes = Replace(clip, third, far);
+    fuzz::ProbeResult result = Probe(bytes);
+    EXPECT_EQ(result.openStatus, B_OK);
+    EXPECT_GT(result.framesRead, 0);
+    ExpectPromisesKept(result, "far apart");
+    EXPECT_GE(result.durationUs, 0);
 }
 
 } // namespace

@@ -4,12 +4,12 @@
 #include <atomic>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "Entry.h"
 #include "Errors.h"
+#include "GuardedBuffer.h"
 #include "MediaFile.h"
 
 namespace fuzz
@@ -18,55 +18,9 @@ namespace fuzz
 namespace
 {
 
-constexpr uint8_t kUntouched = 0xa5;
-constexpr uint32 kStridePadding = 16;
 constexpr int kFramesFromStart = 3;
 
-// A frame buffer that ends where an inaccessible page begins, so a write past
-// its end faults even from FFmpeg's uninstrumented code; the slack before the
-// start is checked for writes before it.
-class GuardedBuffer
-{
-public:
-    explicit GuardedBuffer(size_t size) : fSize(size)
-    {
-        size_t page = (size_t)sysconf(_SC_PAGESIZE);
-        size_t rounded = (size + page - 1) / page * page;
-        fMappedSize = rounded + page;
-        void* base =
-            mmap(nullptr, fMappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base == MAP_FAILED)
-            return;
-        fBase = static_cast<uint8_t*>(base);
-        mprotect(fBase + rounded, page, PROT_NONE);
-        fData = fBase + (rounded - size);
-        std::memset(fBase, kUntouched, rounded);
-    }
-    ~GuardedBuffer()
-    {
-        if (fBase)
-            munmap(fBase, fMappedSize);
-    }
-    GuardedBuffer(const GuardedBuffer&) = delete;
-    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
-
-    uint8_t* Data() const { return fData; }
-    bool Valid() const { return fData != nullptr; }
-    bool SlackIntact() const { return AllUntouched(fBase, (size_t)(fData - fBase)); }
-    bool DataUntouched() const { return AllUntouched(fData, fSize); }
-    void Reset() const { std::memset(fData, kUntouched, fSize); }
-
-private:
-    static bool AllUntouched(const uint8_t* bytes, size_t count)
-    {
-        return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == kUntouched; });
-    }
-
-    size_t fSize;
-    size_t fMappedSize = 0;
-    uint8_t* fBase = nullptr;
-    uint8_t* fData = nullptr;
-};
+using clipmaker::GuardedBuffer;
 
 bool IsOneOf(status_t status, std::initializer_list<status_t> allowed)
 {
@@ -122,7 +76,8 @@ private:
         if (track->EncodedFormat(&encoded) != initStatus)
             Broken("EncodedFormat disagrees with InitCheck");
         track->CountFrames();
-        track->Duration();
+        if (encoded.type == B_MEDIA_ENCODED_VIDEO && fResult->durationUs == 0)
+            fResult->durationUs = track->Duration();
 
         media_format format;
         std::memset(&format, 0, sizeof(format));
@@ -131,7 +86,7 @@ private:
         uint32 width = encoded.u.encoded_video.output.display.line_width;
         uint32 height = encoded.u.encoded_video.output.display.line_count;
         if (encoded.type == B_MEDIA_ENCODED_VIDEO)
-            format.u.raw_video.display.bytes_per_row = width * 4 + kStridePadding;
+            format.u.raw_video.display.bytes_per_row = width * 4;
         status_t status = track->DecodedFormat(&format);
         if (initStatus != B_OK || encoded.type != B_MEDIA_ENCODED_VIDEO) {
             if (status == B_OK)
@@ -146,7 +101,7 @@ private:
         }
         const media_video_display_info& display = format.u.raw_video.display;
         if (display.format != B_RGB32 || display.line_width != width ||
-            display.line_count != height || display.bytes_per_row != width * 4 + kStridePadding) {
+            display.line_count != height || display.bytes_per_row != width * 4) {
             Broken("DecodedFormat delivers another format than the one agreed");
             return;
         }

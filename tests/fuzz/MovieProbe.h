@@ -3,7 +3,9 @@
 // a user drops on it: open, walk the tracks, negotiate B_RGB32, read a few
 // frames, seek to the middle, step back, seek to the start, release. Every
 // call must come back with a status the headers allow; what breaks a promise
-// is written down. The movie fuzz target and the hostile-input test share it.
+// is written down. Frames are read into buffers of exactly the picture's size
+// that end at an inaccessible page, as a frame bitmap is, so a write past
+// them faults. The movie fuzz target and the hostile-input test share it.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +25,8 @@ struct ProbeResult {
     int32_t openStatus = 0;
     int32_t tracks = 0;
     int32_t framesRead = 0;
+    int64_t durationUs = 0; // of the first video track
+
     std::vector<std::string> broken;
 };
 

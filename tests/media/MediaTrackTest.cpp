@@ -11,7 +11,7 @@
 #include "ClipMaker.h"
 #include "MediaFile.h"
 #include "OS.h"
-#include "media/private/TrackStats.h"
+#include "private/TrackStats.h"
 
 namespace {
 
@@ -32,17 +32,24 @@ const clipmaker::ClipSpec kCodecs[] = {
     {"mpeg4_avi", "avi", kMpeg4},
     {"mpeg4_mp4", "mp4", kMpeg4},
     {"mjpeg_avi", "avi", {"-c:v", "mjpeg", "-q:v", "2"}},
-    {"vp9_webm", "webm", {"-c:v", "libvpx-vp9", "-crf", "20", "-b:v", "0", "-g", "12", "-deadline",
-                          "realtime", "-cpu-used", "8"}},
+    {"vp9_webm",
+     "webm",
+     {"-c:v", "libvpx-vp9", "-crf", "20", "-b:v", "0", "-g", "12", "-deadline", "realtime",
+      "-cpu-used", "8"}},
     {"ffv1_mkv", "mkv", {"-c:v", "ffv1", "-g", "12"}},
     // Millisecond timestamps at 29.97 frames per second.
     {"h264_mkv_ntsc", "mkv", kX264, kWidth, kHeight, kFrames, 30000, 1001},
     // Leading B-frames that refer to the group before.
-    {"h264_open_gop", "mp4",
-     {"-c:v", "libx264", "-preset", "veryfast", "-g", "12", "-bf", "3", "-x264-params", "open-gop=1",
-      "-pix_fmt", "yuv420p"}},
+    {"h264_open_gop",
+     "mp4",
+     {"-c:v", "libx264", "-preset", "veryfast", "-g", "12", "-bf", "3", "-x264-params",
+      "open-gop=1", "-pix_fmt", "yuv420p"}},
     // A picture size that is no multiple of the blocks codecs work in.
     {"ffv1_odd_size", "avi", {"-c:v", "ffv1"}, 97, 75, kFrames},
+    // Containers whose streams appear only as their packets are read.
+    {"flv1_flv", "flv", {"-c:v", "flv1", "-g", "12"}},
+    {"mpeg2_mpg", "mpg", {"-c:v", "mpeg2video", "-q:v", "2", "-g", "12", "-bf", "2"}},
+    {"mpeg2_vob", "vob", {"-c:v", "mpeg2video", "-q:v", "2", "-g", "12"}},
 };
 
 } // namespace
@@ -431,6 +438,33 @@ TEST(MediaTrackBudgetTest, GroupLargerThanTheBudget)
     kit_private::FrameStoreStats stats = kit_private::MediaTrackAccess::Stats(open.track);
     EXPECT_LE(stats.peakCachedBytes, 1 << 20);
     EXPECT_LT(stats.capacityBytes, 90 * stats.frameBytes);
+}
+
+// Flash files make their stream only as it is read and mark no key frames:
+// the whole clip is one group, played both ways from its start.
+TEST(MediaTrackContainerTest, FlashFilesPlayBothWays)
+{
+    const Clip* clip =
+        ClipStore::Get()->For({"flv1_swf", "swf", {"-c:v", "flv1", "-q:v", "2", "-g", "12"}});
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ((int)clip->oracle.size(), kFrames);
+    OpenClip open(clip->path, 0);
+    ASSERT_EQ(open.negotiated, B_OK);
+    ASSERT_EQ(open.track->CountFrames(), kFrames);
+    std::vector<uint8_t> buffer((size_t)kWidth * 4 * kHeight);
+    std::vector<int64> order;
+    for (int64 f = 0; f < kFrames; f++)
+        order.push_back(f);
+    for (int64 f = kFrames - 1; f >= 0; f--)
+        order.push_back(f);
+    for (int64 target : order) {
+        int64 frame = target;
+        ASSERT_EQ(open.track->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
+        int64 count;
+        ASSERT_EQ(open.track->ReadFrames(buffer.data(), &count, nullptr), B_OK)
+            << "frame " << target;
+        ASSERT_TRUE(SameFrame(buffer, kWidth * 4, clip->oracle[target], target));
+    }
 }
 
 TEST(MediaTrackFormatTest, NegotiationRefusesWhatItCannotDeliver)

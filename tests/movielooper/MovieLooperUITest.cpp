@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "Bitmap.h"
@@ -253,6 +254,78 @@ TEST_F(MovieLooperViewTest, DroppedMoviesBecomeRowsAndOthersAreSkipped)
     EXPECT_STREQ(with_lock(window, [&] { return static_cast<BStringItem*>(list->ItemAt(1))->Text(); }),
                  "other.mkv");
     EXPECT_EQ(reader.fClips.CountItems(), 2);
+}
+
+// A movie that cannot play is refused with why, in an alert for the whole
+// drop; files that are no movies are still skipped without a word.
+TEST_F(MovieLooperViewTest, AMovieThatCannotPlayIsRefusedInAnAlert)
+{
+    auto alerts = [&] {
+        int count = 0;
+        for (const kit_private::headless_window_info& info : screen->Windows())
+            count += info.visible && info.title == "Movie Looper";
+        return count;
+    };
+    std::string damaged, error;
+    ASSERT_TRUE(clipmaker::MakeUndecodableClip(directory, "damaged.mp4", &damaged, &error))
+        << error;
+    screen->DropFiles(ListPoint(), {moviePath, textPath, soundPath});
+    Sync();
+    EXPECT_EQ(alerts(), 0);
+    screen->DropFiles(ListPoint(), {damaged, otherPath});
+    Sync();
+    BListView* list = Child<BListView>("cliplist");
+    ASSERT_EQ(with_lock(window, [&] { return list->CountItems(); }), 2);
+    EXPECT_STREQ(
+        with_lock(window, [&] { return static_cast<BStringItem*>(list->ItemAt(1))->Text(); }),
+        "other.mkv");
+    EXPECT_EQ(reader.fClips.CountItems(), 2);
+    ASSERT_EQ(alerts(), 1);
+    // The alert has the focus: Enter closes it.
+    Type("\n");
+    Sync();
+    EXPECT_EQ(alerts(), 0);
+}
+
+// A clip whose file was deleted is marked when picked, and the source goes on
+// with the clip it plays; once the file is back, the clip plays again.
+TEST_F(MovieLooperViewTest, AClipWhoseFileWentIsMarkedAndTheSourceGoesOn)
+{
+    screen->DropFiles(ListPoint(), {moviePath, otherPath});
+    Sync();
+    BListView* list = Child<BListView>("cliplist");
+    with_lock(window, [&] { list->Select(0); });
+    Sync();
+    ASSERT_EQ(reader.CurrentClip(), 0);
+    BBitmap* playing = frame;
+    ASSERT_NE(playing, nullptr);
+
+    std::string kept = otherPath + ".kept";
+    ASSERT_EQ(rename(otherPath.c_str(), kept.c_str()), 0);
+    with_lock(window, [&] { list->Select(1); });
+    Sync();
+    auto row = [&](int32 index) {
+        return with_lock(window, [&] {
+            BStringItem* item = static_cast<BStringItem*>(list->ItemAt(index));
+            return std::make_pair(std::string(item->Text()), item->IsEnabled());
+        });
+    };
+    EXPECT_EQ(row(1), std::make_pair(std::string("other.mkv (missing)"), false));
+    EXPECT_EQ(reader.CurrentClip(), 0);
+    EXPECT_NE(reader.fNextFrameTime, 0);
+    EXPECT_EQ(frame, playing);
+    EXPECT_EQ(with_lock(window, [&] { return list->CurrentSelection(0); }), 0);
+    EXPECT_STREQ(with_lock(window, [&] { return Child<BStringView>("endstr")->Text(); }),
+                 "End: 30");
+    EXPECT_EQ(with_lock(window, [&] { return Child<Indicator>("vidpos")->Length(); }), 30);
+
+    ASSERT_EQ(rename(kept.c_str(), otherPath.c_str()), 0);
+    with_lock(window, [&] { list->Select(1); });
+    Sync();
+    EXPECT_EQ(row(1), std::make_pair(std::string("other.mkv"), true));
+    EXPECT_EQ(reader.CurrentClip(), 1);
+    EXPECT_STREQ(with_lock(window, [&] { return Child<BStringView>("endstr")->Text(); }),
+                 "End: 12");
 }
 
 TEST_F(MovieLooperViewTest, MoviesDroppedOnAnyPartOfTheViewBecomeRows)

@@ -12,7 +12,7 @@
 #include "Debug.h"
 #include "OS.h"
 #include "VideoReader.h"
-#include "media/private/TrackStats.h"
+#include "private/TrackStats.h"
 
 namespace {
 
@@ -343,6 +343,27 @@ TEST_F(VideoReaderTest, ChangingDirectionMovesTheCounterIntoTheRange)
     Direction(FORWARDS);
     EXPECT_EQ(reader.CurrentFrameNumber(), 7);
     EXPECT_EQ(reader.ClipDirection(), FORWARDS);
+}
+
+// The frame shown is the frame the counter names, also after choosing
+// Back & Forth once Backwards has wrapped to the end.
+TEST_F(VideoReaderTest, MovedCountersAreFollowedByTheFramesShown)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    Direction(BACKWARDS);
+    ASSERT_EQ(Load(0), B_OK);
+    std::vector<int> delivered;
+    std::vector<int64> reported;
+    Play(kFrames, &delivered, &reported);
+    ASSERT_EQ(delivered.back(), 0);
+    ASSERT_EQ(reported.back(), kFrames);
+    Direction(BACK_AND_FORTH);
+    EXPECT_EQ(reader.CurrentFrameNumber(), 0);
+    delivered.clear();
+    reported.clear();
+    Play(6, &delivered, &reported);
+    EXPECT_EQ(delivered, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(reported, (std::vector<int64>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(VideoReaderTest, ClipsRememberPointsDirectionAndPosition)

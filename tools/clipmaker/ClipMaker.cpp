@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -208,6 +210,35 @@ bool MakeClip(const std::string& directory, const ClipSpec& spec, std::string* p
     if (status != 0 && error)
         *error = text;
     return status == 0;
+}
+
+bool MakeUndecodableClip(const std::string& directory, const std::string& name, std::string* path,
+                         std::string* error)
+{
+    *path = directory + "/" + name;
+    std::string text;
+    if (RunTool({"-y", "-f", "lavfi", "-i", "testsrc=s=160x120:r=25", "-frames:v", "10", "-c:v",
+                 "libx264", "-preset", "ultrafast", "-movflags", "+faststart", *path},
+                {}, nullptr, &text) != 0) {
+        if (error)
+            *error = text;
+        return false;
+    }
+    std::string bytes;
+    {
+        std::ifstream in(*path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // With the index first, the media data box holds nothing but pictures.
+    size_t media = bytes.find("mdat");
+    if (media == std::string::npos) {
+        if (error)
+            *error = "no media data in " + *path;
+        return false;
+    }
+    std::fill(bytes.begin() + media + 4, bytes.end(), '\0');
+    std::ofstream(*path, std::ios::binary | std::ios::trunc) << bytes;
+    return true;
 }
 
 bool DecodeAllWithTool(const std::string& path, int width, int height,

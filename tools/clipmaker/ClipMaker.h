@@ -35,6 +35,11 @@ int ReadFrameNumber(const void* bits, int width, int height, int bytesPerRow);
 // tool's complaint in *error if it failed.
 bool MakeClip(const std::string& directory, const ClipSpec& spec, std::string* path, std::string* error);
 
+// directory/name: a movie that opens and holds ten pictures of which none
+// decodes, an H.264 MP4 whose picture bytes are all zero.
+bool MakeUndecodableClip(const std::string& directory, const std::string& name, std::string* path,
+                         std::string* error);
+
 // Runs the tool with arguments (argv[0] excluded), feeding it stdinData and
 // collecting its standard output. Returns its exit status, or -1.
 int RunTool(const std::vector<std::string>& arguments, const std::vector<uint8_t>& stdinData,

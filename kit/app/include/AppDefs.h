@@ -37,3 +37,13 @@ enum : uint32 {
     B_PASTE = 'PSTE',
     B_SELECT_ALL = 'SALL',
 };
+
+// Scripting: commands about a property that the message's specifiers name,
+// and the reply they get (Handler.h tells the convention).
+enum : uint32 {
+    B_GET_PROPERTY = 'PGET',
+    B_SET_PROPERTY = 'PSET',
+    B_COUNT_PROPERTIES = 'PCNT',
+    B_GET_SUPPORTED_SUITES = 'SUIT',
+    B_REPLY = 'RPLY',
+};

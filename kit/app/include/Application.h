@@ -21,6 +21,7 @@ struct app_info {
     char signature[B_MIME_TYPE_LENGTH];
 };
 
+class BMessageListener;
 class BWindow;
 
 namespace kit_private
@@ -29,8 +30,10 @@ class ApplicationDisplay;
 class LaunchLock;
 
 // A window joins the application's list when made and leaves it when
-// deleted; the application quits it through its looper. Any thread.
-void add_window(BWindow* window, BLooper* looper);
+// deleted; the application quits it through its looper, and scripting finds
+// it by its place or its title. Any thread.
+void add_window(BWindow* window, BLooper* looper, const char* title);
+void set_window_title(BWindow* window, const char* title);
 void remove_window(BWindow* window);
 } // namespace kit_private
 
@@ -47,6 +50,9 @@ public:
     // with B_ALREADY_RUNNING (in `error` and InitCheck) while the first one
     // lives; the default, B_MULTIPLE_LAUNCH, lets any number run side by side.
     // A failed application does not start the display and Run returns the error.
+    // A single- or exclusive-launch application also listens for scripting
+    // requests from other processes of the user's (MessageListener.h, found
+    // with BRemoteMessenger::SetTo) from construction until destruction.
     BApplication(const char* signature, uint32 flags, status_t* error);
     ~BApplication() override;
 
@@ -64,6 +70,12 @@ public:
     void MessageReceived(BMessage* message) override;
     void DispatchMessage(BMessage* message, BHandler* handler) override;
 
+    // "Window" by index (creation order), reverse index or title leads on to
+    // that window; counting "Window" gives the number of windows.
+    BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                               const char* property) override;
+    status_t GetSupportedSuites(BMessage* data) override;
+
     void HideCursor();
     void ShowCursor();
     bool IsCursorHidden() const;
@@ -75,6 +87,7 @@ public:
 
 private:
     void Init(const char* signature, status_t* error);
+    void StartListening();
 
     std::string fSignature;
     uint32 fFlags;
@@ -84,6 +97,8 @@ private:
     bool fCursorHidden;
     bool fReadyToRunDone;
     bool fDisplayStarted;
+    std::string fDisplayName;
+    std::unique_ptr<BMessageListener> fListener;
 };
 
 extern BApplication* be_app;

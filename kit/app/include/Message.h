@@ -17,10 +17,23 @@ class BHandler;
 class BMessenger;
 class BString;
 
+// Specifier forms: how a specifier picks a property's element.
+enum {
+    B_NO_SPECIFIER = 0,
+    B_DIRECT_SPECIFIER = 1,
+    // "index": counted from the first.
+    B_INDEX_SPECIFIER,
+    // "index": counted back from the end, 1 being the last.
+    B_REVERSE_INDEX_SPECIFIER,
+    // "name".
+    B_NAME_SPECIFIER,
+};
+
 namespace kit_private
 {
 struct MessageFields;
 struct MessageDelivery;
+struct MessageFormat;
 } // namespace kit_private
 
 class BMessage
@@ -123,10 +136,42 @@ public:
     status_t SendReply(BMessage* reply, BHandler* replyTo = nullptr, bigtime_t timeout = INT64_MAX);
     status_t SendReply(BMessage* reply, BMessenger replyTo, bigtime_t timeout = INT64_MAX);
 
+    // Scripting. A specifier is a message of a specifier form with
+    // "property" and the form's own field; the message keeps them in
+    // "specifiers", the one added last being the current one, so a request
+    // is written from the property outwards:
+    //     get.AddSpecifier("Value");
+    //     get.AddSpecifier("View", "alpha");
+    //     get.AddSpecifier("Window", "Mixer UI");
+    // Each handler that resolves the current specifier pops it, which makes
+    // the one added before it current.
+    status_t AddSpecifier(const char* property);
+    status_t AddSpecifier(const char* property, int32 index);
+    status_t AddSpecifier(const char* property, const char* name);
+    status_t AddSpecifier(const BMessage* specifier);
+    // B_BAD_SCRIPT_SYNTAX when no specifier is current; `property` points into
+    // this message and stays valid while it is unchanged.
+    status_t GetCurrentSpecifier(int32* index, BMessage* specifier = nullptr, int32* what = nullptr,
+                                 const char** property = nullptr) const;
+    // Whether specifiers were ever added, even if all have been popped.
+    bool HasSpecifiers() const;
+    status_t PopSpecifier();
+
+    // The flattened form carries a message to another process: a versioned
+    // little-endian layout of our own. Pointers and messengers mean nothing
+    // outside the process, so a message holding one does not flatten
+    // (B_BAD_TYPE from both calls). Unflatten checks every length and value
+    // against `size` and leaves the message as it was on any error
+    // (B_BAD_DATA, B_NOT_A_MESSAGE for another format or version).
+    ssize_t FlattenedSize() const;
+    status_t Flatten(char* buffer, ssize_t size) const;
+    status_t Unflatten(const char* buffer, ssize_t size);
+
     void PrintToStream() const;
 
 private:
     friend struct kit_private::MessageDelivery;
+    friend struct kit_private::MessageFormat;
     kit_private::MessageFields& Fields();
     void PrintFields(int indent) const;
     template <typename T> status_t AddValue(const char* name, type_code type, T&& value);

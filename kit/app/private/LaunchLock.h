@@ -2,12 +2,9 @@
 // The lock that keeps a single-launch application to one running instance
 // per user and display.
 //
-// It is a file locked with flock in a directory only the user can reach:
-// $XDG_RUNTIME_DIR when it is the user's own and private, otherwise a
-// directory "kit-<uid>" of the user's in $TMPDIR (or /tmp), made with mode
-// 0700. A directory that belongs to someone else, lets others in or is a
-// link is never used, so no other user can hold the lock or steer where its
-// file is made.
+// It is a file locked with flock in the directory only the user can reach
+// (RuntimeDirectory.h), so no other user can hold the lock or steer where
+// its file is made.
 
 #include <string>
 
@@ -32,10 +29,13 @@ public:
     status_t Acquire(const std::string& signature, const std::string& displayName,
                      std::string* error);
     const std::string& Path() const { return fPath; }
+    // The directory the lock is in, where the instance's other files go.
+    const std::string& Directory() const { return fDirectory; }
 
 private:
     int fFd = -1;
     std::string fPath;
+    std::string fDirectory;
 };
 
 } // namespace kit_private

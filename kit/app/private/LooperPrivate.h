@@ -57,8 +57,9 @@ struct LooperState {
 
     // Queues a prepared message for the handler `token`. Waits up to
     // `timeout` for room; a caller that holds this looper's lock never waits
-    // (the queue could not drain while it does).
-    status_t Enqueue(std::unique_ptr<BMessage> message, int32 token, bigtime_t timeout);
+    // (the queue could not drain while it does). On failure the message
+    // stays with the caller.
+    status_t Enqueue(std::unique_ptr<BMessage>&& message, int32 token, bigtime_t timeout);
     // Puts a message first, ignoring the capacity (start-up messages).
     void EnqueueFirst(std::unique_ptr<BMessage> message);
     bool Accepting() const;
@@ -83,6 +84,10 @@ struct LooperState {
     // Runs the loop on the calling thread until the looper quits.
     void Loop();
     void DispatchOne(std::unique_ptr<BMessage> message);
+    // Walks a scripting message's specifiers from `handler` (Handler.h);
+    // returns the handler that answers it, or null when one replied or the
+    // message was sent on to another looper.
+    BHandler* ResolveSpecifiers(BMessage* message, BHandler* handler);
     // Deletes every queued message, releasing their waiting senders.
     void Drain();
 
@@ -128,8 +133,14 @@ struct LooperState {
     bool quitOnLoopThread = false;
 };
 
-// Queues a prepared message for a messenger's target.
-status_t deliver(const BMessenger& target, std::unique_ptr<BMessage> message, bigtime_t timeout);
+// Queues a prepared message for a messenger's target; on failure the
+// message stays with the caller.
+status_t deliver(const BMessenger& target, std::unique_ptr<BMessage>&& message, bigtime_t timeout);
+
+// Sends the message `looper` is dispatching on to `target`, with its reply
+// route, as resolving a specifier does when the next handler lives in another
+// looper. When that fails the request is answered with the reason.
+void forward_current_message(BLooper* looper, BMessage* message, const BMessenger& target);
 
 // Locks `looper` only if it still exists, waiting at most `timeout`; for code
 // that holds plain pointers to windows which may quit at any time.

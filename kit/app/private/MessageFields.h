@@ -39,6 +39,8 @@ struct Field {
 
 struct MessageFields {
     std::vector<Field> fields;
+    // The element of "specifiers" being resolved, -1 for none.
+    int32 currentSpecifier = -1;
 
     Field* Find(const char* name);
     const Field* Find(const char* name) const;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Bitmap.h"
+#include "EnvironmentSettings.h"
 #include "X11Peers.h"
 #include "private/Backends.h"
 
@@ -24,8 +25,7 @@ SdlDisplay::~SdlDisplay()
 
 bool SdlDisplay::Open(std::string* error)
 {
-    const char* overlaySetting = getenv("TC_OVERLAYS");
-    bool overlaysWanted = !(overlaySetting && strcmp(overlaySetting, "0") == 0);
+    bool overlaysWanted = get_setting_flag("TC_OVERLAYS", true);
     std::mutex m;
     std::condition_variable cv;
     bool ready = false;

@@ -24,6 +24,8 @@ public:
 
 protected:
     void KeyActivate() override;
+    // Any value but B_CONTROL_OFF is a click.
+    void SetValueAsUser(int32 value) override;
 
 private:
     bool fTracking;

@@ -41,7 +41,21 @@ public:
     // "source" added. Without a target the control's window receives it.
     status_t Invoke(BMessage* message = nullptr) override;
 
+    // Scripting: "Value" (int32), "Label" (string) and "Enabled" (bool) to get
+    // and set. Setting "Value" acts as the user's hand would, through
+    // SetValueAsUser, and is refused while the control is disabled.
+    void MessageReceived(BMessage* message) override;
+    BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                               const char* property) override;
+    status_t GetSupportedSuites(BMessage* data) override;
+
 protected:
+    // Sets the value as a user's change does and sends what that sends: by
+    // default the value changes and the control invokes.
+    virtual void SetValueAsUser(int32 value);
+    // Whether a scripted change of the value may go ahead; a disabled
+    // control answers the request with the reason and refuses.
+    bool MayScriptValue(BMessage* request);
     // What Space and Enter do; the default toggles the value and invokes.
     virtual void KeyActivate();
     // Sets the value without redrawing or any side effect.

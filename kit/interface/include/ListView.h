@@ -34,6 +34,13 @@ public:
     void FrameResized(float width, float height) override;
     void TargetedByScrollView(BScrollView* scrollView) override;
 
+    // Scripting: "Selection", the selected rows' indices from the top (-1
+    // for none) to get, and to set as a user's click would select them.
+    void MessageReceived(BMessage* message) override;
+    BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                               const char* property) override;
+    status_t GetSupportedSuites(BMessage* data) override;
+
     virtual bool AddItem(BListItem* item);
     virtual bool AddItem(BListItem* item, int32 atIndex);
     virtual BListItem* RemoveItem(int32 index);
@@ -101,6 +108,7 @@ protected:
     void SelectionDidChange();
 
 private:
+    void SetSelectionByScript(BMessage* message, const char* property);
     void RecomputeHeights();
     void UpdateScrollBar();
     bool DoSelect(int32 index, bool extend);

@@ -31,7 +31,13 @@ public:
     // Space, Enter and Down open the menu; arrows, Enter and Escape work in it.
     void KeyDown(const char* bytes, int32 numBytes) override;
     void MakeFocus(bool focused = true) override;
+    // Scripting: "Value", the marked item's index (-1 for none), set by index
+    // or by the item's label as a user's choice would; "Label" (string) and
+    // "Enabled" (bool).
     void MessageReceived(BMessage* message) override;
+    BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                               const char* property) override;
+    status_t GetSupportedSuites(BMessage* data) override;
     void GetPreferredSize(float* width, float* height) override;
 
     BMenu* Menu() const;
@@ -49,6 +55,8 @@ public:
     bool IsMenuOpen() const;
 
 private:
+    bool AnswerScript(BMessage* message);
+    void ChooseByScript(BMessage* message, const char* property);
     void OpenMenu(bool pressHeld);
     void CloseMenu();
 

@@ -35,6 +35,8 @@ public:
 
 protected:
     void KeyActivate() override;
+    // A one-state button is clicked by any value but B_CONTROL_OFF.
+    void SetValueAsUser(int32 value) override;
 
 private:
     void Release();

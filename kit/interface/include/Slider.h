@@ -37,6 +37,11 @@ public:
     void KeyDown(const char* bytes, int32 numBytes) override;
     void GetPreferredSize(float* width, float* height) override;
 
+    // Scripting: besides a control's int32, "Value" takes a float, the
+    // position from 0 (the minimum) to 1 (the maximum).
+    void MessageReceived(BMessage* message) override;
+    status_t GetSupportedSuites(BMessage* data) override;
+
     // Values outside the range are clamped. Every change of the value made
     // by the slider itself goes through this virtual.
     void SetValue(int32 value) override;
@@ -83,6 +88,8 @@ public:
 
 protected:
     void KeyActivate() override;
+    // As a drag ending there: the modification message, then the control's.
+    void SetValueAsUser(int32 value) override;
 
 private:
     float LabelHeight() const;

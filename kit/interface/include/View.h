@@ -129,6 +129,13 @@ public:
     void MessageReceived(BMessage* message) override;
     virtual void TargetedByScrollView(BScrollView* scrollView);
 
+    // Scripting: "View", a child by its place or any view inside by its name
+    // (Handler.h). A view answers properties of its own by overriding these
+    // and MessageReceived, asking this class about what it does not know.
+    BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                               const char* property) override;
+    status_t GetSupportedSuites(BMessage* data) override;
+
     // The hierarchy.
     void AddChild(BView* child, BView* before = nullptr);
     bool RemoveChild(BView* child);

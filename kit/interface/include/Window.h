@@ -86,6 +86,12 @@ public:
     void DispatchMessage(BMessage* message, BHandler* handler) override;
     void MessageReceived(BMessage* message) override;
 
+    // Scripting: "Title" (string), "Frame" (rect, screen coordinates) and
+    // "Hidden" (bool) to get and set, and "View" (ViewScripting.h).
+    BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                               const char* property) override;
+    status_t GetSupportedSuites(BMessage* data) override;
+
     // Show and Hide nest: a new window is hidden once; the first Show starts
     // the window's thread.
     virtual void Show();
@@ -162,6 +168,8 @@ private:
     friend struct kit_private::WindowState;
     void Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
               uint32 workspace);
+    // Answers a scripting request about the window's own properties.
+    bool AnswerScript(BMessage* message);
 
     std::unique_ptr<kit_private::WindowState> fWindowState;
 };

@@ -5,9 +5,13 @@
 // A track is used by one thread at a time. Frame numbers count frames in
 // presentation order from 0. Reads after a backward seek are served from a
 // cache of decoded frames of the current group of pictures, and the group
-// before it is decoded ahead on a thread of the track's own; the cache is
-// bounded by the environment setting TC_MEDIA_CACHE_MB (megabytes, default
-// 1024). A group larger than that keeps only the frames nearest the read
+// before it is decoded ahead on a thread of the track's own.
+//
+// Everything the tracks of the program hold of decoded pictures, their
+// caches and their decoders' together, is bounded by the environment
+// setting TC_MEDIA_CACHE_MB (megabytes, default 1024), and goes back to the
+// system as the tracks go. The tracks that play share it out; one whose
+// group is larger than its share keeps only the frames nearest the read
 // position, and backward steps past them decode from the key frame again.
 
 #include <memory>
@@ -26,10 +30,22 @@ class TrackEncoder;
 
 class BMediaTrack {
 public:
-    // B_OK, B_MEDIA_NO_HANDLER when no decoder knows the codec, or
+    // B_OK, B_MEDIA_NO_HANDLER when no decoder knows the codec,
     // B_MEDIA_BAD_FORMAT for a picture beyond 16384 pixels a side or
-    // 8192 × 8192 pixels in all, which is refused rather than allocated.
+    // 8192 × 8192 pixels in all, which is refused rather than allocated, or
+    // B_NO_MEMORY for a video track that needs more than MemoryAllowed().
     status_t InitCheck() const;
+
+    // Whether a picture among the first of this video track decodes, as a
+    // player asks before it lists a file: B_OK, or B_BAD_DATA when none
+    // does. With one thread and nothing kept, so it is quick; the read
+    // position stays where it was.
+    status_t CheckPictures();
+
+    // The least memory playing this video track takes, and the most one
+    // track may take: half of TC_MEDIA_CACHE_MB, so that two can play.
+    int64 MemoryNeeded() const;
+    static int64 MemoryAllowed();
 
     // The stored format: B_MEDIA_ENCODED_VIDEO (with the picture size in
     // u.encoded_video.output), B_MEDIA_ENCODED_AUDIO or B_MEDIA_UNKNOWN_TYPE.
@@ -59,6 +75,8 @@ public:
 
     // Decodes the frame at the read position into buffer, whole, in the
     // negotiated format and stride, and moves the read position one frame on.
+    // Only the picture's width × 4 bytes of each row are written: a buffer of
+    // exactly bytes_per_row × height bytes is enough, and padding stays as it was.
     // *frameCount becomes 1, or 0 on failure (B_LAST_BUFFER_ERROR at the end,
     // B_BAD_DATA for a frame that cannot be decoded), and the buffer is
     // then left as it was. header may be null.

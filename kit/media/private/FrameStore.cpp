@@ -1,48 +1,61 @@
 #include "private/FrameStore.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <pthread.h>
+#include <malloc.h>
 
-namespace kit_private {
+#include "private/MediaMemory.h"
 
-namespace {
-
-constexpr int64 kDefaultBudgetMB = 1024;
-
-} // namespace
-
-int64 FrameStore::DefaultBudgetBytes()
+namespace kit_private
 {
-    int64 megabytes = kDefaultBudgetMB;
-    if (const char* setting = std::getenv("TC_MEDIA_CACHE_MB")) {
-        char* end = nullptr;
-        long long value = std::strtoll(setting, &end, 10);
-        if (end != setting && *end == '\0' && value > 0 && value < (1LL << 40))
-            megabytes = value;
-    }
-    return megabytes * 1024 * 1024;
-}
 
-FrameStore::FrameStore(std::shared_ptr<MovieSource> source, const StreamInfo& stream, int64 budgetBytes)
-    : fSource(std::move(source)), fStream(stream), fBudgetBytes(budgetBytes),
-      fDecoder(std::make_unique<VideoDecoder>(*fSource, stream)), fScratch(av_frame_alloc())
+FrameStore::FrameStore(std::shared_ptr<MovieSource> source, const StreamInfo& stream)
+    : fSource(std::move(source)), fStream(stream), fPictures(PicturePool::Create()),
+      fDecoder(std::make_unique<VideoDecoder>(*fSource, stream, *fPictures)),
+      fScratch(av_frame_alloc()), fPolicy(stream.groups),
+      fAhead(*fSource, stream, *fPictures, fLock, fChanged, fCache,
+             [this] { return RefreshCapacity(); })
 {
+    std::lock_guard<std::mutex> guard(fLock);
+    RefreshCapacity();
 }
 
 FrameStore::~FrameStore()
 {
-    {
-        std::lock_guard<std::mutex> guard(fLock);
-        fQuit = true;
-        CancelJob();
-    }
-    fChanged.notify_all();
-    if (fAheadThread.joinable())
-        fAheadThread.join();
-    for (auto& entry : fFrames)
-        av_frame_free(&entry.second);
+    // The other threads go first, so nothing refreshes what is given back
+    // here, and the decoders' threads with them: memory unmapped while they
+    // live costs each of their processors a flush.
+    fParked.reset();
+    fAhead.Stop();
+    fAhead.CloseDecoder();
+    fDecoder.reset();
     av_frame_free(&fScratch);
+    if (fReads >= 2)
+        MediaMemory::Shared().LeaveSharing();
+    MediaMemory::Shared().AdjustReserve(-fReserved);
+    // The decoders and the frames kept hold the pictures until they go too.
+    fPictures->Release();
+    // What the decoders' threads allocated of their own stays in the heap
+    // after them unless it is given back.
+    malloc_trim(0);
+}
+
+int64 FrameStore::RefreshCapacity()
+{
+    // Room is kept for all its decoders may hold: what they do not hold yet
+    // is reserved in the media memory.
+    MediaMemory& memory = MediaMemory::Shared();
+    int decoders = 1 + (fAhead.Started() ? 1 : 0) + (fParked ? 1 : 0);
+    int64 decoding = decoders * memory.DecoderBytes(fStream.PictureBytes());
+    int64 spare = fPictures->SpareBytes();
+    int64 inFlight = std::max<int64>(fPictures->MappedBytes() - spare - fCache.Bytes(), 0);
+    int64 reserve = std::max<int64>(decoding - inFlight, 0);
+    memory.AdjustReserve(reserve - fReserved);
+    fReserved = reserve;
+    int64 own = fCache.Bytes() + spare;
+    fPolicy.SetBudget(fCache.FrameBytes(), memory.CacheAllowance(own, decoding));
+    int64 capacity = fPolicy.CapacityBytes();
+    fPictures->SetSpareLimit(std::max<int64>(capacity - fCache.Bytes(), 0));
+    return capacity;
 }
 
 FrameStoreStats FrameStore::Stats() const
@@ -50,166 +63,48 @@ FrameStoreStats FrameStore::Stats() const
     std::lock_guard<std::mutex> guard(fLock);
     FrameStoreStats stats;
     int64 held = fParked ? fParked->HeldBytes() : 0;
-    stats.decodedFrames = fReadDecoded + fAheadDecoded + (fParked ? fParked->DecodedCount() : 0);
+    stats.decodedFrames =
+        fReadDecoded + fAhead.DecodedCount() + (fParked ? fParked->DecodedCount() : 0);
     stats.readDecodedFrames = fReadDecoded;
-    stats.cachedBytes = fCachedBytes + held;
-    stats.peakCachedBytes = fPeakBytes + held;
-    stats.frameBytes = fFrameBytes;
-    stats.capacityBytes = CapacityBytes();
+    stats.reads = fReads;
+    stats.cachedBytes = fCache.Bytes() + held;
+    stats.peakCachedBytes = fCache.PeakBytes() + held;
+    stats.frameBytes = fCache.FrameBytes();
+    stats.capacityBytes = fPolicy.CapacityBytes();
     stats.waits = fWaits;
+    stats.spareBytes = fPictures->SpareBytes();
     stats.parkedFrame = fParked ? fParked->ParkedFrame() : -1;
-    stats.decodingAhead = fJob.active;
+    stats.decodingAhead = fAhead.Running() != nullptr;
     return stats;
-}
-
-int64 FrameStore::CapacityBytes() const
-{
-    if (fFrameBytes == 0)
-        return fBudgetBytes;
-    int64 group = (fStream.maxGroupFrames + 2) * fFrameBytes;
-    return std::max(std::min(fBudgetBytes, group), fFrameBytes);
-}
-
-int64 FrameStore::CapacityFrames() const
-{
-    if (fFrameBytes == 0)
-        return fStream.maxGroupFrames + 2;
-    return std::max<int64>(CapacityBytes() / fFrameBytes, 1);
-}
-
-void FrameStore::Insert(int64 frame, AVFrame* source, bool mayEvict)
-{
-    if (fFrames.count(frame))
-        return;
-    int64 bytes = FrameBytes(source);
-    if (fFrameBytes == 0)
-        fFrameBytes = bytes;
-    int64 capacity = CapacityBytes();
-    if (mayEvict) {
-        // The lowest frames are the ones a forward read has passed and a
-        // backward read needs last.
-        while (!fFrames.empty() && fCachedBytes + bytes > capacity)
-            Evict(fFrames.begin()->first);
-    }
-    if (fCachedBytes + bytes > capacity)
-        return;
-    AVFrame* copy = av_frame_alloc();
-    if (!copy || av_frame_ref(copy, source) < 0) {
-        av_frame_free(&copy);
-        return;
-    }
-    fFrames[frame] = copy;
-    fCachedBytes += bytes;
-    fPeakBytes = std::max(fPeakBytes, fCachedBytes);
-}
-
-void FrameStore::Evict(int64 frame)
-{
-    auto it = fFrames.find(frame);
-    if (it == fFrames.end())
-        return;
-    fCachedBytes -= FrameBytes(it->second);
-    av_frame_free(&it->second);
-    fFrames.erase(it);
 }
 
 void FrameStore::Release(int64 frame, bool backward)
 {
-    // Forward reads keep the group before theirs while they read its
-    // successor's key frame: a turn at a key frame goes back into it. They
-    // keep the frames above them too, which a loop comes back to; the
-    // capacity bounds them all.
-    int64 low = backward ? Floor(frame) : std::max<int64>(fStream.GroupStartFor(std::max<int64>(frame - 1, 0)), 0);
-    bool released = false;
-    for (auto it = fFrames.begin(); it != fFrames.end();) {
-        auto next = std::next(it);
-        bool ahead = fJob.active && it->first >= fJob.keepFrom && it->first < fJob.end;
-        bool landing = it->first >= fLandingLow && it->first <= fLandingHigh;
-        if ((backward && it->first > frame && !ahead && !landing) || it->first < low) {
-            Evict(it->first);
-            released = true;
-        }
-        it = next;
+    // The pictures let go of become spares, to be decoded into again; what
+    // the store does not keep of them goes back once it knows what it keeps.
+    fPictures->SetSpareLimit(fPolicy.CapacityBytes());
+    const AheadJob* running = fAhead.Running();
+    bool evicted = fCache.EvictUnless(
+        [&](int64 kept) { return fPolicy.Keeps(kept, frame, backward, running); });
+    // A store whose share shrank as others began to play keeps its frames
+    // until they are released, unless the media memory is over its budget.
+    int64 capacity = RefreshCapacity();
+    MediaMemory& memory = MediaMemory::Shared();
+    while (fCache.Bytes() > capacity && memory.ClaimedBytes() > memory.BudgetBytes()) {
+        fCache.EvictLowest();
+        evicted = true;
     }
-    if (released)
+    if (evicted) {
+        RefreshCapacity();
         fChanged.notify_all();
-}
-
-void FrameStore::CancelJob()
-{
-    if (!fJob.active)
-        return;
-    fJob.active = false;
-    fJob.blocked = false;
-    fJob.generation++;
-    fChanged.notify_all();
-}
-
-void FrameStore::Prefetch(int64 frame)
-{
-    int64 group = fStream.GroupStartFor(frame);
-    bool jumpAhead = fJumpFrom >= 0 && frame >= fJumpFrom && fJumpTo < fStream.CountFrames();
-    int64 jumpGroup = jumpAhead ? fStream.GroupStartFor(fJumpFrom) : INT64_MIN;
-    // Reads that jump up from this group never go below it.
-    int64 previous = -1;
-    bool below = jumpGroup != group && group > Floor(frame) && group > 0 &&
-                 fStream.PreviousGroupStart(group, &previous);
-    // The group below first: it is needed before the landing is.
-    if (below && !StartJob(previous, group, Floor(frame)))
-        return;
-    bool nearJump = jumpAhead && (jumpGroup == group || (below && jumpGroup == previous));
-    if (!nearJump) {
-        fLandingLow = -1;
-        fLandingHigh = -2;
-        return;
     }
-    StartJob(fStream.GroupStartFor(fJumpTo), fJumpTo + 1, 0, &fLandingLow);
-    fLandingHigh = fJumpTo;
-}
-
-bool FrameStore::StartJob(int64 groupStart, int64 end, int64 floor, int64* keepFromOut)
-{
-    int64 first = std::max<int64>(groupStart, 0);
-    int64 keepFrom = std::max({first, end - CapacityFrames() + 1, floor});
-    if (keepFromOut)
-        *keepFromOut = keepFrom;
-    if (fJob.active && fJob.first == first && fJob.end == end && fJob.keepFrom == keepFrom)
-        return false;
-    int64 present = std::distance(fFrames.lower_bound(keepFrom), fFrames.lower_bound(end));
-    if (present >= end - keepFrom)
-        return true;
-    CancelJob();
-    fJob.active = true;
-    fJob.blocked = false;
-    fJob.first = first;
-    fJob.keepFrom = keepFrom;
-    fJob.end = end;
-    fJob.groupStart = groupStart;
-    fJob.generation++;
-    if (!fAheadThread.joinable())
-        fAheadThread = std::thread(&FrameStore::Ahead, this);
-    fChanged.notify_all();
-    return false;
 }
 
 void FrameStore::SetLoop(int64 start, int64 end, media_loop_mode mode)
 {
     std::lock_guard<std::mutex> guard(fLock);
-    int64 count = fStream.CountFrames();
-    start = std::clamp<int64>(start, 0, count);
-    end = std::clamp<int64>(end, start, count);
-    fLoopMode = end - start >= 2 ? mode : B_MEDIA_NO_LOOP;
-    fFloor = fLoopMode == B_MEDIA_NO_LOOP ? 0 : start;
-    fJumpFrom = fJumpTo = -1;
-    fLandingLow = -1;
-    fLandingHigh = -2;
-    if (fLoopMode == B_MEDIA_LOOP_BACKWARD) {
-        fJumpFrom = start;
-        fJumpTo = end - 1;
-    }
-    bool upward = fLoopMode == B_MEDIA_LOOP_FORWARD || fLoopMode == B_MEDIA_LOOP_BACK_AND_FORTH;
-    fParkAt = upward ? start : -1;
-    if (!upward && fParked)
+    fPolicy.SetLoop(start, end, mode);
+    if (fPolicy.ParkAt() < 0 && fParked)
         fParked->ParkAt(-1);
 }
 
@@ -219,29 +114,25 @@ status_t FrameStore::Get(int64 frame, bool backward, AVFrame* out)
     if (frame < 0 || frame >= fStream.CountFrames())
         return B_LAST_BUFFER_ERROR;
     std::unique_lock<std::mutex> lock(fLock);
-    if (!backward)
-        CancelJob();
-    else if (fLoopMode == B_MEDIA_NO_LOOP && fLastFrame >= 0 && frame > fLastFrame + 1) {
-        fJumpFrom = fLastFrame;
-        fJumpTo = frame;
-    }
+    if (!fPolicy.BeforeRead(frame, backward))
+        fAhead.Cancel();
     bool waited = false;
     for (;;) {
-        auto it = fFrames.find(frame);
-        if (it != fFrames.end()) {
-            if (av_frame_ref(out, it->second) < 0)
+        if (fCache.Has(frame)) {
+            if (!fCache.Get(frame, out))
                 return B_NO_MEMORY;
             break;
         }
-        if (fJob.active && frame >= fJob.keepFrom && frame < fJob.end && !fJob.blocked) {
+        if (fAhead.WillDeliver(frame)) {
             if (!waited)
                 fWaits++;
             waited = true;
             fChanged.wait(lock);
             continue;
         }
-        if (fJob.active && frame >= fJob.first && frame < fJob.end)
-            CancelJob();
+        // Decoding it here is sooner than waiting for the job to get there.
+        if (fAhead.Decodes(frame))
+            fAhead.Cancel();
         lock.unlock();
         status_t status = DecodeTo(frame, backward, out);
         lock.lock();
@@ -249,19 +140,20 @@ status_t FrameStore::Get(int64 frame, bool backward, AVFrame* out)
             return status;
         break;
     }
-    fLastFrame = frame;
-    if (frame == fLandingHigh) {
-        fLandingLow = -1;
-        fLandingHigh = -2;
-    }
+    if (++fReads == 2)
+        MediaMemory::Shared().JoinSharing();
+    fPolicy.AfterRead(frame);
+    RefreshCapacity();
     Release(frame, backward);
-    if (backward)
-        Prefetch(frame);
-    if (fParkAt >= 0) {
+    if (backward) {
+        if (std::optional<AheadJob> job = fPolicy.AheadAfter(frame, fCache, fAhead.Running()))
+            fAhead.Start(*job);
+    }
+    if (fPolicy.ParkAt() >= 0) {
         // Only now: the first read, often at that very frame, has it to itself.
         if (!fParked)
-            fParked = std::make_unique<ParkedDecoder>(*fSource, fStream);
-        fParked->ParkAt(fParkAt);
+            fParked = std::make_unique<ParkedDecoder>(*fSource, fStream, *fPictures);
+        fParked->ParkAt(fPolicy.ParkAt());
     }
     return B_OK;
 }
@@ -286,7 +178,7 @@ bool FrameStore::UseParked(int64 frame, int64 from, AVFrame* out)
 
 status_t FrameStore::DecodeTo(int64 frame, bool backward, AVFrame* out)
 {
-    int64 group = fStream.GroupStartFor(frame);
+    int64 group = fStream.groups.GroupStartFor(frame);
     int64 groupFirst = std::max<int64>(group, 0);
     int64 expected = fDecoder->ExpectedNext();
     bool reaches = expected >= groupFirst && expected <= frame;
@@ -295,10 +187,11 @@ status_t FrameStore::DecodeTo(int64 frame, bool backward, AVFrame* out)
     // The parked decoder may have taken the reading one's place.
     VideoDecoder& decoder = *fDecoder;
     expected = decoder.ExpectedNext();
-    int64 keepFrom = groupFirst;
-    if (backward) {
+    int64 keepFrom;
+    {
         std::lock_guard<std::mutex> guard(fLock);
-        keepFrom = std::max({groupFirst, frame - CapacityFrames() + 1, Floor(frame)});
+        RefreshCapacity();
+        keepFrom = fPolicy.KeepFromForRead(frame, backward);
     }
 
     // Go on from where the decoder stands if that is inside the group, else
@@ -323,7 +216,8 @@ status_t FrameStore::DecodeTo(int64 frame, bool backward, AVFrame* out)
             if (number < keepFrom && number != frame)
                 continue;
             std::lock_guard<std::mutex> guard(fLock);
-            Insert(number, fScratch, true);
+            fCache.NoteFrameBytes(FrameBytes(fScratch));
+            fCache.Insert(number, fScratch, RefreshCapacity(), true);
             if (number == frame)
                 status = av_frame_ref(out, fScratch) < 0 ? B_NO_MEMORY : B_OK;
         }
@@ -333,69 +227,6 @@ status_t FrameStore::DecodeTo(int64 frame, bool backward, AVFrame* out)
     std::lock_guard<std::mutex> guard(fLock);
     fReadDecoded += decoder.DecodedCount() - decodedBefore;
     return status;
-}
-
-void FrameStore::Ahead()
-{
-    pthread_setname_np(pthread_self(), "media ahead");
-    AVFrame* frame = av_frame_alloc();
-    std::unique_lock<std::mutex> lock(fLock);
-    uint64 handled = 0;
-    while (!fQuit) {
-        if (fJob.active && !frame) {
-            fJob.active = false;
-            fChanged.notify_all();
-        }
-        if (!fJob.active || fJob.generation == handled) {
-            fChanged.wait(lock);
-            continue;
-        }
-        Job job = fJob;
-        handled = job.generation;
-        lock.unlock();
-        if (!fAheadDecoder)
-            fAheadDecoder = std::make_unique<VideoDecoder>(*fSource, fStream);
-        int64 decodedBefore = fAheadDecoder->DecodedCount();
-        status_t status = fAheadDecoder->SeekToGroup(job.groupStart);
-        while (status == B_OK) {
-            int64 number = 0;
-            status = fAheadDecoder->Next(frame, &number);
-            lock.lock();
-            fAheadDecoded += fAheadDecoder->DecodedCount() - decodedBefore;
-            decodedBefore = fAheadDecoder->DecodedCount();
-            bool current = !fQuit && fJob.generation == job.generation;
-            bool stop = status != B_OK || !current || number >= job.end;
-            bool last = number == job.end - 1;
-            if (!stop && number >= job.keepFrom && !fFrames.count(number)) {
-                int64 bytes = FrameBytes(frame);
-                if (fFrameBytes == 0)
-                    fFrameBytes = bytes;
-                while (current && fCachedBytes + bytes > CapacityBytes()) {
-                    fJob.blocked = true;
-                    fChanged.notify_all();
-                    fChanged.wait(lock);
-                    current = !fQuit && fJob.generation == job.generation;
-                }
-                if (current) {
-                    fJob.blocked = false;
-                    Insert(number, frame, false);
-                    fChanged.notify_all();
-                } else
-                    stop = true;
-            }
-            lock.unlock();
-            if (stop || last)
-                break;
-        }
-        av_frame_unref(frame);
-        lock.lock();
-        if (fJob.generation == job.generation) {
-            fJob.active = false;
-            fJob.blocked = false;
-        }
-        fChanged.notify_all();
-    }
-    av_frame_free(&frame);
 }
 
 } // namespace kit_private

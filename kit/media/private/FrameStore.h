@@ -1,36 +1,38 @@
 #pragma once
-// Decoded frames of one video stream, served in any order.
+// Decoded frames of one video stream, served in any order: the frame store.
 //
-// Frames stay in the decoder's own format until they are shown. Forward
-// reads keep the frames of the current group of pictures (a turn back needs
-// them); backward reads keep the frames below the one shown and have a
-// second decoder, on a thread of its own, decode the group before ahead of
-// need. Memory is bounded by the budget and by one group of pictures (plus
-// two frames): the decoder ahead waits while the store is full, and as
-// backward reads release the frames above them it fills the group below.
-//
-// A loop the reads follow is either told (SetLoop) or learnt from a jump
-// upward while reading backwards. Frames below a loop's start are never
-// kept; the landing of a jump up is decoded ahead as the reads come down to
-// it, and a third decoder waits at the start of a loop that goes upward from
-// there (ParkedDecoder), so no jump or turn waits for a whole group.
+// Frames stay in the decoder's own format until they are shown. What the
+// store keeps, what it decodes ahead and where the loops the reads follow
+// land is its policy's (FrameStorePolicy.h, which defines the words used
+// here); this class does the work. The reading thread decodes what is not
+// kept with its own decoder; a decoder ahead fills the group below backward
+// reads and the landing of a jump (AheadDecoder); a parked decoder waits
+// where an upward loop goes on (ParkedDecoder) and takes the reading
+// decoder's place there. The frames kept and the spare pictures are bounded
+// by the store's room in the media memory (MediaMemory) and by one group of
+// pictures (plus two frames): the decoder ahead waits while the store is
+// full, and as backward reads release the frames above them it fills the
+// group below.
 
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "MediaDefs.h"
+#include "private/AheadDecoder.h"
+#include "private/FrameCache.h"
+#include "private/FrameStorePolicy.h"
 #include "private/ParkedDecoder.h"
 #include "private/TrackStats.h"
 #include "private/VideoDecoder.h"
 
-namespace kit_private {
+namespace kit_private
+{
 
-class FrameStore {
+class FrameStore
+{
 public:
-    FrameStore(std::shared_ptr<MovieSource> source, const StreamInfo& stream, int64 budgetBytes);
+    FrameStore(std::shared_ptr<MovieSource> source, const StreamInfo& stream);
     ~FrameStore();
     FrameStore(const FrameStore&) = delete;
     FrameStore& operator=(const FrameStore&) = delete;
@@ -44,73 +46,37 @@ public:
 
     FrameStoreStats Stats() const;
 
-    // Budget from TC_MEDIA_CACHE_MB.
-    static int64 DefaultBudgetBytes();
-
 private:
-    struct Job {
-        bool active = false;
-        bool blocked = false;
-        int64 first = 0;    // frames [first, end) are decoded,
-        int64 keepFrom = 0; // and those from keepFrom on kept
-        int64 end = 0;
-        int64 groupStart = 0;
-        uint64 generation = 0;
-    };
-
     status_t DecodeTo(int64 frame, bool backward, AVFrame* out);
     // Serves frame from the parked decoder, or takes that decoder over when
     // it is nearer to frame than `from`, where the reading one would start.
     bool UseParked(int64 frame, int64 from, AVFrame* out);
-    // With fLock held.
-    void Insert(int64 frame, AVFrame* source, bool mayEvict);
-    void Evict(int64 frame);
+    // With fLock held. Brings the policy's capacity up to date with the
+    // frame size learnt and the room the media memory gives the store, sets
+    // how many spare pictures may be kept within it, and returns it in bytes.
+    int64 RefreshCapacity();
     void Release(int64 frame, bool backward);
-    void Prefetch(int64 frame);
-    // Frames below this are not wanted by reads at frame.
-    int64 Floor(int64 frame) const { return frame >= fFloor ? fFloor : 0; }
-    // Has the frames [groupStart, end) from keepFrom on (at least floor)
-    // decoded ahead; true when they are all there already.
-    bool StartJob(int64 groupStart, int64 end, int64 floor, int64* keepFrom = nullptr);
-    void CancelJob();
-    int64 CapacityBytes() const;
-    int64 CapacityFrames() const;
-    void Ahead();
 
     std::shared_ptr<MovieSource> fSource;
     const StreamInfo& fStream;
-    const int64 fBudgetBytes;
+    // Every decoder of the store decodes into it.
+    PicturePool* fPictures;
     // The reading thread's decoder; the parked one may take its place.
     std::unique_ptr<VideoDecoder> fDecoder;
-    int64 fReadDecoded = 0;
     AVFrame* fScratch;
 
+    // Guards what follows, and is lent to the decoder ahead.
     mutable std::mutex fLock;
     std::condition_variable fChanged;
-    std::map<int64, AVFrame*> fFrames;
-    int64 fCachedBytes = 0;
-    int64 fPeakBytes = 0;
-    int64 fFrameBytes = 0;
+    FrameCache fCache;
+    FrameStorePolicy fPolicy;
+    int64 fReadDecoded = 0;
     int64 fWaits = 0;
-    int64 fAheadDecoded = 0;
-    Job fJob;
-    // The loop told, and the lowest frame it reads.
-    media_loop_mode fLoopMode = B_MEDIA_NO_LOOP;
-    int64 fFloor = 0;
-    // The last frame handed out, and the jump upward while reading backwards
-    // (a loop going back to its end), told or learnt: when the reads come
-    // near where that jump leaves, the group it lands in is decoded ahead.
-    int64 fLastFrame = -1;
-    int64 fJumpFrom = -1;
-    int64 fJumpTo = -1;
-    // The frames of that landing kept above the read position, inclusive.
-    int64 fLandingLow = -1;
-    int64 fLandingHigh = -2;
-    bool fQuit = false;
-    std::unique_ptr<VideoDecoder> fAheadDecoder;
-    std::thread fAheadThread;
-    // Where reads go on upward after a jump or turn, and the decoder waiting there.
-    int64 fParkAt = -1;
+    // Reads so far; from the second on the store shares the room for frames.
+    int64 fReads = 0;
+    // What the store's decoders may still take, reserved in the media memory.
+    int64 fReserved = 0;
+    AheadDecoder fAhead;
     std::unique_ptr<ParkedDecoder> fParked;
 };
 

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <list>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
 
 namespace kit_private {
 
@@ -63,6 +68,32 @@ int64_t PacketTimestamp(const AVPacket* packet)
     return packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
 }
 
+// Damaged files put timestamps anywhere in 64 bits: differences and
+// products of them are taken in 128 bits, and times are kept within this.
+constexpr int64 kLongestTimeUs = INT64_MAX / 1024;
+// Rates above this are no movie's; a single frame at such a rate is a picture.
+constexpr int64 kFastestRate = 1000;
+constexpr bigtime_t kStillFrameUs = 40000;
+
+int64 Clamped(__int128 value, int64 limit)
+{
+    return (int64)std::clamp<__int128>(value, -(__int128)limit, limit);
+}
+
+bigtime_t TicksToUs(__int128 ticks, AVRational timeBase)
+{
+    if (timeBase.num <= 0 || timeBase.den <= 0)
+        return 0;
+    return Clamped(ticks * timeBase.num * 1000000 / timeBase.den, kLongestTimeUs);
+}
+
+struct StreamScan {
+    std::vector<StreamInfo::KeyPacket> keys;
+    int64_t lastTimestamp = AV_NOPTS_VALUE;
+    int64_t lastPosition = -1;
+    bool reordered = false;
+};
+
 // The scans of the files opened last, by file identity.
 struct ScanKey {
     dev_t device;
@@ -116,11 +147,13 @@ int64 StreamInfo::FrameForTimestamp(int64_t ts) const
         return -1;
     auto it = std::lower_bound(pts.begin(), pts.end(), ts);
     int64 best = -1;
-    int64_t bestDistance = 0;
+    __int128 bestDistance = 0;
     for (auto candidate : {it, it == pts.begin() ? it : it - 1}) {
         if (candidate == pts.end())
             continue;
-        int64_t distance = std::llabs(*candidate - ts);
+        __int128 distance = (__int128)*candidate - ts;
+        if (distance < 0)
+            distance = -distance;
         if (best < 0 || distance < bestDistance) {
             best = candidate - pts.begin();
             bestDistance = distance;
@@ -129,78 +162,86 @@ int64 StreamInfo::FrameForTimestamp(int64_t ts) const
     return bestDistance <= halfFrameTicks ? best : -1;
 }
 
-int64 StreamInfo::GroupStartFor(int64 frame) const
-{
-    auto it = std::upper_bound(groupStarts.begin(), groupStarts.end(), frame);
-    return it == groupStarts.begin() ? -1 : *(it - 1);
-}
-
-bool StreamInfo::PreviousGroupStart(int64 groupStart, int64* previous) const
-{
-    auto it = std::lower_bound(groupStarts.begin(), groupStarts.end(), groupStart);
-    if (it == groupStarts.begin())
-        return false;
-    *previous = *(it - 1);
-    return true;
-}
-
 bigtime_t StreamInfo::FrameTimeUs(int64 frame) const
 {
     if (pts.empty())
         return 0;
     if (frame >= CountFrames())
         return durationUs;
-    return av_rescale_q(pts[frame] - pts[0], timeBase, AVRational{1, 1000000});
+    return TicksToUs((__int128)pts[frame] - pts[0], timeBase);
 }
 
 int64 StreamInfo::FrameAtTimeUs(bigtime_t time) const
 {
-    if (pts.empty())
+    if (pts.empty() || timeBase.num <= 0 || timeBase.den <= 0)
         return 0;
     // Down: the frame that shows at that moment, not the next one.
-    int64_t ts = pts[0] + av_rescale_q_rnd(time, AVRational{1, 1000000}, timeBase, AV_ROUND_DOWN);
+    __int128 scaled = (__int128)time * timeBase.den;
+    __int128 unit = (__int128)timeBase.num * 1000000;
+    __int128 ticks = scaled / unit - (scaled % unit < 0 ? 1 : 0);
+    int64_t ts = Clamped(pts[0] + ticks, INT64_MAX);
     auto it = std::upper_bound(pts.begin(), pts.end(), ts);
     return it == pts.begin() ? 0 : (it - pts.begin()) - 1;
 }
 
-void StreamInfo::FinishIndex(const std::vector<int64_t>& keyPts)
+int64 StreamInfo::PictureBytes() const
 {
+    int bytes =
+        av_image_get_buffer_size((AVPixelFormat)params->format, params->width, params->height, 1);
+    // A format the container does not tell is taken as the common 4:2:0.
+    return bytes > 0 ? bytes
+                     : (int64)std::max(params->width, 0) * std::max(params->height, 0) * 3 / 2;
+}
+
+int64_t StreamInfo::KeyPosition(int64 frame) const
+{
+    auto it =
+        std::lower_bound(keyPositions.begin(), keyPositions.end(), frame,
+                         [](const auto& entry, int64 wanted) { return entry.first < wanted; });
+    return it != keyPositions.end() && it->first == frame ? it->second : -1;
+}
+
+void StreamInfo::FinishIndex(const std::vector<KeyPacket>& keys, bool decodeOrderTimes)
+{
+    if (params->video_delay > 0 && decodeOrderTimes)
+        timestampsReliable = false;
     std::sort(pts.begin(), pts.end());
     int64 count = CountFrames();
-    groupStarts.clear();
-    for (int64_t key : keyPts) {
-        int64 frame = std::lower_bound(pts.begin(), pts.end(), key) - pts.begin();
-        if (frame < count && pts[frame] == key)
-            groupStarts.push_back(frame);
+    std::vector<int64> keyFrames;
+    keyPositions.clear();
+    for (const KeyPacket& key : keys) {
+        int64 frame = std::lower_bound(pts.begin(), pts.end(), key.timestamp) - pts.begin();
+        if (frame < count && pts[frame] == key.timestamp) {
+            keyFrames.push_back(frame);
+            if (key.position >= 0)
+                keyPositions.emplace_back(frame, key.position);
+        }
     }
-    std::sort(groupStarts.begin(), groupStarts.end());
-    groupStarts.erase(std::unique(groupStarts.begin(), groupStarts.end()), groupStarts.end());
-    if (groupStarts.empty() || groupStarts[0] != 0)
-        groupStarts.insert(groupStarts.begin(), -1);
-
-    maxGroupFrames = 0;
-    for (size_t i = 0; i < groupStarts.size(); i++) {
-        int64 begin = std::max<int64>(groupStarts[i], 0);
-        int64 end = i + 1 < groupStarts.size() ? groupStarts[i + 1] : count;
-        maxGroupFrames = std::max(maxGroupFrames, end - begin);
-    }
+    groups = GroupIndex(std::move(keyFrames), count);
+    std::sort(keyPositions.begin(), keyPositions.end());
+    keyPositions.erase(std::unique(keyPositions.begin(), keyPositions.end(),
+                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
+                       keyPositions.end());
 
     // The last frame lasts as long as the mean frame before it.
-    int64_t frameTicks = 0;
-    if (count >= 2)
-        frameTicks = (pts[count - 1] - pts[0]) / (count - 1);
-    if (frameTicks <= 0 && frameRate.num > 0 && frameRate.den > 0)
+    __int128 span = count >= 2 ? (__int128)pts[count - 1] - pts[0] : 0;
+    int64_t frameTicks = count >= 2 ? Clamped(span / (count - 1), INT64_MAX) : 0;
+    bool plausibleRate = frameRate.num > 0 && frameRate.den > 0 &&
+                         (int64)frameRate.num <= kFastestRate * frameRate.den;
+    if (frameTicks <= 0 && plausibleRate && timeBase.num > 0 && timeBase.den > 0)
         frameTicks = av_rescale_q(1, av_inv_q(frameRate), timeBase);
-    if (frameTicks <= 0)
-        frameTicks = av_rescale_q(40000, AVRational{1, 1000000}, timeBase);
     halfFrameTicks = std::max<int64_t>(frameTicks / 2, 1);
-    if (count >= 2) {
-        durationUs = av_rescale_q(pts[count - 1] - pts[0], timeBase, AVRational{1, 1000000}) * count /
-                     (count - 1);
-    } else if (count == 1) {
-        durationUs = std::max<int64>(av_rescale_q(frameTicks, timeBase, AVRational{1, 1000000}), 1);
-    } else
+    if (count >= 2)
+        durationUs =
+            Clamped((__int128)TicksToUs(span, timeBase) * count / (count - 1), kLongestTimeUs);
+    else if (count == 1)
+        durationUs =
+            frameTicks > 0 ? std::max<int64>(TicksToUs(frameTicks, timeBase), 1) : kStillFrameUs;
+    else
         durationUs = 0;
+    if (frameTicks <= 0)
+        halfFrameTicks =
+            std::max<int64_t>(av_rescale_q(kStillFrameUs / 2, AVRational{1, 1000000}, timeBase), 1);
 }
 
 MovieSource::~MovieSource()
@@ -268,7 +309,7 @@ status_t MovieSource::OpenDemuxer(AVFormatContext** result, bool findInfo) const
     context->pb = io;
     context->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_GENPTS;
     int error = avformat_open_input(&context, nullptr, nullptr, nullptr);
-    if (error >= 0 && findInfo)
+    if (error >= 0 && (findInfo || (context->ctx_flags & AVFMTCTX_NOHEADER)))
         error = avformat_find_stream_info(context, nullptr);
     if (error < 0) {
         // A failed open frees the context but never custom I/O.
@@ -299,9 +340,7 @@ void MovieSource::CloseDemuxer(AVFormatContext** context)
 status_t MovieSource::Scan(AVFormatContext* context, StreamTable* table)
 {
     StreamTable& streams = *table;
-    std::vector<std::vector<int64_t>> keyPts(context->nb_streams);
-    std::vector<int64_t> lastTimestamp(context->nb_streams, AV_NOPTS_VALUE);
-    std::vector<bool> reordered(context->nb_streams, false);
+    std::vector<StreamScan> scans(context->nb_streams);
     for (unsigned i = 0; i < context->nb_streams; i++) {
         AVStream* stream = context->streams[i];
         auto info = std::make_unique<StreamInfo>();
@@ -334,17 +373,26 @@ status_t MovieSource::Scan(AVFormatContext* context, StreamTable* table)
         unsigned index = (unsigned)packet->stream_index;
         if (index < streams.size() && streams[index]->params->codec_type == AVMEDIA_TYPE_VIDEO &&
             packet->size > 0 && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+            StreamScan& scan = scans[index];
             int64_t ts = PacketTimestamp(packet);
             if (ts == AV_NOPTS_VALUE) {
-                int64_t last = lastTimestamp[index];
-                ts = last == AV_NOPTS_VALUE ? 0 : last + std::max<int64_t>(packet->duration, 1);
+                int64_t last = scan.lastTimestamp;
+                ts = last == AV_NOPTS_VALUE
+                         ? 0
+                         : Clamped((__int128)last + std::max<int64_t>(packet->duration, 1),
+                                   INT64_MAX);
             }
-            if (lastTimestamp[index] != AV_NOPTS_VALUE && ts < lastTimestamp[index])
-                reordered[index] = true;
-            lastTimestamp[index] = ts;
+            if (scan.lastTimestamp != AV_NOPTS_VALUE && ts < scan.lastTimestamp)
+                scan.reordered = true;
+            scan.lastTimestamp = ts;
             streams[index]->pts.push_back(ts);
+            // A demuxer set at the packet before a key frame is in step with
+            // the stream when the key frame comes; set at the key frame
+            // itself, some give its time to the frame after it.
             if (packet->flags & AV_PKT_FLAG_KEY)
-                keyPts[index].push_back(ts);
+                scan.keys.push_back({ts, scan.lastPosition >= 0 ? scan.lastPosition : packet->pos});
+            if (packet->pos >= 0)
+                scan.lastPosition = packet->pos;
         }
         av_packet_unref(packet);
     }
@@ -353,10 +401,11 @@ status_t MovieSource::Scan(AVFormatContext* context, StreamTable* table)
     for (auto& info : streams) {
         if (info->params->codec_type != AVMEDIA_TYPE_VIDEO)
             continue;
-        // Reordering decoders with timestamps in decode order.
-        if (info->params->video_delay > 0 && !reordered[info->index])
-            info->timestampsReliable = false;
-        info->FinishIndex(keyPts[info->index]);
+        const StreamScan& scan = scans[info->index];
+        // AVI stores decode times only; the presentation times made from
+        // them for a reordering decoder are the decode times shifted.
+        bool decodeTimes = std::strcmp(context->iformat->name, "avi") == 0;
+        info->FinishIndex(scan.keys, decodeTimes && !scan.reordered);
     }
     return B_OK;
 }

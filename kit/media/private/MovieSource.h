@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SupportDefs.h"
+#include "private/GroupIndex.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -32,30 +33,40 @@ struct StreamInfo {
     status_t status = B_OK;
 
     // Video only: one presentation timestamp per frame, ascending, and the
-    // starts of the groups of pictures as frame numbers, ascending. When the
-    // first frame is no key frame the first group starts at -1, which means
-    // "decode from the start of the file".
+    // groups of pictures, with the file position to seek to for each group
+    // where the container tells it (by frame, ascending): that of the packet
+    // before the group's key frame.
     std::vector<int64_t> pts;
-    std::vector<int64> groupStarts;
-    int64 maxGroupFrames = 0;
+    GroupIndex groups;
+    std::vector<std::pair<int64, int64_t>> keyPositions;
+    // From the timestamps, however far apart a damaged file puts them: a
+    // single frame lasts as long as the stream's rate says, if that is a
+    // rate a movie can have, else 40 ms.
     bigtime_t durationUs = 0;
     int64_t halfFrameTicks = 1;
     // False where the container stores decode times only and presentation
     // times could not be rebuilt (H.264 with B-frames in AVI): frames are
     // then numbered by counting from the key frame a decoder started at.
+    // Elsewhere a stream whose times never go back may still have a decoder
+    // that reorders (MPEG-2 without B-frames in a program stream).
     bool timestampsReliable = true;
 
     int64 CountFrames() const { return (int64)pts.size(); }
+    // The memory of one picture in the decoder's own format.
+    int64 PictureBytes() const;
     // The frame whose timestamp is nearest ts, if within half a frame; else -1.
     int64 FrameForTimestamp(int64_t ts) const;
-    // The start of the group holding frame (-1: the file's start).
-    int64 GroupStartFor(int64 frame) const;
-    // The start of the group before the one starting at groupStart; false if none.
-    bool PreviousGroupStart(int64 groupStart, int64* previous) const;
     bigtime_t FrameTimeUs(int64 frame) const;
     int64 FrameAtTimeUs(bigtime_t time) const;
+    // Where to seek in the file for the group starting at frame; -1 if unknown.
+    int64_t KeyPosition(int64 frame) const;
 
-    void FinishIndex(const std::vector<int64_t>& keyPts);
+    struct KeyPacket {
+        int64_t timestamp;
+        int64_t position;
+    };
+    // decodeOrderTimes: the timestamps follow the packets' decode order.
+    void FinishIndex(const std::vector<KeyPacket>& keys, bool decodeOrderTimes);
 };
 
 struct MovieSource {
@@ -68,7 +79,10 @@ struct MovieSource {
 
     // A demuxer of its own on the shared descriptor, at the start of the file.
     // With findInfo, probes the streams (slow); decoders take their
-    // parameters from the streams probed at open instead.
+    // parameters from the streams probed at open instead. Containers that
+    // make their streams only as their packets are read (FLV, MPEG program
+    // streams, SWF) are always probed, so the streams are there, numbered
+    // as at open.
     status_t OpenDemuxer(AVFormatContext** context, bool findInfo) const;
     static void CloseDemuxer(AVFormatContext** context);
 

@@ -4,8 +4,9 @@
 
 namespace kit_private {
 
-ParkedDecoder::ParkedDecoder(const MovieSource& source, const StreamInfo& stream)
-    : fSource(source), fStream(stream), fHeld(av_frame_alloc())
+ParkedDecoder::ParkedDecoder(const MovieSource& source, const StreamInfo& stream,
+                             PicturePool& pictures)
+    : fSource(source), fStream(stream), fPictures(pictures), fHeld(av_frame_alloc())
 {
 }
 
@@ -36,7 +37,7 @@ void ParkedDecoder::ParkAt(int64 frame)
         fState = State::Idle;
     } else {
         if (!fDecoder)
-            fDecoder = std::make_unique<VideoDecoder>(fSource, fStream);
+            fDecoder = std::make_unique<VideoDecoder>(fSource, fStream, fPictures);
         fState = State::Working;
         if (!fThread.joinable())
             fThread = std::thread(&ParkedDecoder::Run, this);
@@ -76,7 +77,7 @@ void ParkedDecoder::Exchange(std::unique_ptr<VideoDecoder>* decoder)
         return;
     fDecoder.swap(*decoder);
     if (!fDecoder)
-        fDecoder = std::make_unique<VideoDecoder>(fSource, fStream);
+        fDecoder = std::make_unique<VideoDecoder>(fSource, fStream, fPictures);
     fState = State::Working;
     fGeneration++;
     fChanged.notify_all();
@@ -110,7 +111,8 @@ void ParkedDecoder::Run()
         VideoDecoder* decoder = fDecoder.get();
         lock.unlock();
         int64 before = decoder->DecodedCount();
-        status_t status = frame ? decoder->SeekToGroup(fStream.GroupStartFor(target)) : B_NO_MEMORY;
+        status_t status =
+            frame ? decoder->SeekToGroup(fStream.groups.GroupStartFor(target)) : B_NO_MEMORY;
         int64 number = -1;
         while (status == B_OK && fGeneration == generation) {
             status = decoder->Next(frame, &number);

@@ -17,7 +17,7 @@ namespace kit_private {
 
 class ParkedDecoder {
 public:
-    ParkedDecoder(const MovieSource& source, const StreamInfo& stream);
+    ParkedDecoder(const MovieSource& source, const StreamInfo& stream, PicturePool& pictures);
     ~ParkedDecoder();
     ParkedDecoder(const ParkedDecoder&) = delete;
     ParkedDecoder& operator=(const ParkedDecoder&) = delete;
@@ -49,6 +49,7 @@ private:
 
     const MovieSource& fSource;
     const StreamInfo& fStream;
+    PicturePool& fPictures;
     mutable std::mutex fLock;
     std::condition_variable fChanged;
     std::unique_ptr<VideoDecoder> fDecoder;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "private/MediaMemory.h"
+
 extern "C" {
 #include <libavutil/imgutils.h>
 }
@@ -19,8 +21,9 @@ int64 FrameBytes(const AVFrame* frame)
     return bytes;
 }
 
-VideoDecoder::VideoDecoder(const MovieSource& source, const StreamInfo& stream)
-    : fSource(source), fStream(stream)
+VideoDecoder::VideoDecoder(const MovieSource& source, const StreamInfo& stream,
+                           PicturePool& pictures, int threads)
+    : fSource(source), fStream(stream), fPictures(pictures), fThreads(threads)
 {
 }
 
@@ -32,6 +35,10 @@ VideoDecoder::~VideoDecoder()
 void VideoDecoder::Close()
 {
     avcodec_free_context(&fCodec);
+    if (fServed) {
+        fPictures.Release();
+        fServed = false;
+    }
     av_packet_free(&fPacket);
     MovieSource::CloseDemuxer(&fDemuxer);
     fPositioned = false;
@@ -57,14 +64,31 @@ status_t VideoDecoder::Open()
         return codec ? B_NO_MEMORY : B_MEDIA_NO_HANDLER;
     }
     fCodec->pkt_timebase = fStream.timeBase;
-    fCodec->thread_count = 0;
+    fCodec->thread_count =
+        fThreads > 0 ? fThreads : MediaMemory::Shared().DecoderThreads(fStream.PictureBytes());
+    fPictures.Serve(fCodec);
+    fServed = true;
     if (avcodec_open2(fCodec, codec, nullptr) < 0) {
         Close();
         return B_MEDIA_BAD_FORMAT;
     }
     fFlushing = false;
     fAtStart = true;
+    // Program and transport streams find a time only roughly, landing on
+    // frames that need others before them; at a group's own position
+    // (KeyPosition) they start clean.
+    fSeekByPosition = (fDemuxer->iformat->flags & AVFMT_TS_DISCONT) &&
+                      !(fDemuxer->iformat->flags & AVFMT_NO_BYTE_SEEK);
     return B_OK;
+}
+
+bool VideoDecoder::SeekDemuxer(int64 groupStart)
+{
+    int64_t position = fSeekByPosition ? fStream.KeyPosition(groupStart) : -1;
+    if (position >= 0)
+        return av_seek_frame(fDemuxer, -1, position, AVSEEK_FLAG_BYTE) >= 0;
+    return av_seek_frame(fDemuxer, fStream.index, fStream.pts[groupStart], AVSEEK_FLAG_BACKWARD) >=
+           0;
 }
 
 status_t VideoDecoder::Rewind()
@@ -78,8 +102,7 @@ status_t VideoDecoder::SeekToGroup(int64 groupStart)
     if (!fCodec || !fAtStart) {
         // Reopening is the one way back to the start that every demuxer supports.
         bool seekable = groupStart > 0 && groupStart < fStream.CountFrames();
-        if (fCodec && seekable &&
-            av_seek_frame(fDemuxer, fStream.index, fStream.pts[groupStart], AVSEEK_FLAG_BACKWARD) >= 0) {
+        if (fCodec && seekable && SeekDemuxer(groupStart)) {
             avcodec_flush_buffers(fCodec);
             fFlushing = false;
         } else {
@@ -89,11 +112,12 @@ status_t VideoDecoder::SeekToGroup(int64 groupStart)
         }
     }
     if (fAtStart && groupStart > 0 && groupStart < fStream.CountFrames()) {
-        if (av_seek_frame(fDemuxer, fStream.index, fStream.pts[groupStart], AVSEEK_FLAG_BACKWARD) >= 0)
+        if (SeekDemuxer(groupStart))
             fAtStart = false;
         else
             groupStart = -1;
     }
+    fPacketsWithoutFrame = 0;
     fFirstWanted = std::max<int64>(groupStart, 0);
     fLastFrame = fFirstWanted - 1;
     fPositioned = true;
@@ -109,6 +133,7 @@ status_t VideoDecoder::Next(AVFrame* out, int64* frame)
         int error = avcodec_receive_frame(fCodec, out);
         if (error >= 0) {
             fDecodedCount++;
+            fPacketsWithoutFrame = 0;
             int64_t ts = out->best_effort_timestamp;
             if (ts == AV_NOPTS_VALUE)
                 ts = out->pts;
@@ -142,6 +167,10 @@ status_t VideoDecoder::Next(AVFrame* out, int64* frame)
         if (fPacket->stream_index == fStream.index && !(fPacket->flags & AV_PKT_FLAG_DISCARD)) {
             // Damaged packets are skipped; the decoder resynchronises at the next one.
             avcodec_send_packet(fCodec, fPacket);
+            if (++fPacketsWithoutFrame > fPacketLimit) {
+                av_packet_unref(fPacket);
+                return B_BAD_DATA;
+            }
         }
         av_packet_unref(fPacket);
     }

@@ -1,0 +1,18 @@
+// libFuzzer target: arbitrary bytes as a request another process sends the
+// program's listener.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "MessageProbe.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::string> broken = fuzz::ProbeMessageBytes(data, size);
+    if (broken.empty())
+        return 0;
+    for (const std::string& what : broken)
+        std::fprintf(stderr, "broken promise: %s\n", what.c_str());
+    std::abort();
+}
