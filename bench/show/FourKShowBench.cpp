@@ -286,17 +286,22 @@ TEST_F(FourKShow, TwoSourcesTheAlphaMixerAndTwoFilters)
                 "%.2f and %.2f a second\n",
                 percentile(tickWorkMs, 0.5), percentile(tickWorkMs, 0.99), sourceFps[0],
                 sourceFps[1]);
-    std::printf("program: %.0f %% CPU, %.1f ms of CPU per output frame, %d threads\n",
-                cpu / seconds * 100, cpuMsPerFrame, threads);
+    // What a frame would cost if every source frame reached the output: the
+    // sources decode at their own pace whatever the output's rate.
+    const double cpuMsPerSourceFrame = cpu / (std::max(sourceFps[0], sourceFps[1]) * seconds) * 1e3;
+    std::printf("program: %.0f %% CPU, %.1f ms of CPU per output frame (%.1f per source frame), "
+                "%d threads\n",
+                cpu / seconds * 100, cpuMsPerFrame, cpuMsPerSourceFrame, threads);
     std::printf("ffmpeg graph: %d frames in %.1f s (%.1f a second), %.0f %% CPU, %.1f ms of CPU "
                 "per frame\n",
                 kFfmpegFrames, tool.wallSeconds, kFfmpegFrames / tool.wallSeconds,
                 tool.cpuSeconds / tool.wallSeconds * 100, toolMsPerFrame);
     std::printf("result fps=%.2f skipped=%ld gap_p99_ms=%.1f tick_ms=%.1f source1_fps=%.2f "
-                "source2_fps=%.2f cpu_ms=%.1f ffmpeg_cpu_ms=%.1f cpu_ratio=%.2f threads=%d\n",
+                "source2_fps=%.2f cpu_ms=%.1f source_frame_cpu_ms=%.1f ffmpeg_cpu_ms=%.1f "
+                "cpu_ratio=%.2f threads=%d\n",
                 fps, skipped, percentile(gapsMs, 0.99), percentile(tickWorkMs, 0.5), sourceFps[0],
-                sourceFps[1], cpuMsPerFrame, toolMsPerFrame, cpuMsPerFrame / toolMsPerFrame,
-                threads);
+                sourceFps[1], cpuMsPerFrame, cpuMsPerSourceFrame, toolMsPerFrame,
+                cpuMsPerFrame / toolMsPerFrame, threads);
 }
 
 } // namespace
