@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include <ListView.h>
 #include <MessageFilter.h>
 #include <TCMessages.h>
 #include <TCPlugin.h>
@@ -33,7 +32,6 @@
 #include "FilterListView.h"
 #include "GraphicsPipeline.h"
 #include "MainWindow.h"
-#include "PluginUIWindow.h"
 #include "ProgramTestSupport.h"
 #include "VideoWindow.h"
 
@@ -184,33 +182,6 @@ protected:
         ASSERT_TRUE(WaitUntil([&] {
             return app->pipeline->InstanceAt(TC_FILTER_PLUGIN, position) != nullptr;
         })) << row;
-    }
-
-    // Drops the clip on the source's clip list and picks it, as a person does.
-    void PlayClip(int32 slot, const std::string& clip)
-    {
-        ActivatePatchBay();
-        Click(Centre(app->mainWindow->FindView(slot == 0 ? "source1ui" : "source2ui")));
-        BWindow* settings = nullptr;
-        BListView* clips = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
-            settings = app->mainWindow->sourceUIWindows[slot];
-            if (settings == nullptr)
-                return false;
-            WithLock(settings,
-                     [&] { clips = dynamic_cast<BListView*>(settings->FindView("cliplist")); });
-            return clips != nullptr;
-        }));
-        Sync();
-        screen->DropFiles(Centre(clips), {clip});
-        Sync();
-        ASSERT_TRUE(WaitUntil([&] {
-            int32 rows = 0;
-            WithLock(settings, [&] { rows = clips->CountItems(); });
-            return rows == 1;
-        }));
-        Click(Centre(clips) + BPoint(0, -(ScreenFrame(clips).Height() / 2) + 6));
-        Sync();
     }
 
     void AddCounter(BLooper* looper, ArrivalCounter* counter)

@@ -61,6 +61,20 @@ struct FrameSize {
 const FrameSize kSizes[] = {{1, 1, 0},     {3, 2, 1},     {17, 5, 0},   {64, 64, 7},
                             {640, 480, 0}, {1920, 3, 16}, {333, 111, 3}};
 
+// A random frame of size s whacked by the filter and by the reference.
+void expect_reference_whack(WhackerFilt& filter, float red, float green, float blue,
+                            const FrameSize& s, std::mt19937& random)
+{
+    TestFrame fast(s.width, s.height, s.pad);
+    fast.Randomize(random);
+    TestFrame expected = fast;
+    whack(filter, red, green, blue, fast);
+    reference_whack(red, green, blue, expected);
+    EXPECT_TRUE(fast.SamePixels(expected))
+        << s.width << "x" << s.height << ", factors " << red << " " << green << " " << blue;
+    EXPECT_TRUE(fast.PaddingIntact());
+}
+
 TEST(WhackerFilt, FastMatchesReferenceOnRandomFrames)
 {
     std::mt19937 random(42);
@@ -71,13 +85,7 @@ TEST(WhackerFilt, FastMatchesReferenceOnRandomFrames)
             const float r = round == 0 ? 1.0f : factor(random);
             const float g = round == 1 ? 0.0f : factor(random);
             const float b = factor(random);
-            TestFrame fast(s.width, s.height, s.pad);
-            fast.Randomize(random);
-            TestFrame expected = fast;
-            whack(filter, r, g, b, fast);
-            reference_whack(r, g, b, expected);
-            EXPECT_TRUE(fast.SamePixels(expected)) << s.width << "x" << s.height;
-            EXPECT_TRUE(fast.PaddingIntact());
+            expect_reference_whack(filter, r, g, b, s, random);
         }
     }
 }
@@ -93,15 +101,8 @@ TEST(WhackerFilt, FastMatchesReferenceForFactorsOutsideTheSliderRange)
     };
     std::mt19937 random(11);
     WhackerFilt filter;
-    for (const auto& f : kFactors) {
-        TestFrame fast(67, 9, 3);
-        fast.Randomize(random);
-        TestFrame expected = fast;
-        whack(filter, f[0], f[1], f[2], fast);
-        reference_whack(f[0], f[1], f[2], expected);
-        EXPECT_TRUE(fast.SamePixels(expected)) << f[0] << " " << f[1] << " " << f[2];
-        EXPECT_TRUE(fast.PaddingIntact());
-    }
+    for (const auto& f : kFactors)
+        expect_reference_whack(filter, f[0], f[1], f[2], FrameSize{67, 9, 3}, random);
 }
 
 TEST(WhackerFilt, FactorsOutsideTheSliderRangeAreCutToAByte)
@@ -124,13 +125,7 @@ TEST(WhackerFilt, BandedMatchesReferenceOnRandomFrames)
         filter.bands = RowBands{&pool, 0, rows};
         for (const FrameSize& s : kSizes) {
             const float r = factor(random), g = factor(random), b = factor(random);
-            TestFrame fast(s.width, s.height, s.pad);
-            fast.Randomize(random);
-            TestFrame expected = fast;
-            whack(filter, r, g, b, fast);
-            reference_whack(r, g, b, expected);
-            EXPECT_TRUE(fast.SamePixels(expected)) << s.width << "x" << s.height;
-            EXPECT_TRUE(fast.PaddingIntact());
+            expect_reference_whack(filter, r, g, b, s, random);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "ExpMix.h"
 #include "ReferenceKernels.h"
@@ -170,10 +171,10 @@ const SizeCase kSizeCases[] = {
     {4, 6, 8, 2, 3},         {333, 7, 17, 190, 1},
 };
 
-TEST(MixerKernels, FastMatchesReferenceOnRandomFrames)
+// Every size case and operation on random frames against the reference,
+// and the copy path of each case's background; `what` names the mixers' set-up.
+void expect_reference_results(Mixers& mixers, std::mt19937& random, const std::string& what)
 {
-    std::mt19937 random(1234);
-    Mixers mixers;
     for (const SizeCase& s : kSizeCases) {
         TestFrame back(s.backWidth, s.backHeight, s.pad),
             over(s.overWidth, s.overHeight, s.pad + 1);
@@ -186,16 +187,32 @@ TEST(MixerKernels, FastMatchesReferenceOnRandomFrames)
                 ? back
                 : over;
         for (const Operation& o : kOperations) {
-            TestFrame fast(large.width, large.height, s.pad), expected(large.width, large.height);
+            TestFrame fast(large.width, large.height, s.pad + 2),
+                expected(large.width, large.height);
             fast.Randomize(random);
             mixers.Run(o.op, o.alpha, &back, &over, fast);
             reference_mix(o.op, o.alpha, scaleX, scaleY, &back, &over, expected);
             EXPECT_TRUE(fast.SamePixels(expected))
-                << "back " << s.backWidth << "x" << s.backHeight << " over " << s.overWidth << "x"
-                << s.overHeight << " op " << int(o.op) << " alpha " << int(o.alpha);
+                << what << ", back " << s.backWidth << "x" << s.backHeight << " over "
+                << s.overWidth << "x" << s.overHeight << " op " << int(o.op) << " alpha "
+                << int(o.alpha);
             EXPECT_TRUE(fast.PaddingIntact());
         }
+        for (bool frameFirst : {true, false}) {
+            TestFrame copy(back.width, back.height, 1);
+            mixers.Run(ReferenceOp::Alpha, 50, frameFirst ? &back : nullptr,
+                       frameFirst ? nullptr : &back, copy);
+            EXPECT_TRUE(copy.SamePixels(back)) << what;
+            EXPECT_TRUE(copy.PaddingIntact());
+        }
     }
+}
+
+TEST(MixerKernels, FastMatchesReferenceOnRandomFrames)
+{
+    std::mt19937 random(1234);
+    Mixers mixers;
+    expect_reference_results(mixers, random, "one thread");
 }
 
 // Bands of one row, of a few and of more rows than the frame has, each
@@ -207,36 +224,7 @@ TEST(MixerKernels, BandedAndStreamedMatchReferenceOnRandomFrames)
     for (int32 rows : {1, 3, 1000}) {
         Mixers mixers;
         mixers.Band(&pool, rows);
-        for (const SizeCase& s : kSizeCases) {
-            TestFrame back(s.backWidth, s.backHeight, s.pad),
-                over(s.overWidth, s.overHeight, s.pad + 2);
-            back.Randomize(random);
-            over.Randomize(random);
-            float scaleX, scaleY;
-            mixers.Scale(back, over, &scaleX, &scaleY);
-            const TestFrame& large =
-                back.width > over.width || (back.width == over.width && back.height > over.height)
-                    ? back
-                    : over;
-            for (const Operation& o : kOperations) {
-                TestFrame fast(large.width, large.height, s.pad + 1),
-                    expected(large.width, large.height);
-                fast.Randomize(random);
-                mixers.Run(o.op, o.alpha, &back, &over, fast);
-                reference_mix(o.op, o.alpha, scaleX, scaleY, &back, &over, expected);
-                EXPECT_TRUE(fast.SamePixels(expected))
-                    << "bands of " << rows << ", back " << s.backWidth << "x" << s.backHeight
-                    << " over " << s.overWidth << "x" << s.overHeight << " op " << int(o.op);
-                EXPECT_TRUE(fast.PaddingIntact());
-            }
-            for (bool frameFirst : {true, false}) {
-                TestFrame copy(back.width, back.height, 1);
-                mixers.Run(ReferenceOp::Alpha, 50, frameFirst ? &back : nullptr,
-                           frameFirst ? nullptr : &back, copy);
-                EXPECT_TRUE(copy.SamePixels(back));
-                EXPECT_TRUE(copy.PaddingIntact());
-            }
-        }
+        expect_reference_results(mixers, random, "bands of " + std::to_string(rows) + " rows");
     }
 }
 
