@@ -43,6 +43,6 @@ grep '^result' "$results" | tr ' ' '\n' | grep = | awk -F= '
         for (i = 1; i <= count; i++) {
             n = split(values[order[i]], v, " ")
             for (a = 1; a <= n; a++) for (b = a + 1; b <= n; b++) if (v[b] + 0 < v[a] + 0) { t = v[a]; v[a] = v[b]; v[b] = t }
-            printf "  %-14s %10s   (lowest %s, highest %s)\n", order[i], v[int((n + 1) / 2)], v[1], v[n]
+            printf "  %-20s %10s   (lowest %s, highest %s)\n", order[i], v[int((n + 1) / 2)], v[1], v[n]
         }
     }'
