@@ -31,14 +31,25 @@ private:
     float fPreferredHeight;
 };
 
-void invert_frame(uint32* bits, int32 bytesPerRow, int32 width, int32 height)
+namespace
 {
-    for (int32 i = 0; i < height; i++) {
-        uint32* row = reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(bits) +
-                                                static_cast<intptr_t>(i) * bytesPerRow);
-        for (int32 j = 0; j < width; j++)
-            row[j] = ~row[j] & 0x00ffffff;
-    }
+
+void invert_row(uint32* row, int32 count)
+{
+    for (int32 j = 0; j < count; j++)
+        row[j] = ~row[j] & 0x00ffffff;
+}
+
+} // namespace
+
+void invert_frame(uint32* bits, int32 bytesPerRow, int32 width, int32 height, const RowBands& bands)
+{
+    bands.Run(height, int64(bytesPerRow) * height, [&](int32 first, int32 end, int32) {
+        for (int32 i = first; i < end; i++)
+            invert_row(reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(bits) +
+                                                 static_cast<intptr_t>(i) * bytesPerRow),
+                       width);
+    });
 }
 
 void* instantiate_invert_filter(void*)

@@ -22,9 +22,12 @@ VECTOR_CLONES void blend_row(const uint32* back, const uint32* over, uint32* out
 // The weight is read for every row, so a slider move shows part way through a frame.
 struct AlphaRow {
     const std::atomic<uint8>& alpha;
-    void operator()(const uint32* back, const uint32* over, uint32* out, int32 count) const
+    auto ForRow() const
     {
-        blend_row(back, over, out, count, alpha.load(std::memory_order_relaxed));
+        return [weight = uint32(alpha.load(std::memory_order_relaxed))](
+                   const uint32* back, const uint32* over, uint32* out, int32 count) {
+            blend_row(back, over, out, count, weight);
+        };
     }
 };
 
@@ -39,10 +42,10 @@ void SuperMix::SetAlpha(uint8 value)
 
 void SuperMix::Mix(BBitmap* back, BBitmap* over, BBitmap* output)
 {
-    MixRows(back, over, output, AlphaRow{alpha});
+    WriteRows(back, over, output, AlphaRow{alpha});
 }
 
 void SuperMix::MixFrames(const Frame* back, const Frame* over, const Frame& output)
 {
-    MixRows(back, over, output, AlphaRow{alpha});
+    WriteRows(back, over, output, AlphaRow{alpha});
 }

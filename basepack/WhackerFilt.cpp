@@ -1,37 +1,49 @@
 #include "WhackerFilt.h"
 
+#include <cmath>
+
 #include "Bitmap.h"
 #include "FramePixels.h"
+#include "VectorClones.h"
 
 namespace
 {
 
-// The truncated product cut to its low 8 bits; a product no int32 can hold
-// (only a factor far outside 0..1 makes one) counts as 0.
-uint32 scaled_byte(int32 value, float factor)
+// No product of a byte and a factor up to this size leaves the int32 range.
+constexpr float kTameFactor = 8388608.0f;
+
+// trunc(value x factor) in float, cut to its low 8 bits. Guarded, a product
+// no int32 can hold (only a factor far outside 0..1 makes one) counts as 0;
+// unguarded, the caller has made sure there is none.
+template <bool Guarded> uint32 scaled_byte(uint32 value, float factor)
 {
-    float product = value * factor;
-    if (!(product > -2147483648.0f && product < 2147483648.0f))
-        return 0;
+    float product = static_cast<float>(static_cast<int32>(value)) * factor;
+    if (Guarded)
+        product = product > -2147483648.0f && product < 2147483648.0f ? product : 0.0f;
     return static_cast<uint32>(static_cast<int32>(product)) & 0xff;
+}
+
+// Three conversions and multiplications per pixel, with no table to look up,
+// so the loop is vectorised.
+template <bool Guarded>
+VECTOR_CLONES void whack_row(uint32* row, int32 count, float red, float green, float blue)
+{
+    for (int32 j = 0; j < count; j++) {
+        const uint32 pixel = row[j];
+        row[j] = scaled_byte<Guarded>((pixel >> 16) & 0xff, red) << 16 |
+                 scaled_byte<Guarded>((pixel >> 8) & 0xff, green) << 8 |
+                 scaled_byte<Guarded>(pixel & 0xff, blue);
+    }
+}
+
+bool tame(float factor)
+{
+    return std::fabs(factor) <= kTameFactor;
 }
 
 } // namespace
 
 WhackerFilt::WhackerFilt() : redScale(1.0f), greenScale(1.0f), blueScale(1.0f) {}
-
-void WhackerFilt::BuildTables(float red, float green, float blue)
-{
-    for (int32 v = 0; v < 256; v++) {
-        fRed[v] = scaled_byte(v, red) << 16;
-        fGreen[v] = scaled_byte(v, green) << 8;
-        fBlue[v] = scaled_byte(v, blue);
-    }
-    fTableScales[0] = red;
-    fTableScales[1] = green;
-    fTableScales[2] = blue;
-    fTablesBuilt = true;
-}
 
 void WhackerFilt::Filter(BBitmap* bitmap)
 {
@@ -43,17 +55,17 @@ void WhackerFilt::Filter(BBitmap* bitmap)
 
 void WhackerFilt::FilterFrame(uint32* bits, int32 bytesPerRow, int32 width, int32 height)
 {
-    for (int32 i = 0; i < height; i++) {
-        const float r = redScale.load(std::memory_order_relaxed);
-        const float g = greenScale.load(std::memory_order_relaxed);
-        const float b = blueScale.load(std::memory_order_relaxed);
-        if (!fTablesBuilt || r != fTableScales[0] || g != fTableScales[1] || b != fTableScales[2])
-            BuildTables(r, g, b);
-        uint32* row = reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(bits) +
-                                                static_cast<intptr_t>(i) * bytesPerRow);
-        for (int32 j = 0; j < width; j++) {
-            const uint32 pixel = row[j];
-            row[j] = fRed[(pixel >> 16) & 0xff] | fGreen[(pixel >> 8) & 0xff] | fBlue[pixel & 0xff];
+    bands.Run(height, int64(bytesPerRow) * height, [&](int32 first, int32 end, int32) {
+        for (int32 i = first; i < end; i++) {
+            const float r = redScale.load(std::memory_order_relaxed);
+            const float g = greenScale.load(std::memory_order_relaxed);
+            const float b = blueScale.load(std::memory_order_relaxed);
+            uint32* row = reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(bits) +
+                                                    static_cast<intptr_t>(i) * bytesPerRow);
+            if (tame(r) && tame(g) && tame(b))
+                whack_row<false>(row, width, r, g, b);
+            else
+                whack_row<true>(row, width, r, g, b);
         }
-    }
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "RowBands.h"
 #include "SupportDefs.h"
 
 class BBitmap;
@@ -22,14 +23,6 @@ public:
     std::atomic<float> greenScale;
     std::atomic<float> blueScale;
 
-private:
-    void BuildTables(float red, float green, float blue);
-
-    // trunc(value x factor) of every 8-bit value, already in its place in the
-    // word; rebuilt only when a factor has changed since the last row.
-    uint32 fRed[256];
-    uint32 fGreen[256];
-    uint32 fBlue[256];
-    float fTableScales[3];
-    bool fTablesBuilt = false;
+    // How the rows of a large frame are spread over threads.
+    RowBands bands;
 };

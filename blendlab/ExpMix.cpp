@@ -7,63 +7,44 @@
 namespace
 {
 
-// "add" works on red and blue at once: values 0-255 in bits 0-7 and 16-23 of
-// a word, each lane with room above it for the carry.
-constexpr uint32 kLaneOnes = 0x00010001;
-constexpr uint32 kLaneBytes = 0x00ff00ff;
-
+// Each operation works on one colour byte of each frame at a time: the
+// loops over bytes are vectorised a whole vector of channels at once.
 struct AddOp {
-    // (x + y) mod 255 for sums 0-510: subtract 255 while the value is at least 255.
-    static uint32 Pixel(uint32 a, uint32 b)
+    // (x + y) mod 255 from the byte sum s and its carry: without a carry
+    // the sum is s, with one it is s + 256, which is s + 1 modulo 255; a
+    // result of 255 is 0.
+    static uint8 Channel(uint8 x, uint8 y)
     {
-        uint32 sum = (a & kLaneBytes) + (b & kLaneBytes);
-        uint32 wrap = ((sum + kLaneOnes) >> 8) & kLaneOnes;
-        sum -= (wrap << 8) - wrap;
-        wrap = ((sum + kLaneOnes) >> 8) & kLaneOnes;
-        sum -= (wrap << 8) - wrap;
-        uint32 green = (a & 0xff00) + (b & 0xff00);
-        green -= green >= 0xff00 ? 0xff00 : 0;
-        green -= green >= 0xff00 ? 0xff00 : 0;
-        return sum | green;
+        const uint8 sum = static_cast<uint8>(x + y);
+        const uint8 wrapped = static_cast<uint8>(sum + (sum < x));
+        return wrapped == 255 ? 0 : wrapped;
     }
 };
-
-// Each channel is compared where it stands in the word, so no shifting is needed.
-constexpr uint32 kRed = 0x00ff0000, kGreen = 0x0000ff00, kBlue = 0x000000ff;
 
 // A negative difference is clamped to 0 within its own channel.
 struct SubOp {
-    static uint32 Channel(uint32 a, uint32 b, uint32 mask)
-    {
-        return (a & mask) - std::min(a & mask, b & mask);
-    }
-    static uint32 Pixel(uint32 a, uint32 b)
-    {
-        return Channel(a, b, kRed) | Channel(a, b, kGreen) | Channel(a, b, kBlue);
-    }
+    static uint8 Channel(uint8 x, uint8 y) { return x > y ? static_cast<uint8>(x - y) : 0; }
 };
 
 struct MaxOp {
-    static uint32 Pixel(uint32 a, uint32 b)
-    {
-        return std::max(a & kRed, b & kRed) | std::max(a & kGreen, b & kGreen) |
-               std::max(a & kBlue, b & kBlue);
-    }
+    static uint8 Channel(uint8 x, uint8 y) { return std::max(x, y); }
 };
 
 struct MinOp {
-    static uint32 Pixel(uint32 a, uint32 b)
-    {
-        return std::min(a & kRed, b & kRed) | std::min(a & kGreen, b & kGreen) |
-               std::min(a & kBlue, b & kBlue);
-    }
+    static uint8 Channel(uint8 x, uint8 y) { return std::min(x, y); }
 };
 
+// Every byte of the words, the fourth included, then the fourth set to 0.
 template <class Op>
 VECTOR_CLONES void combine_row(const uint32* back, const uint32* over, uint32* out, int32 count)
 {
+    const uint8* a = reinterpret_cast<const uint8*>(back);
+    const uint8* b = reinterpret_cast<const uint8*>(over);
+    uint8* o = reinterpret_cast<uint8*>(out);
+    for (int32 k = 0; k < count * 4; k++)
+        o[k] = Op::Channel(a[k], b[k]);
     for (int32 j = 0; j < count; j++)
-        out[j] = Op::Pixel(back[j], over[j]);
+        out[j] &= 0x00ffffff;
 }
 
 using CombineRow = void (*)(const uint32*, const uint32*, uint32*, int32);
@@ -71,24 +52,18 @@ using CombineRow = void (*)(const uint32*, const uint32*, uint32*, int32);
 // The operation is read for every row, so a menu choice shows part way through a frame.
 struct OperationRow {
     const std::atomic<t_mix_op>& op;
-    void operator()(const uint32* back, const uint32* over, uint32* out, int32 count) const
+    CombineRow ForRow() const
     {
-        CombineRow row;
         switch (op.load(std::memory_order_relaxed)) {
         case MIX_OP_SUB:
-            row = combine_row<SubOp>;
-            break;
+            return combine_row<SubOp>;
         case MIX_OP_MAX:
-            row = combine_row<MaxOp>;
-            break;
+            return combine_row<MaxOp>;
         case MIX_OP_MIN:
-            row = combine_row<MinOp>;
-            break;
+            return combine_row<MinOp>;
         default:
-            row = combine_row<AddOp>;
-            break;
+            return combine_row<AddOp>;
         }
-        row(back, over, out, count);
     }
 };
 
@@ -103,10 +78,10 @@ void ExpMix::SetMixOp(t_mix_op value)
 
 void ExpMix::Mix(BBitmap* back, BBitmap* over, BBitmap* output)
 {
-    MixRows(back, over, output, OperationRow{op});
+    WriteRows(back, over, output, OperationRow{op});
 }
 
 void ExpMix::MixFrames(const Frame* back, const Frame* over, const Frame& output)
 {
-    MixRows(back, over, output, OperationRow{op});
+    WriteRows(back, over, output, OperationRow{op});
 }

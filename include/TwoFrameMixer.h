@@ -3,6 +3,8 @@
 // rule's reading of two frames of different sizes (the larger read one to
 // one, the smaller stretched over it by nearest neighbour), the copy path for
 // one frame and black for none. A mixer supplies only its per-row operation.
+// The rows of a large output are spread over the kit's worker threads and
+// streamed to memory (RowBands.h, StreamedRows.h).
 // Header-only, so each add-on carries its own copy and exports nothing more.
 
 #include <algorithm>
@@ -14,9 +16,12 @@
 #include "Bitmap.h"
 #include "FramePixels.h"
 #include "Rect.h"
+#include "RowBands.h"
+#include "StreamedRows.h"
 #include "SupportDefs.h"
 
-class TwoFrameMixer {
+class TwoFrameMixer
+{
 public:
     using Frame = FramePixels;
 
@@ -67,6 +72,10 @@ public:
 
     float scaleX = 1.0f;
     float scaleY = 1.0f;
+    // How the rows of a large output are spread over threads, and from
+    // which size on an output is streamed to memory.
+    RowBands bands;
+    int64 streamedFrameBytes = kStreamedFrameBytes;
 
 protected:
     static uint32* RowOf(const Frame& frame, int32 row)
@@ -75,30 +84,86 @@ protected:
                                          static_cast<intptr_t>(row) * frame.bytesPerRow);
     }
 
-    // Calls rowOp(back, over, out, width) for each output row, with both
-    // input rows already laid out straight across the output.
-    template <class RowOp>
-    void MixRows(BBitmap* back, BBitmap* over, BBitmap* output, RowOp rowOp)
+    // Calls rowOp(back, over, out, width) for each output row in order, on
+    // the calling thread, with both input rows already laid out straight
+    // across the output; rowOp writes what it likes.
+    template <class RowOp> void MixRows(BBitmap* back, BBitmap* over, BBitmap* output, RowOp rowOp)
     {
-        if (output == nullptr)
+        Frame frames[3];
+        const Frame* backFrame = FrameOf(back, &frames[0]);
+        const Frame* overFrame = FrameOf(over, &frames[1]);
+        const Frame* out = FrameOf(output, &frames[2]);
+        if (out == nullptr || !Prepare(backFrame, overFrame, *out, 1))
             return;
-        // A frame that is not in 32 bits has no pixels to offer: it counts as absent.
-        const Frame out = pixels_of(output);
-        Frame backFrame{}, overFrame{};
-        if (back != nullptr)
-            backFrame = pixels_of(back);
-        if (over != nullptr)
-            overFrame = pixels_of(over);
-        MixRows(back != nullptr ? &backFrame : nullptr, over != nullptr ? &overFrame : nullptr,
-                out, rowOp);
+        LayRows(*backFrame, *overFrame, 0, out->height, 0,
+                [&](const uint32* backPixels, const uint32* overPixels, int32 i) {
+                    rowOp(backPixels, overPixels, RowOf(*out, i), out->width);
+                });
+    }
+
+    // Writes every output row with the mixer's row operation: per row,
+    // rowOp.ForRow() (the mixer's settings, read once a row) is called as
+    // op(back, over, out, count) over stretches of the row, both input rows
+    // laid out straight across the output. The rows of a large output are
+    // spread over bands and streamed to memory.
+    template <class RowOp>
+    void WriteRows(BBitmap* back, BBitmap* over, BBitmap* output, RowOp rowOp)
+    {
+        Frame frames[3];
+        const Frame* out = FrameOf(output, &frames[2]);
+        if (out != nullptr)
+            WriteRows(FrameOf(back, &frames[0]), FrameOf(over, &frames[1]), *out, rowOp);
     }
 
     // over may be null (copy path); with back null too the output turns black.
     template <class RowOp>
-    void MixRows(const Frame* back, const Frame* over, const Frame& output, RowOp rowOp)
+    void WriteRows(const Frame* back, const Frame* over, const Frame& output, RowOp rowOp)
+    {
+        const int64 bytes = FrameBytes(output);
+        if (!Prepare(back, over, output, bands.Threads(bytes)))
+            return;
+        const bool streamed = bytes >= streamedFrameBytes;
+        bands.Run(output.height, bytes, [&](int32 first, int32 end, int32 thread) {
+            LayRows(*back, *over, first, end, thread,
+                    [&](const uint32* backPixels, const uint32* overPixels, int32 i) {
+                        const auto op = rowOp.ForRow();
+                        uint32* outPixels = RowOf(output, i);
+                        if (!streamed) {
+                            op(backPixels, overPixels, outPixels, output.width);
+                            return;
+                        }
+                        write_row_streamed(outPixels, output.width,
+                                           [&](int32 from, int32 count, uint32* to) {
+                                               op(backPixels + from, overPixels + from, to, count);
+                                           });
+                    });
+            if (streamed)
+                finish_streamed_rows();
+        });
+    }
+
+private:
+    // A frame that is not in 32 bits has no pixels to offer: it counts as absent.
+    static const Frame* FrameOf(BBitmap* bitmap, Frame* frame)
+    {
+        if (bitmap == nullptr)
+            return nullptr;
+        *frame = pixels_of(bitmap);
+        return frame;
+    }
+
+    static int64 FrameBytes(const Frame& frame)
+    {
+        return static_cast<int64>(frame.bytesPerRow) * frame.height;
+    }
+
+    // Does the copy path (one frame) or turns the output black (none) and
+    // answers false; with two frames, decides how each is read, readies the
+    // column maps and scratch rows for `threads` threads and answers true.
+    bool Prepare(const Frame*& back, const Frame*& over, const Frame& output, int32 threads)
     {
         if (!HasPixels(output))
-            return;
+            return false;
         if (back != nullptr && !HasPixels(*back))
             back = nullptr;
         if (over != nullptr && !HasPixels(*over))
@@ -107,11 +172,11 @@ protected:
             std::swap(back, over);
         if (back == nullptr) {
             FillBlack(output);
-            return;
+            return false;
         }
         if (over == nullptr) {
             CopyFrame(*back, output);
-            return;
+            return false;
         }
 
         // The frame that decides the output size (the wider, the taller on a
@@ -121,37 +186,47 @@ protected:
                                (over->width == back->width && over->height > back->height);
         const bool backLarge = back->width > over->width ||
                                (back->width == over->width && back->height > over->height);
-        const bool backSmall = overLarge;
-        const bool overSmall = backLarge;
-        UpdateColumnMaps(*back, backSmall, *over, overSmall, output.width);
+        fBackSmall = overLarge;
+        fOverSmall = backLarge;
+        UpdateColumnMaps(*back, fBackSmall, *over, fOverSmall, output.width, threads);
+        return true;
+    }
 
+    // Calls perRow(backPixels, overPixels, i) for output rows first to end - 1,
+    // with the scratch rows of `thread`.
+    template <class PerRow>
+    void LayRows(const Frame& back, const Frame& over, int32 first, int32 end, int32 thread,
+                 PerRow perRow)
+    {
+        const size_t columns = fBackColumns.size();
+        uint32* backRow = fGathered.data() + columns * (2 * thread);
+        uint32* overRow = backRow + columns;
         // A stretched frame's row is gathered once into a straight row, and
         // kept while the next output rows sample the same source row.
         int32 backGatheredRow = -1, overGatheredRow = -1;
-        for (int32 i = 0; i < output.height; i++) {
-            const int32 backRow = backSmall ? SampleIndex(i, scaleY, back->height - 1)
-                                            : ClampIndex(i, back->height - 1);
-            const int32 overRow = overSmall ? SampleIndex(i, scaleY, over->height - 1)
-                                            : ClampIndex(i, over->height - 1);
-            const uint32* backPixels = RowOf(*back, backRow);
+        for (int32 i = first; i < end; i++) {
+            const int32 backIndex = fBackSmall ? SampleIndex(i, scaleY, back.height - 1)
+                                               : ClampIndex(i, back.height - 1);
+            const int32 overIndex = fOverSmall ? SampleIndex(i, scaleY, over.height - 1)
+                                               : ClampIndex(i, over.height - 1);
+            const uint32* backPixels = RowOf(back, backIndex);
             if (fBackGathered) {
-                if (backRow != backGatheredRow)
-                    GatherRow(backPixels, fBackColumns.data(), fBackRow.data(), output.width);
-                backGatheredRow = backRow;
-                backPixels = fBackRow.data();
+                if (backIndex != backGatheredRow)
+                    GatherRow(backPixels, fBackColumns.data(), backRow, int32(columns));
+                backGatheredRow = backIndex;
+                backPixels = backRow;
             }
-            const uint32* overPixels = RowOf(*over, overRow);
+            const uint32* overPixels = RowOf(over, overIndex);
             if (fOverGathered) {
-                if (overRow != overGatheredRow)
-                    GatherRow(overPixels, fOverColumns.data(), fOverRow.data(), output.width);
-                overGatheredRow = overRow;
-                overPixels = fOverRow.data();
+                if (overIndex != overGatheredRow)
+                    GatherRow(overPixels, fOverColumns.data(), overRow, int32(columns));
+                overGatheredRow = overIndex;
+                overPixels = overRow;
             }
-            rowOp(backPixels, overPixels, RowOf(output, i), output.width);
+            perRow(backPixels, overPixels, i);
         }
     }
 
-private:
     // trunc(index x scale) in float, kept within 0..last whatever the factor
     // holds (stale, infinite or NaN after a zero extent).
     static int32 SampleIndex(int32 index, float scale, int32 last)
@@ -177,32 +252,38 @@ private:
 
     // Copies rows of whole words; an output larger than the frame repeats the
     // frame's last column and row instead of reading past them.
-    static void CopyFrame(const Frame& from, const Frame& to)
+    void CopyFrame(const Frame& from, const Frame& to) const
     {
         const int32 copied = from.width < to.width ? from.width : to.width;
-        for (int32 i = 0; i < to.height; i++) {
-            const uint32* src = RowOf(from, ClampIndex(i, from.height - 1));
-            uint32* dst = RowOf(to, i);
-            std::memcpy(dst, src, static_cast<size_t>(copied) * 4);
-            const uint32 edge = src[copied - 1];
-            for (int32 j = copied; j < to.width; j++)
-                dst[j] = edge;
-        }
+        bands.Run(to.height, FrameBytes(to), [&](int32 first, int32 end, int32) {
+            for (int32 i = first; i < end; i++) {
+                const uint32* src = RowOf(from, ClampIndex(i, from.height - 1));
+                uint32* dst = RowOf(to, i);
+                std::memcpy(dst, src, static_cast<size_t>(copied) * 4);
+                const uint32 edge = src[copied - 1];
+                for (int32 j = copied; j < to.width; j++)
+                    dst[j] = edge;
+            }
+        });
     }
 
-    static void FillBlack(const Frame& to)
+    void FillBlack(const Frame& to) const
     {
-        for (int32 i = 0; i < to.height; i++)
-            std::memset(RowOf(to, i), 0, static_cast<size_t>(to.width) * 4);
+        bands.Run(to.height, FrameBytes(to), [&](int32 first, int32 end, int32) {
+            for (int32 i = first; i < end; i++)
+                std::memset(RowOf(to, i), 0, static_cast<size_t>(to.width) * 4);
+        });
     }
 
     // Source column of each output column, for each frame that is not read
-    // straight across; rebuilt only when the sizes or the factor change.
+    // straight across, and a pair of scratch rows for each thread; rebuilt
+    // only when the sizes, the factor or the threads change.
     void UpdateColumnMaps(const Frame& back, bool backSmall, const Frame& over, bool overSmall,
-                          int32 columns)
+                          int32 columns, int32 threads)
     {
-        const int32 key[6] = {columns,    back.width, backSmall,
-                              over.width, overSmall,  std::bit_cast<int32>(scaleX)};
+        const int32 key[7] = {columns,    back.width, backSmall,
+                              over.width, overSmall,  std::bit_cast<int32>(scaleX),
+                              threads};
         if (std::memcmp(key, fMapKey, sizeof key) == 0)
             return;
         std::memcpy(fMapKey, key, sizeof key);
@@ -215,15 +296,16 @@ private:
         };
         fBackGathered = build(back, backSmall, fBackColumns);
         fOverGathered = build(over, overSmall, fOverColumns);
-        fBackRow.resize(columns);
-        fOverRow.resize(columns);
+        fGathered.resize(static_cast<size_t>(columns) * 2 * threads);
     }
 
     std::vector<int32> fBackColumns;
     std::vector<int32> fOverColumns;
-    std::vector<uint32> fBackRow;
-    std::vector<uint32> fOverRow;
+    // Two rows per thread: the back frame's gathered row, then the other's.
+    std::vector<uint32> fGathered;
+    bool fBackSmall = false;
+    bool fOverSmall = false;
     bool fBackGathered = false;
     bool fOverGathered = false;
-    int32 fMapKey[6] = {-1, -1, -1, -1, -1, -1};
+    int32 fMapKey[7] = {-1, -1, -1, -1, -1, -1, -1};
 };

@@ -1,8 +1,11 @@
 // Times every kernel as a ratio to memcpy of one output frame, both measured
 // in the same run, interleaved round by round, over pools of frames larger
-// than the last-level cache, so neither runs from cache. Then runs the ffmpeg
-// tool's nearest filters on the same frames and prints their time per frame
-// against the same memcpy.
+// than the last-level cache, so neither runs from cache. A kernel runs on
+// one thread, as the ratio asks; "banded" spreads its rows over the worker
+// pool at every size (its wall time, still over memcpy on one thread), so
+// the two side by side show from which size bands pay (the program bands
+// from RowBands::kFrameBytes up). Then runs the ffmpeg tool's nearest filters on the
+// same frames and prints their time per frame against the same memcpy.
 
 #include <benchmark/benchmark.h>
 
@@ -100,26 +103,37 @@ struct MixerPools {
     }
 };
 
-void bench_invert(benchmark::State& state, int32 w, int32 h)
+// One thread, or bands whatever the size.
+RowBands bands_for(bool banded)
 {
-    Pool frames(w, h, 6);
-    measure(state, w, h, [&](int32 k) { invert_frame(frames.Frame(k), w * 4, w, h); });
+    RowBands bands;
+    bands.minFrameBytes = banded ? 0 : INT64_MAX;
+    return bands;
 }
 
-void bench_whacker(benchmark::State& state, int32 w, int32 h)
+void bench_invert(benchmark::State& state, int32 w, int32 h, bool banded)
+{
+    Pool frames(w, h, 6);
+    const RowBands bands = bands_for(banded);
+    measure(state, w, h, [&](int32 k) { invert_frame(frames.Frame(k), w * 4, w, h, bands); });
+}
+
+void bench_whacker(benchmark::State& state, int32 w, int32 h, bool banded)
 {
     Pool frames(w, h, 7);
     WhackerFilt whacker;
+    whacker.bands = bands_for(banded);
     whacker.redScale = 0.3f;
     whacker.greenScale = 0.6f;
     whacker.blueScale = 0.9f;
     measure(state, w, h, [&](int32 k) { whacker.FilterFrame(frames.Frame(k), w * 4, w, h); });
 }
 
-void bench_alpha(benchmark::State& state, int32 w, int32 h, int32 divisor)
+void bench_alpha(benchmark::State& state, int32 w, int32 h, int32 divisor, bool banded)
 {
     MixerPools pools(w, h, w / divisor, h / divisor);
     SuperMix mixer;
+    mixer.bands = bands_for(banded);
     mixer.SetAlpha(100);
     mixer.SetScale(BRect(0, 0, w / divisor - 1, h / divisor - 1), BRect(0, 0, w - 1, h - 1));
     measure(state, w, h, [&](int32 k) {
@@ -129,10 +143,11 @@ void bench_alpha(benchmark::State& state, int32 w, int32 h, int32 divisor)
     });
 }
 
-void bench_exp(benchmark::State& state, int32 w, int32 h, int32 divisor, t_mix_op op)
+void bench_exp(benchmark::State& state, int32 w, int32 h, int32 divisor, t_mix_op op, bool banded)
 {
     MixerPools pools(w, h, w / divisor, h / divisor);
     ExpMix mixer;
+    mixer.bands = bands_for(banded);
     mixer.SetMixOp(op);
     mixer.SetScale(BRect(0, 0, w / divisor - 1, h / divisor - 1), BRect(0, 0, w - 1, h - 1));
     measure(state, w, h, [&](int32 k) {
@@ -146,30 +161,35 @@ void register_all()
 {
     const struct {
         int32 w, h, rounds;
-    } sizes[] = {{1920, 1080, 151}, {640, 480, 601}};
+    } sizes[] = {
+        {1920, 1080, 151}, {640, 480, 601}, {1280, 720, 301}, {2560, 1440, 91}, {3840, 2160, 41}};
     const struct {
         t_mix_op op;
         const char* name;
     } ops[] = {{MIX_OP_ADD, "add"}, {MIX_OP_SUB, "sub"}, {MIX_OP_MAX, "max"}, {MIX_OP_MIN, "min"}};
     for (const auto& s : sizes) {
-        const std::string at = "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
-        auto add = [&](const std::string& name, auto&& body) {
-            benchmark::RegisterBenchmark((name + at).c_str(), body)
-                ->Iterations(s.rounds)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
-        };
-        const int32 w = s.w, h = s.h;
-        add("invert", [=](benchmark::State& st) { bench_invert(st, w, h); });
-        add("alpha", [=](benchmark::State& st) { bench_alpha(st, w, h, 1); });
-        for (const auto& o : ops) {
-            const t_mix_op op = o.op;
-            add(std::string("exp_") + o.name,
-                [=](benchmark::State& st) { bench_exp(st, w, h, 1, op); });
+        for (bool banded : {false, true}) {
+            const std::string at = std::string(banded ? "/banded/" : "/") + std::to_string(s.w) +
+                                   "x" + std::to_string(s.h);
+            auto add = [&](const std::string& name, auto&& body) {
+                benchmark::RegisterBenchmark((name + at).c_str(), body)
+                    ->Iterations(s.rounds)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+            };
+            const int32 w = s.w, h = s.h;
+            add("invert", [=](benchmark::State& st) { bench_invert(st, w, h, banded); });
+            add("alpha", [=](benchmark::State& st) { bench_alpha(st, w, h, 1, banded); });
+            for (const auto& o : ops) {
+                const t_mix_op op = o.op;
+                add(std::string("exp_") + o.name,
+                    [=](benchmark::State& st) { bench_exp(st, w, h, 1, op, banded); });
+            }
+            add("whacker", [=](benchmark::State& st) { bench_whacker(st, w, h, banded); });
+            add("alpha_stretched", [=](benchmark::State& st) { bench_alpha(st, w, h, 2, banded); });
+            add("exp_add_stretched",
+                [=](benchmark::State& st) { bench_exp(st, w, h, 2, MIX_OP_ADD, banded); });
         }
-        add("whacker", [=](benchmark::State& st) { bench_whacker(st, w, h); });
-        add("alpha_stretched", [=](benchmark::State& st) { bench_alpha(st, w, h, 2); });
-        add("exp_add_stretched", [=](benchmark::State& st) { bench_exp(st, w, h, 2, MIX_OP_ADD); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "ExpMix.h"
 #include "ReferenceKernels.h"
@@ -38,6 +39,16 @@ struct Mixers {
         if (over)
             o = over->view<ExpMix::Frame>();
         exp.MixFrames(b ? &*b : nullptr, o ? &*o : nullptr, out.view<ExpMix::Frame>());
+    }
+
+    // Every output spread over `pool` in bands of `rows` rows, and streamed.
+    void Band(BWorkerPool* pool, int32 rows)
+    {
+        for (TwoFrameMixer* mixer :
+             {static_cast<TwoFrameMixer*>(&alpha), static_cast<TwoFrameMixer*>(&exp)}) {
+            mixer->bands = RowBands{pool, 0, rows};
+            mixer->streamedFrameBytes = 0;
+        }
     }
 
     // The output-size rule: the wider frame, the taller on a tie, and the
@@ -114,6 +125,26 @@ TEST(MixerKernels, PixelFormulas)
     }
 }
 
+// Every pair of channel values, in each of the three channels.
+TEST(MixerKernels, EveryPairOfChannelValuesMatchesTheReference)
+{
+    Mixers mixers;
+    TestFrame back(256, 256, 1), over(256, 256, 2);
+    for (uint32 i = 0; i < 256; i++) {
+        for (uint32 j = 0; j < 256; j++) {
+            back.at(i, j) = rgb(i, j, 255 - i, i ^ j);
+            over.at(i, j) = rgb(j, i, j, 255 - j);
+        }
+    }
+    for (const Operation& o : kOperations) {
+        TestFrame fast(256, 256, 3), expected(256, 256);
+        mixers.Run(o.op, o.alpha, &back, &over, fast);
+        reference_mix(o.op, o.alpha, 1.0f, 1.0f, &back, &over, expected);
+        EXPECT_TRUE(fast.SamePixels(expected)) << "op " << int(o.op) << " alpha " << int(o.alpha);
+        EXPECT_TRUE(fast.PaddingIntact());
+    }
+}
+
 TEST(MixerKernels, SubTakesTheBackgroundFirst)
 {
     Mixers mixers;
@@ -140,10 +171,10 @@ const SizeCase kSizeCases[] = {
     {4, 6, 8, 2, 3},         {333, 7, 17, 190, 1},
 };
 
-TEST(MixerKernels, FastMatchesReferenceOnRandomFrames)
+// Every size case and operation on random frames against the reference,
+// and the copy path of each case's background; `what` names the mixers' set-up.
+void expect_reference_results(Mixers& mixers, std::mt19937& random, const std::string& what)
 {
-    std::mt19937 random(1234);
-    Mixers mixers;
     for (const SizeCase& s : kSizeCases) {
         TestFrame back(s.backWidth, s.backHeight, s.pad),
             over(s.overWidth, s.overHeight, s.pad + 1);
@@ -156,15 +187,44 @@ TEST(MixerKernels, FastMatchesReferenceOnRandomFrames)
                 ? back
                 : over;
         for (const Operation& o : kOperations) {
-            TestFrame fast(large.width, large.height, s.pad), expected(large.width, large.height);
+            TestFrame fast(large.width, large.height, s.pad + 2),
+                expected(large.width, large.height);
             fast.Randomize(random);
             mixers.Run(o.op, o.alpha, &back, &over, fast);
             reference_mix(o.op, o.alpha, scaleX, scaleY, &back, &over, expected);
             EXPECT_TRUE(fast.SamePixels(expected))
-                << "back " << s.backWidth << "x" << s.backHeight << " over " << s.overWidth << "x"
-                << s.overHeight << " op " << int(o.op) << " alpha " << int(o.alpha);
+                << what << ", back " << s.backWidth << "x" << s.backHeight << " over "
+                << s.overWidth << "x" << s.overHeight << " op " << int(o.op) << " alpha "
+                << int(o.alpha);
             EXPECT_TRUE(fast.PaddingIntact());
         }
+        for (bool frameFirst : {true, false}) {
+            TestFrame copy(back.width, back.height, 1);
+            mixers.Run(ReferenceOp::Alpha, 50, frameFirst ? &back : nullptr,
+                       frameFirst ? nullptr : &back, copy);
+            EXPECT_TRUE(copy.SamePixels(back)) << what;
+            EXPECT_TRUE(copy.PaddingIntact());
+        }
+    }
+}
+
+TEST(MixerKernels, FastMatchesReferenceOnRandomFrames)
+{
+    std::mt19937 random(1234);
+    Mixers mixers;
+    expect_reference_results(mixers, random, "one thread");
+}
+
+// Bands of one row, of a few and of more rows than the frame has, each
+// thread with its own gathered rows, and every row streamed.
+TEST(MixerKernels, BandedAndStreamedMatchReferenceOnRandomFrames)
+{
+    std::mt19937 random(4321);
+    BWorkerPool pool(4);
+    for (int32 rows : {1, 3, 1000}) {
+        Mixers mixers;
+        mixers.Band(&pool, rows);
+        expect_reference_results(mixers, random, "bands of " + std::to_string(rows) + " rows");
     }
 }
 

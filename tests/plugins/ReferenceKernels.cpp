@@ -25,6 +25,16 @@ int32 combine(ReferenceOp op, uint8 alpha, int32 a, int32 b)
     return 0;
 }
 
+// The product in float, truncated and cut to 8 bits; one that no int32
+// holds counts as 0.
+uint32 whacked(int32 value, float factor)
+{
+    const float product = value * factor;
+    if (!(product >= -2147483648.0f && product < 2147483648.0f))
+        return 0;
+    return static_cast<uint32>(static_cast<int32>(product)) & 0xff;
+}
+
 } // namespace
 
 void reference_mix(ReferenceOp op, uint8 alpha, float scaleX, float scaleY, const TestFrame* back,
@@ -61,10 +71,8 @@ void reference_whack(float red, float green, float blue, TestFrame& frame)
     for (int32 i = 0; i < frame.height; i++) {
         for (int32 j = 0; j < frame.width; j++) {
             const uint32 p = frame.at(i, j);
-            const uint32 r = static_cast<uint32>(static_cast<int32>(channel(p, 16) * red)) & 0xff;
-            const uint32 g = static_cast<uint32>(static_cast<int32>(channel(p, 8) * green)) & 0xff;
-            const uint32 b = static_cast<uint32>(static_cast<int32>(channel(p, 0) * blue)) & 0xff;
-            frame.at(i, j) = r << 16 | g << 8 | b;
+            frame.at(i, j) = whacked(channel(p, 16), red) << 16 |
+                             whacked(channel(p, 8), green) << 8 | whacked(channel(p, 0), blue);
         }
     }
 }

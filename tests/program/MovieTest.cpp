@@ -72,23 +72,7 @@ TEST_F(MovieTest, AMovieDroppedOnTheLooperPlaysThroughToTheOutput)
         return occupied;
     }));
 
-    ActivatePatchBay();
-    Click(Centre(app->mainWindow->FindView("source1ui")));
-    BWindow* settings = app->mainWindow->sourceUIWindows[0];
-    BListView* clips = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        WithLock(settings, [&] { clips = dynamic_cast<BListView*>(settings->FindView("cliplist")); });
-        return clips != nullptr;
-    }));
-    Sync();
-    screen->DropFiles(Centre(clips), {clip});
-    Sync();
-    ASSERT_TRUE(WaitUntil([&] {
-        int32 rows = 0;
-        WithLock(settings, [&] { rows = clips->CountItems(); });
-        return rows == 1;
-    }));
-    Click(Centre(settings->FindView("cliplist")) + BPoint(0, -(ScreenFrame(clips).Height() / 2) + 6));
+    PlayClip(0, clip);
 
     EXPECT_TRUE(WaitUntil([&] {
         Sync();

@@ -11,6 +11,7 @@
 
 #include "MainWindow.h"
 #include "PluginListWindow.h"
+#include "PluginUIWindow.h"
 
 void ProgramTest::SetUp()
 {
@@ -206,6 +207,30 @@ void ProgramTest::DragFromCatalogue(const char* rowText, BPoint to)
     const BPoint from = RowCentre(list, rowText);
     ASSERT_GE(from.x, 0) << "no catalogue row " << rowText;
     Drag(from, to);
+}
+
+void ProgramTest::PlayClip(int32 slot, const std::string& clip)
+{
+    ActivatePatchBay();
+    Click(Centre(app->mainWindow->FindView(slot == 0 ? "source1ui" : "source2ui")));
+    BWindow* settings = nullptr;
+    BListView* clips = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        settings = app->mainWindow->sourceUIWindows[slot];
+        if (settings == nullptr)
+            return false;
+        WithLock(settings, [&] { clips = dynamic_cast<BListView*>(settings->FindView("cliplist")); });
+        return clips != nullptr;
+    }));
+    Sync();
+    screen->DropFiles(Centre(clips), {clip});
+    Sync();
+    ASSERT_TRUE(WaitUntil([&] {
+        int32 rows = 0;
+        WithLock(settings, [&] { rows = clips->CountItems(); });
+        return rows == 1;
+    }));
+    Click(Centre(clips) + BPoint(0, -(ScreenFrame(clips).Height() / 2) + 6));
 }
 
 BPoint ProgramTest::PicturePoint(BWindow* window, int32 x, int32 y)

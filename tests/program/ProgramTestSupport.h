@@ -53,6 +53,9 @@ protected:
     void QuickDrag(BPoint from, BPoint to);
     // Drags a catalogue row onto a point of the patch bay.
     void DragFromCatalogue(const char* rowText, BPoint to);
+    // Opens the settings of the movie looper in source slot `slot` (0 or 1),
+    // drops the clip on its clip list and picks the clip's row.
+    void PlayClip(int32 slot, const std::string& clip);
 
     uint32 Pixel(BPoint where) { return screen->PixelAt(int32(where.x), int32(where.y)) & 0xFFFFFF; }
     // The on-screen point of picture pixel (x, y) of a video window.
