@@ -1,11 +1,14 @@
 #include "TCApp.h"
 
-#include <AppDefs.h>
-#include <Message.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <AppDefs.h>
+#include <Message.h>
 
 #include <Alert.h>
 #include <Roster.h>
@@ -13,20 +16,31 @@
 #include <TCMessages.h>
 #include <TCPlugin.h>
 
+#include "CommandLine.h"
 #include "GraphicsPipeline.h"
 #include "MainWindow.h"
 #include "PluginListWindow.h"
 #include "PluginManager.h"
+#include "PluginUIWindow.h"
+#include "SetUpFile.h"
 #include "SourceSlot.h"
 #include "SourceThread.h"
 #include "VideoWindow.h"
 
 const char* const kAppSignature = "application/x-vnd.ozmo-tapioca-circus";
 
-namespace {
+namespace
+{
 
 // The author's address is a setting; this is its default.
 const char* const kDefaultAuthorEmail = "author@tapioca-circus.example";
+
+// The source that plays movie files, as the stock add-on names it.
+const char* const kMovieLooperName = "Movie Looper";
+
+// How long this thread waits for a window it must lock, which may itself be
+// waiting for this thread.
+constexpr bigtime_t kWindowLockWaitUs = 1000000;
 
 const char* const kQuotes[3] = {
     "\"a f***ing weird video thingy\"",
@@ -65,6 +79,19 @@ bool is_plain_address(const std::string& address)
             return true;
         start = dot + 1;
     }
+}
+
+std::string working_directory()
+{
+    char buffer[4096];
+    return getcwd(buffer, sizeof(buffer)) != nullptr ? buffer : "";
+}
+
+void show_notice(const std::string& text)
+{
+    (new BAlert("Tapioca Circus", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+                B_WARNING_ALERT))
+        ->Go(nullptr);
 }
 
 } // namespace
@@ -128,6 +155,168 @@ void TCApp::ReadyToRun()
 
     PostMessage(TC_SET_DEFAULT_OUTPUT);
     PostMessage(TC_SET_SOURCE_OUTPUTS);
+}
+
+void TCApp::ArgvReceived(int32 argc, char** argv)
+{
+    // A second start's relative paths are its own working directory's.
+    const char* cwd = nullptr;
+    std::string base =
+        CurrentMessage() != nullptr && CurrentMessage()->FindString("cwd", &cwd) == B_OK
+            ? cwd
+            : working_directory();
+    CommandLine line = CommandLine::Parse(argc, argv);
+    BMessage refs(B_REFS_RECEIVED);
+    std::string missing;
+    for (const std::string& file : line.files) {
+        const std::string path = file[0] == '/' ? file : base + "/" + file;
+        BEntry entry(path.c_str(), true);
+        entry_ref ref;
+        if (entry.InitCheck() != B_OK || !entry.Exists() || entry.GetRef(&ref) != B_OK) {
+            missing += (missing.empty() ? "" : "\n") + file;
+            continue;
+        }
+        refs.AddRef("refs", &ref);
+    }
+    if (!missing.empty())
+        show_notice("These files were not found, so they were not opened:\n" + missing);
+    if (refs.HasField("refs"))
+        PostMessage(&refs);
+    ComeToFront();
+}
+
+void TCApp::RefsReceived(BMessage* message)
+{
+    std::vector<entry_ref> setUps;
+    std::vector<entry_ref> movies;
+    entry_ref ref;
+    for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
+        (is_set_up_file_name(ref.name.c_str()) ? setUps : movies).push_back(ref);
+    if (!setUps.empty())
+        OpenSetUps(setUps);
+    if (!movies.empty())
+        OpenMovies(movies);
+}
+
+void TCApp::ComeToFront() const
+{
+    if (mainWindowMessenger.LockTargetWithTimeout(kWindowLockWaitUs) != B_OK)
+        return;
+    mainWindow->Activate();
+    mainWindow->Unlock();
+}
+
+void TCApp::OpenSetUps(const std::vector<entry_ref>& setUps) const
+{
+    std::string names;
+    for (const entry_ref& ref : setUps)
+        names += "\n" + ref.name;
+    show_notice("This version of Tapioca Circus cannot open set-ups yet, so these were not "
+                "opened:" +
+                names);
+}
+
+void TCApp::OpenMovies(const std::vector<entry_ref>& movies)
+{
+    fMoviesForSource1.insert(fMoviesForSource1.end(), movies.begin(), movies.end());
+    if (fSourceNames[0] == kMovieLooperName) {
+        AddMoviesToSource1();
+    } else if (!fSourceNames[0].empty()) {
+        fMoviesForSource1.clear();
+        show_notice("Source 1 holds the " + fSourceNames[0] +
+                    ", so the movies were not added. Put the Movie Looper into Source 1 and "
+                    "open them again.");
+    } else if (!fMovieLooperLoading) {
+        LoadMovieLooper();
+    }
+}
+
+void TCApp::LoadMovieLooper()
+{
+    BMessage ask(TC_GET_ALL_PLUGINS);
+    BMessage answer;
+    BMessage* sources = nullptr;
+    if (BMessenger(pluginManager)
+            .SendMessage(&ask, &answer, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) == B_OK)
+        answer.FindPointer("sources", reinterpret_cast<void**>(&sources));
+    const char* desc = nullptr;
+    for (int32 i = 0; sources != nullptr && sources->FindString("desc", i, &desc) == B_OK; i++) {
+        const char* name = nullptr;
+        int32 index = 0;
+        if (strcmp(desc, kMovieLooperName) != 0 || sources->FindString("name", i, &name) != B_OK ||
+            sources->FindInt32("index", i, &index) != B_OK)
+            continue;
+        // As if the user had dragged it from the catalogue onto the slot.
+        BMessage load(TC_LOAD_PLUGIN);
+        load.AddString("name", name);
+        load.AddString("desc", desc);
+        load.AddInt32("index", index);
+        load.AddInt32("which", 0);
+        load.AddInt32("type", TC_SOURCE_PLUGIN);
+        fMovieLooperLoading = true;
+        PostMessage(&load);
+        return;
+    }
+    fMoviesForSource1.clear();
+    show_notice("The movies were not added: there is no Movie Looper among the plug-ins.");
+}
+
+void TCApp::SourceLoaded(const BMessage* message)
+{
+    int32 type;
+    int32 which;
+    const char* desc = nullptr;
+    if (message->FindInt32("type", &type) != B_OK || type != TC_SOURCE_PLUGIN ||
+        message->FindInt32("which", &which) != B_OK || message->FindString("desc", &desc) != B_OK)
+        return;
+    fSourceNames[slot_of(which)] = desc;
+    if (slot_of(which) != 0)
+        return;
+    fMovieLooperLoading = false;
+    if (!fMoviesForSource1.empty())
+        OpenMovies({});
+}
+
+void TCApp::SourceUnloaded(const BMessage* message)
+{
+    int32 type;
+    int32 which;
+    if (message->FindInt32("type", &type) == B_OK && type == TC_SOURCE_PLUGIN &&
+        message->FindInt32("which", &which) == B_OK)
+        fSourceNames[slot_of(which)].clear();
+}
+
+void TCApp::AddMoviesToSource1()
+{
+    BMessage refs(B_REFS_RECEIVED);
+    for (const entry_ref& ref : fMoviesForSource1)
+        refs.AddRef("refs", &ref);
+    fMoviesForSource1.clear();
+    // The manager hands a new source to the pipeline before it says it is
+    // loaded; a round trip to the pipeline makes sure it has taken it.
+    BMessage suites(B_GET_SUPPORTED_SUITES);
+    BMessage reply;
+    BMessenger(pipeline).SendMessage(&suites, &reply);
+    auto* source = static_cast<tc_source_plugin*>(pipeline->InstanceAt(TC_SOURCE_PLUGIN, 0));
+    BView* view = source != nullptr ? source->getUI(source) : nullptr;
+    if (view == nullptr)
+        return;
+    // The settings view is in its window while shown and nowhere otherwise;
+    // with that window locked it cannot move meanwhile.
+    BMessenger settingsWindow;
+    if (mainWindowMessenger.LockTargetWithTimeout(kWindowLockWaitUs) == B_OK) {
+        settingsWindow = BMessenger(mainWindow->sourceUIWindows[0]);
+        mainWindow->Unlock();
+    }
+    if (settingsWindow.LockTargetWithTimeout(kWindowLockWaitUs) != B_OK) {
+        show_notice("The movies were not added: the Source 1 settings window is busy.");
+        return;
+    }
+    BLooper* looper = nullptr;
+    settingsWindow.Target(&looper);
+    if (view->Window() == nullptr || view->Window() == looper)
+        view->MessageReceived(&refs);
+    looper->Unlock();
 }
 
 void* TCApp::ResolveInstance(const BMessage* message) const
@@ -209,6 +398,10 @@ void TCApp::MessageReceived(BMessage* message)
         break;
     case TC_PLUGIN_LOADED:
         fNotices.Post(mainWindowMessenger, *message);
+        SourceLoaded(message);
+        break;
+    case B_SILENT_RELAUNCH:
+        ComeToFront();
         break;
     case NoticeQueue::kRetry:
         fNotices.Retry();
@@ -220,6 +413,7 @@ void TCApp::MessageReceived(BMessage* message)
         // Claimed, so that a second request for the same row or slot (two
         // quick drag-outs while the manager is busy) finds the next instance
         // or none, never this one again.
+        SourceUnloaded(message);
         message->AddPointer("plugin", pipeline->ClaimForUnload(type, which));
         message->RemoveName("which");
         Forward(pluginManager, message);
@@ -276,8 +470,7 @@ void TCApp::AboutRequested()
          << "by the Tapioca Circus developers\n\n"
          << RandomQuote();
     BAlert* alert = new BAlert("about", text.String(), resStrings.String(STR_EMAIL_AUTHOR),
-                               resStrings.String(STR_OK), nullptr, B_WIDTH_AS_USUAL,
-                               B_INFO_ALERT);
+                               resStrings.String(STR_OK), nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
     alert->Go(new BInvoker(new BMessage(TC_SEND_EMAIL), this));
 }
 
