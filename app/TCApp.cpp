@@ -35,6 +35,9 @@ namespace
 // The author's address is a setting; this is its default.
 const char* const kDefaultAuthorEmail = "author@tapioca-circus.example";
 
+// The mail program started but failed ("status").
+constexpr uint32 kMailerFailed = 'mlfl';
+
 // The source that plays movie files, as the stock add-on names it.
 const char* const kMovieLooperName = "Movie Looper";
 
@@ -400,6 +403,12 @@ void TCApp::MessageReceived(BMessage* message)
         fNotices.Post(mainWindowMessenger, *message);
         SourceLoaded(message);
         break;
+    case kMailerFailed: {
+        const char* address = nullptr;
+        if (message->FindString("address", &address) == B_OK)
+            ShowAuthorAddress(address);
+        break;
+    }
     case B_SILENT_RELAUNCH:
         ComeToFront();
         break;
@@ -495,6 +504,28 @@ const char* TCApp::RandomQuote() const
 
 void TCApp::SendMeEmail() const
 {
+    const std::string address = AuthorAddress();
+    // The link is the address alone; the subject is its only other part.
+    std::string mailto = "mailto:" + address;
+    const char* args[] = {mailto.c_str(), "-subject", "Tapioca Circus!"};
+    BMessage failed(kMailerFailed);
+    failed.AddString("address", address.c_str());
+    if (be_roster->Launch("text/x-email", 3, args, BMessenger(this), failed) != B_OK)
+        ShowAuthorAddress(address);
+}
+
+// Without a mail program the address is shown, so it can be written down.
+void TCApp::ShowAuthorAddress(const std::string& address) const
+{
+    const std::string text = "No mail program could be started. Write to the author at\n\n" +
+                             address + "\n\nwith the subject \"Tapioca Circus!\".";
+    (new BAlert(resStrings.String(STR_EMAIL_AUTHOR), text.c_str(), resStrings.String(STR_OK),
+                nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))
+        ->Go(nullptr);
+}
+
+std::string TCApp::AuthorAddress() const
+{
     std::string address = kDefaultAuthorEmail;
     if (const char* setting = getenv("TC_AUTHOR_EMAIL"); setting != nullptr && setting[0] != '\0') {
         if (is_plain_address(setting))
@@ -505,8 +536,5 @@ void TCApp::SendMeEmail() const
                     "instead\n",
                     kDefaultAuthorEmail);
     }
-    // The link is the address alone; the subject is its only other part.
-    std::string mailto = "mailto:" + address;
-    const char* args[] = {mailto.c_str(), "-subject", "Tapioca Circus!"};
-    be_roster->Launch("text/x-email", 3, args);
+    return address;
 }

@@ -41,6 +41,8 @@ public:
 
     const char* RandomQuote() const;
     void SendMeEmail() const;
+    // The author's address: TC_AUTHOR_EMAIL when that is a plain address.
+    std::string AuthorAddress() const;
 
     SourceThread* sourceThreads[2];
     VideoWindow* sourceWindows[2];
@@ -61,6 +63,7 @@ public:
     BMessenger mainWindowMessenger;
 
 private:
+    void ShowAuthorAddress(const std::string& address) const;
     void ComeToFront() const;
     void OpenSetUps(const std::vector<entry_ref>& setUps) const;
     void OpenMovies(const std::vector<entry_ref>& movies);
