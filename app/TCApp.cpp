@@ -1,10 +1,9 @@
 #include "TCApp.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <AppDefs.h>
@@ -84,12 +83,6 @@ bool is_plain_address(const std::string& address)
     }
 }
 
-std::string working_directory()
-{
-    char buffer[4096];
-    return getcwd(buffer, sizeof(buffer)) != nullptr ? buffer : "";
-}
-
 void show_notice(const std::string& text)
 {
     (new BAlert("Tapioca Circus", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
@@ -164,10 +157,11 @@ void TCApp::ArgvReceived(int32 argc, char** argv)
 {
     // A second start's relative paths are its own working directory's.
     const char* cwd = nullptr;
+    std::error_code error;
     std::string base =
         CurrentMessage() != nullptr && CurrentMessage()->FindString("cwd", &cwd) == B_OK
             ? cwd
-            : working_directory();
+            : std::filesystem::current_path(error).string();
     CommandLine line = CommandLine::Parse(argc, argv);
     BMessage refs(B_REFS_RECEIVED);
     std::string missing;

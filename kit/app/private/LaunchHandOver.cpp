@@ -1,9 +1,6 @@
 #include "private/LaunchHandOver.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
 
 #include "AppDefs.h"
 #include "Errors.h"
@@ -22,18 +19,6 @@ namespace
 constexpr bigtime_t kListenWaitUs = 5000000;
 constexpr bigtime_t kListenPollUs = 20000;
 constexpr bigtime_t kReplyWaitUs = 10000000;
-
-std::string working_directory()
-{
-    std::string path(4096, '\0');
-    while (getcwd(path.data(), path.size()) == nullptr) {
-        if (errno != ERANGE)
-            return std::string();
-        path.resize(path.size() * 2);
-    }
-    path.resize(strlen(path.c_str()));
-    return path;
-}
 
 } // namespace
 
@@ -55,7 +40,8 @@ status_t hand_over_launch(const std::string& signature, const std::vector<std::s
         launch.AddInt32("argc", static_cast<int32>(args.size()));
         for (const std::string& arg : args)
             launch.AddString("argv", arg.c_str());
-        launch.AddString("cwd", working_directory().c_str());
+        std::error_code error;
+        launch.AddString("cwd", std::filesystem::current_path(error).c_str());
     }
     BMessage reply;
     status = running.SendMessage(&launch, &reply, kReplyWaitUs);
