@@ -166,10 +166,12 @@ void TCApp::ArgvReceived(int32 argc, char** argv)
     BMessage refs(B_REFS_RECEIVED);
     std::string missing;
     for (const std::string& file : line.files) {
-        const std::string path = file[0] == '/' ? file : base + "/" + file;
+        // Without a working directory (it was removed) a relative name finds nothing.
+        const std::string path = file[0] == '/' ? file : base.empty() ? "" : base + "/" + file;
         BEntry entry(path.c_str(), true);
         entry_ref ref;
-        if (entry.InitCheck() != B_OK || !entry.Exists() || entry.GetRef(&ref) != B_OK) {
+        if (path.empty() || entry.InitCheck() != B_OK || !entry.Exists() ||
+            entry.GetRef(&ref) != B_OK) {
             missing += (missing.empty() ? "" : "\n") + file;
             continue;
         }
