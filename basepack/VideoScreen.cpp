@@ -50,6 +50,27 @@ void stretch_rows(const uint32* source, int32 sourceRowWords, const int32* colum
 #endif
 }
 
+// Black over the display, written as the frames are.
+void clear_rows(uint32* display, int32 displayRowWords, int32 width, int32 height)
+{
+    for (int32 y = 0; y < height; y++) {
+        uint32* displayRow = display + y * displayRowWords;
+        int32 x = 0;
+#if defined(__SSE2__)
+        for (; x < width && (reinterpret_cast<uintptr_t>(displayRow + x) & 15) != 0; x++)
+            displayRow[x] = 0;
+        const __m128i black = _mm_setzero_si128();
+        for (; x + 4 <= width; x += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(displayRow + x), black);
+#endif
+        for (; x < width; x++)
+            displayRow[x] = 0;
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 } // namespace
 
 VideoScreen::VideoScreen(uint32 space, status_t* error)
@@ -227,8 +248,7 @@ void VideoScreen::Draw(BBitmap* frame)
         fIndicesStale = false;
         // The bars of a letterbox are black, whatever was shown before.
         if (!stretched)
-            for (int32 y = 0; y < screenHeight; y++)
-                std::fill_n(frameBuffer + y * rowWords, int32(screenWidth), 0u);
+            clear_rows(frameBuffer, rowWords, screenWidth, screenHeight);
     }
     stretch_rows(static_cast<const uint32*>(frame->Bits()), frame->BytesPerRow() / 4,
                  fSourceColumns.data(), fSourceRows.data(), int32(fSourceColumns.size()),
