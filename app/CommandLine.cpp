@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "SetUpFile.h"
+#include "SetupFiles.h"
 
 namespace
 {
@@ -59,7 +59,7 @@ std::string CommandLine::Usage(const char* program)
     text += "Real-time video effects: a patch bay of sources, a mixer, filters and an output.\n"
             "\n"
             "Each FILE is opened: a set-up (*";
-    text += kSetUpExtension;
+    text += kSetupExtension;
     text += "), or a movie, which goes into Source 1's clip\n"
             "list (the Movie Looper is put into Source 1 when the slot is empty). When the\n"
             "program already runs on this display, the files go to it and it comes to the\n"

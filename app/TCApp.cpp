@@ -1,6 +1,7 @@
 #include "TCApp.h"
 
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +22,7 @@
 #include "PluginListWindow.h"
 #include "PluginManager.h"
 #include "PluginUIWindow.h"
-#include "SetUpFile.h"
+#include "SetupFiles.h"
 #include "SourceSlot.h"
 #include "SourceThread.h"
 #include "VideoWindow.h"
@@ -151,6 +152,10 @@ void TCApp::ReadyToRun()
 
     PostMessage(TC_SET_DEFAULT_OUTPUT);
     PostMessage(TC_SET_SOURCE_OUTPUTS);
+    std::vector<BMessage> early;
+    early.swap(fEarlyRefs);
+    for (BMessage& refs : early)
+        RefsReceived(&refs);
 }
 
 void TCApp::ArgvReceived(int32 argc, char** argv)
@@ -186,13 +191,23 @@ void TCApp::ArgvReceived(int32 argc, char** argv)
 
 void TCApp::RefsReceived(BMessage* message)
 {
-    std::vector<entry_ref> setUps;
+    // Files handed over before the patch bay was made wait for it.
+    if (!mainWindowMessenger.IsValid()) {
+        fEarlyRefs.push_back(*message);
+        return;
+    }
+    // Set-ups are the patch bay's to open; movies go into Source 1.
+    BMessage setUps(B_REFS_RECEIVED);
     std::vector<entry_ref> movies;
     entry_ref ref;
-    for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
-        (is_set_up_file_name(ref.name.c_str()) ? setUps : movies).push_back(ref);
-    if (!setUps.empty())
-        OpenSetUps(setUps);
+    for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++) {
+        if (looks_like_setup(ref.Path()))
+            setUps.AddRef("refs", &ref);
+        else
+            movies.push_back(ref);
+    }
+    if (setUps.HasField("refs"))
+        mainWindowMessenger.SendMessage(&setUps);
     if (!movies.empty())
         OpenMovies(movies);
 }
@@ -203,16 +218,6 @@ void TCApp::ComeToFront() const
         return;
     mainWindow->Activate();
     mainWindow->Unlock();
-}
-
-void TCApp::OpenSetUps(const std::vector<entry_ref>& setUps) const
-{
-    std::string names;
-    for (const entry_ref& ref : setUps)
-        names += "\n" + ref.name;
-    show_notice("This version of Tapioca Circus cannot open set-ups yet, so these were not "
-                "opened:" +
-                names);
 }
 
 void TCApp::OpenMovies(const std::vector<entry_ref>& movies)

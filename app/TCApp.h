@@ -33,7 +33,7 @@ public:
     // Files on the command line, of this start or of a second one, become
     // B_REFS_RECEIVED; options were seen to by main.
     void ArgvReceived(int32 argc, char** argv) override;
-    // Set-ups and movies (into Source 1's clip list).
+    // Set-ups (opened by the patch bay) and movies (into Source 1's clip list).
     void RefsReceived(BMessage* message) override;
     void MessageReceived(BMessage* message) override;
     void AboutRequested() override;
@@ -65,7 +65,6 @@ public:
 private:
     void ShowAuthorAddress(const std::string& address) const;
     void ComeToFront() const;
-    void OpenSetUps(const std::vector<entry_ref>& setUps) const;
     void OpenMovies(const std::vector<entry_ref>& movies);
     void LoadMovieLooper();
     void AddMoviesToSource1();
@@ -86,4 +85,6 @@ private:
     // put into Source 1 for them.
     std::vector<entry_ref> fMoviesForSource1;
     bool fMovieLooperLoading = false;
+    // Files handed over before the patch bay was made.
+    std::vector<BMessage> fEarlyRefs;
 };

@@ -178,6 +178,8 @@ void MovieLooperUI::LoadClip()
 
 void MovieLooperUI::MessageReceived(BMessage* message)
 {
+    if (AnswerScript(message))
+        return;
     if (message->WasDropped()) {
         AddFiles(message);
         return;
@@ -205,6 +207,18 @@ void MovieLooperUI::MessageReceived(BMessage* message)
         }
         std::string text = (start ? "Start: " : "End: ") + std::to_string((long long)where);
         (start ? fStartString : fEndString)->SetText(text.c_str());
+        break;
+    }
+    case MOVIE_LOOPER_MOVE_CLIP: {
+        int32 from, to;
+        if (message->FindInt32("from", &from) == B_OK && message->FindInt32("to", &to) == B_OK)
+            MoveClip(from, to);
+        break;
+    }
+    case MOVIE_LOOPER_REMOVE_CLIP: {
+        int32 index;
+        if (message->FindInt32("index", &index) == B_OK)
+            RemoveClip(index);
         break;
     }
     case VIDEO_READER_POSITION:
@@ -244,9 +258,31 @@ MovieLooperUI::ClipListView::~ClipListView()
         delete RemoveItem(CountItems() - 1);
 }
 
+bool MovieLooperUI::ClipListView::InitiateDrag(BPoint, int32 index, bool)
+{
+    fMovingRow = index;
+    fDropRow = index;
+    SetMouseEventMask(B_POINTER_EVENTS);
+    return true;
+}
+
+int32 MovieLooperUI::ClipListView::DropRow(BPoint where) const
+{
+    const int32 row = IndexOf(where);
+    return row >= 0 ? row : CountItems() - 1;
+}
+
 void MovieLooperUI::ClipListView::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 {
     BListView::MouseMoved(where, transit, dragMessage);
+    if (fMovingRow >= 0 && !dragMessage) {
+        const int32 row = DropRow(where);
+        if (row != fDropRow) {
+            fDropRow = row;
+            Invalidate();
+        }
+        return;
+    }
     type_code type;
     if (!dragMessage || dragMessage->GetInfo("refs", &type) != B_OK)
         return;
@@ -262,6 +298,18 @@ void MovieLooperUI::ClipListView::MouseMoved(BPoint where, uint32 transit, const
 void MovieLooperUI::ClipListView::MouseUp(BPoint where)
 {
     BListView::MouseUp(where);
+    if (fMovingRow >= 0) {
+        const int32 from = fMovingRow;
+        const int32 to = DropRow(where);
+        fMovingRow = fDropRow = -1;
+        Invalidate();
+        if (Bounds().Contains(where) && to != from && fTarget) {
+            BMessage move(MOVIE_LOOPER_MOVE_CLIP);
+            move.AddInt32("from", from);
+            move.AddInt32("to", to);
+            fTarget->MessageReceived(&move);
+        }
+    }
     if (fDropHighlight) {
         fDropHighlight = false;
         Draw(Bounds());
@@ -280,6 +328,28 @@ void MovieLooperUI::ClipListView::Draw(BRect updateRect)
         StrokeRect(Bounds(), B_SOLID_LOW);
         BListView::Draw(updateRect);
     }
+    // Where the dragged row goes: a line on the side of its new place.
+    if (fMovingRow >= 0 && fDropRow >= 0 && fDropRow != fMovingRow) {
+        const BRect row = ItemFrame(fDropRow);
+        const float y = fDropRow > fMovingRow ? row.bottom : row.top;
+        rgb_color high = HighColor();
+        SetHighColor(fHighlightColor);
+        StrokeLine(BPoint(row.left, y), BPoint(row.right, y));
+        SetHighColor(high);
+    }
+}
+
+void MovieLooperUI::ClipListView::KeyDown(const char* bytes, int32 numBytes)
+{
+    const int32 selected = CurrentSelection(0);
+    if (numBytes == 1 && (bytes[0] == B_DELETE || bytes[0] == B_BACKSPACE) && selected >= 0 &&
+        fTarget) {
+        BMessage remove(MOVIE_LOOPER_REMOVE_CLIP);
+        remove.AddInt32("index", selected);
+        fTarget->MessageReceived(&remove);
+        return;
+    }
+    BListView::KeyDown(bytes, numBytes);
 }
 
 void MovieLooperUI::ClipListView::MessageReceived(BMessage* message)

@@ -136,7 +136,9 @@ TEST_F(MovieTest, MoviesOnTheCommandLineGoIntoSource1sClipList)
     });
 }
 
-TEST_F(MovieTest, ASetUpOnTheCommandLineIsToldAbout)
+// A set-up named on the command line goes to the patch bay, which opens it:
+// this one is no set-up inside, which it says, and nothing is loaded.
+TEST_F(MovieTest, ASetUpOnTheCommandLineGoesToThePatchBay)
 {
     const std::string setUp = directory + "/show.tcsetup";
     FILE* file = fopen(setUp.c_str(), "w");
@@ -144,7 +146,10 @@ TEST_F(MovieTest, ASetUpOnTheCommandLineIsToldAbout)
     fputs("{}\n", file);
     fclose(file);
     StartAgain({"show.tcsetup"});
-    EXPECT_TRUE(WaitUntil([&] { return AlertText().find("show.tcsetup") != std::string::npos; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return AlertText().find("The set-up \u201cshow.tcsetup\u201d cannot be opened") !=
+               std::string::npos;
+    }));
     MainWindow::MainView* view = app->mainWindow->mainView;
     WithLock(app->mainWindow, [&] { EXPECT_FALSE(view->sourceDrops[0]->occupied); });
 }
