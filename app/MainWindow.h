@@ -49,6 +49,8 @@ public:
         void AttachedToWindow() override;
         void Draw(BRect update) override;
         void PluginLoaded(const char* desc, int32 type, int32 which);
+        // A plug-in that failed leaves its slot or row as if dragged out.
+        void PluginFailed(int32 type, int32 which);
 
         BRect sourceBoxFrames[2];
         BRect mixerBoxFrame;
@@ -76,13 +78,16 @@ public:
     PluginUIWindow* outputUIWindow;
     bool quitting;
 
-private:
+    // The File menu's set-up items; the application's alert for a plug-in
+    // that failed offers "Save Set-up As" too.
     enum {
         kOpenSetup = 'SUom',
         kSaveSetup = 'SUsm',
         kSaveSetupAs = 'SUam',
         kSetupChosen = 'SUch',
     };
+
+private:
 
     BMessenger fUIWindowMessengers[5];
     PatchBayContents fContents;

@@ -11,6 +11,7 @@
 
 #include "AppResStrings.h"
 #include "NoticeQueue.h"
+#include "PluginLane.h"
 
 class GraphicsPipeline;
 class MainWindow;
@@ -74,9 +75,14 @@ private:
     void* ResolveInstance(const BMessage* message) const;
     void ReplyWithView(BMessage* request) const;
     void ServeCatalogue(BMessage* request) const;
+    // The plug-in manager says an instance failed: it leaves its slot and
+    // the performer is told.
+    void PluginFailed(BMessage* notice);
+    void AskManager(BMessage* request) const;
 
     // Notices for windows, which may be waiting for this thread.
     NoticeQueue fNotices;
+<<<<<<< HEAD
 
     // What each source slot holds, by its catalogue name, as the loads and
     // unloads passing through here tell; empty when nothing.
@@ -85,6 +91,10 @@ private:
     // put into Source 1 for them.
     std::vector<entry_ref> fMoviesForSource1;
     bool fMovieLooperLoading = false;
+=======
+    // The plug-in calls this thread makes (getUI, a source's start and stop).
+    mutable PluginLane fLane;
+>>>>>>> main
     // Files handed over before the patch bay was made.
     std::vector<BMessage> fEarlyRefs;
 };

@@ -1,5 +1,7 @@
 #include "MovieLooper.h"
 
+#include <utility>
+
 #include "Message.h"
 #include "Messenger.h"
 #include "MovieLooperUI.h"
@@ -78,6 +80,12 @@ void movie_looper_run(tc_source_plugin* self)
     draw.AddPointer("bitmap", nullptr);
     // The frame pointer changes under frame_lock only, so it is read there.
     BBitmap* frame = nullptr;
+    // The next frame is decoded into the spare, which is this thread's own,
+    // and then takes the shown one's place: the frame lock is held for that
+    // moment only, never across a decode, so a slow clip stalls no reader
+    // of the frame. The shown frame is replaced under the reader's lock
+    // too, so under that lock it is known which one is shown.
+    BBitmap* spare = nullptr;
 
     // exit may come before run has begun (a source unloaded as soon as it
     // was handed over), and exit keeps run_lock from then on.
@@ -114,11 +122,23 @@ void movie_looper_run(tc_source_plugin* self)
         SleepUntil(due, data->quit);
         if (data->quit)
             break;
-        if (data->frame_lock.Lock()) {
-            if (reader->fLock.Lock()) {
-                reader->GetNextFrame(data->frame);
-                reader->fLock.Unlock();
+        bool decoded = false;
+        BBitmap* shown = nullptr;
+        if (reader->fLock.Lock()) {
+            shown = data->frame;
+            if (!reader->FitsClip(spare)) {
+                // Perhaps still named by a 'draw' from when it was shown.
+                data->view->Retired().Retire(spare);
+                spare = reader->NewClipBitmap();
             }
+            decoded = reader->GetNextFrame(spare, shown);
+            reader->fLock.Unlock();
+        }
+        if (data->frame_lock.Lock()) {
+            // A clip change since the decode replaced the shown frame, and
+            // the spare holds a frame of the clip before.
+            if (decoded && data->frame == shown)
+                std::swap(data->frame, spare);
             frame = data->frame;
             data->frame_lock.Unlock();
         }
@@ -135,6 +155,7 @@ void movie_looper_run(tc_source_plugin* self)
             data->ready_sent = true;
         }
     } while (!data->quit);
+    data->view->Retired().Retire(spare);
     data->run_lock.Unlock();
 }
 
@@ -179,12 +200,9 @@ BBitmap* movie_looper_getFrame(tc_source_plugin* self)
 
 BRect movie_looper_outputSize(tc_source_plugin* self)
 {
-    VideoReader* reader = Private(self)->reader;
+    // Without the reader's lock, which a decode may hold.
     float width = 0, height = 0;
-    if (reader->fLock.Lock()) {
-        reader->GetClipDimensions(&width, &height);
-        reader->fLock.Unlock();
-    }
+    Private(self)->reader->GetClipDimensions(&width, &height);
     return BRect(0, 0, width - 1, height - 1);
 }
 

@@ -15,7 +15,9 @@ struct movie_looper_private {
     BMessenger* window;
     VideoReader* reader;
     MovieLooperUI* view;
-    // Replaced by every clip change on the settings view's thread, under frame_lock.
+    // Replaced by every clip change on the settings view's thread, and by
+    // every new frame on the run thread, under frame_lock; the settings view
+    // holds the reader's lock too.
     BBitmap* frame;
     BLocker frame_lock;
     // Held by run for as long as it loops; exit takes it to wait for the end.

@@ -147,20 +147,20 @@ void MovieLooperUI::LoadClip()
         SelectQuietly(fReader->CurrentClip());
         return;
     }
-    if (!fFrameLock->Lock())
+    // The reader's lock first, which a decode may hold, and the frame lock
+    // only to put the new frame in place: the frame's readers never wait
+    // for the decode or the opening of the file.
+    if (!fReader->fLock.Lock())
         return;
-    if (!fReader->fLock.Lock()) {
-        fFrameLock->Unlock();
-        return;
-    }
     BBitmap* fresh = nullptr;
     status_t status = fReader->LoadClipForPlaying(selected, &fresh, false);
-    if (status == B_OK) {
+    if (status == B_OK && fFrameLock->Lock()) {
         fRetired.Retire(*fFrame);
         *fFrame = fresh;
-    }
+        fFrameLock->Unlock();
+    } else if (status == B_OK)
+        delete fresh;
     fReader->fLock.Unlock();
-    fFrameLock->Unlock();
 
     fIndicator->SetLength(fReader->fFrameCount, fReader->fDuration);
     fIndicator->SetStartWithRedraw(fReader->ClipStart());

@@ -1,5 +1,6 @@
 #include "VideoReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Bitmap.h"
@@ -180,18 +181,42 @@ status_t VideoReader::LoadClipForPlaying(int32 index, BBitmap** bitmap, bool res
 void VideoReader::TellTrackTheLoop()
 {
     media_loop_mode mode = B_MEDIA_LOOP_FORWARD;
+    int64 end = fClip->end;
     if (fDirection == BACKWARDS)
         mode = B_MEDIA_LOOP_BACKWARD;
-    else if (fDirection == BACK_AND_FORTH)
+    else if (fDirection == BACK_AND_FORTH) {
         mode = B_MEDIA_LOOP_BACK_AND_FORTH;
-    fTrack->SetLoop(fClip->start, fClip->end, mode);
+        // Going up, the frame at the end is read before the turn.
+        end = std::min<int64>(end + 1, fTrack->CountFrames());
+    }
+    fTrack->SetLoop(fClip->start, end, mode);
 }
 
-void VideoReader::GetNextFrame(BBitmap* bitmap)
+bool VideoReader::FitsClip(const BBitmap* bitmap) const
+{
+    return IsLoaded() && bitmap && bitmap->Bits() && bitmap->ColorSpace() == B_RGB32 &&
+           bitmap->BytesPerRow() == fBytesPerRow &&
+           bitmap->Bounds().IntegerWidth() + 1 == (int32)fWidth &&
+           bitmap->Bounds().IntegerHeight() + 1 == (int32)fHeight;
+}
+
+BBitmap* VideoReader::NewClipBitmap() const
+{
+    if (!IsLoaded())
+        return nullptr;
+    BBitmap* bitmap = new BBitmap(BRect(0, 0, fWidth - 1.0f, fHeight - 1.0f), B_RGB32, false, false);
+    if (!FitsClip(bitmap)) {
+        delete bitmap;
+        return nullptr;
+    }
+    return bitmap;
+}
+
+bool VideoReader::GetNextFrame(BBitmap* bitmap, const BBitmap* showing)
 {
     CheckLock("VideoReader must be locked before grabbing a frame\n");
     if (!IsLoaded())
-        return;
+        return false;
     fNextFrameTime = system_time() + fFrameDuration;
     int64 current = fCurrentFrame + fFrameStep;
     fCurrentFrame = current;
@@ -199,22 +224,22 @@ void VideoReader::GetNextFrame(BBitmap* bitmap)
         int64 frame = current;
         fTrack->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD);
     }
-    // Decoding into any other bitmap than the clip's own would overrun it.
-    // The frame the bitmap holds already is not decoded again: a still, or
-    // a range of one frame, costs nothing to go on showing.
+    // Decoding into any other bitmap than one like the clip's own would
+    // overrun it. The frame on show already is not decoded again: a still,
+    // or a range of one frame, costs nothing to go on showing.
     int64 next = fTrack->CurrentFrame();
-    if (bitmap && bitmap->Bits() && bitmap->ColorSpace() == B_RGB32 &&
-        bitmap->BytesPerRow() == fBytesPerRow &&
-        bitmap->Bounds().IntegerWidth() + 1 == (int32)fWidth &&
-        bitmap->Bounds().IntegerHeight() + 1 == (int32)fHeight &&
-        (bitmap != fShownBitmap || next != fShownFrame)) {
+    bool shown = next == fShownFrame && fShownBitmap &&
+                 (bitmap == fShownBitmap || showing == fShownBitmap);
+    bool decoded = false;
+    if (!shown && FitsClip(bitmap)) {
         int64 count = 1;
         media_header header;
         if (fTrack->ReadFrames(bitmap->Bits(), &count, &header) == B_OK) {
             fShownBitmap = bitmap;
             fShownFrame = next;
+            decoded = true;
         }
-    } else if (bitmap == fShownBitmap && next == fShownFrame) {
+    } else if (shown) {
         // The track moves on as the read would have moved it.
         int64 after = next + 1;
         fTrack->SeekToFrame(&after, B_MEDIA_SEEK_CLOSEST_FORWARD);
@@ -251,6 +276,7 @@ void VideoReader::GetNextFrame(BBitmap* bitmap)
         // that finds the queue full is dropped; the next frame sends another.
         fUIMessenger->SendMessage(&report, static_cast<BHandler*>(nullptr), 0);
     }
+    return decoded;
 }
 
 void VideoReader::SetClipStart(int64 frame)

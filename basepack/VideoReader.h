@@ -65,9 +65,16 @@ public:
 
     // Locked. Replaces *bitmap by a new frame bitmap of the clip's size.
     status_t LoadClipForPlaying(int32 index, BBitmap** bitmap, bool resume);
-    // Locked. Decodes the next frame into bitmap, which must be the one
-    // LoadClipForPlaying made; any other bitmap is left alone.
-    void GetNextFrame(BBitmap* bitmap);
+    // Locked. Decodes the next frame into bitmap, which must be like the one
+    // LoadClipForPlaying made (FitsClip); any other bitmap is left alone.
+    // showing is the bitmap on show, if another: when the next frame is the
+    // one decoded last, into bitmap or into showing, nothing is decoded.
+    // True when bitmap got the next frame.
+    bool GetNextFrame(BBitmap* bitmap, const BBitmap* showing = nullptr);
+    // Locked. Whether bitmap is like the one LoadClipForPlaying made, and a
+    // new one that is; null when no clip is loaded.
+    bool FitsClip(const BBitmap* bitmap) const;
+    BBitmap* NewClipBitmap() const;
     void SetClipStart(int64 frame);               // locked
     void SetClipEnd(int64 frame);                 // locked
     void SetClipDirection(clip_direction direction); // locked
@@ -87,8 +94,8 @@ public:
 
     // The members below are read directly: fNextFrameTime, fFrameDuration
     // and the clip number by the source thread, fFrameCount and fDuration by
-    // the settings view, without the lock. They change only under fLock, and
-    // those read across threads are atomic.
+    // the settings view, the size by the pipeline, without the lock. They
+    // change only under fLock, and those read across threads are atomic.
     BList fClips;
     mutable BLocker fLock;
     std::atomic<int32> fCurrentClip;
@@ -98,8 +105,8 @@ public:
     std::atomic<int64> fFrameCount;
     std::atomic<int64> fCurrentFrame;
     int64 fFrameStep;
-    float fWidth;
-    float fHeight;
+    std::atomic<float> fWidth;
+    std::atomic<float> fHeight;
     clip_direction fDirection;
     clip_info* fClip;
     BMessenger* fUIMessenger;

@@ -10,7 +10,9 @@
 // it decodes, so that a script can time it as a fresh process beside the
 // ffmpeg tool (bench/media/forward). `media_bench memory <clip>` plays it
 // with two readers, forwards and backwards, twice, and prints the resident
-// memory before, while and after.
+// memory before, while and after. `media_bench two <clip> <clip> <forward|
+// backward|bounce>` plays two clips at once (bench/media/resident), and
+// `media_bench threads <clip>` prints the threads a decoder of it runs.
 
 #include <algorithm>
 #include <chrono>
@@ -24,8 +26,8 @@
 #include "ClipMaker.h"
 #include "MediaFile.h"
 #include "OS.h"
+#include "BenchPlayer.h"
 #include "ResidentMemory.h"
-#include "VideoReader.h"
 #include "private/MediaMemory.h"
 #include "private/TrackStats.h"
 
@@ -34,63 +36,6 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kGroup = 250;
-
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-struct Player {
-    VideoReader reader;
-    BBitmap* bitmap = nullptr;
-    ~Player() { delete bitmap; }
-
-    bool Open(const std::string& path)
-    {
-        size_t slash = path.rfind('/');
-        entry_ref ref(path.substr(0, slash).c_str(), path.substr(slash + 1).c_str());
-        if (reader.LoadFile(&ref) != B_OK)
-            return false;
-        return Load();
-    }
-    bool Load()
-    {
-        reader.fLock.Lock();
-        status_t status = reader.LoadClipForPlaying(0, &bitmap, false);
-        reader.fLock.Unlock();
-        return status == B_OK;
-    }
-    void Direction(clip_direction direction)
-    {
-        reader.fLock.Lock();
-        reader.SetClipDirection(direction);
-        reader.fLock.Unlock();
-    }
-    void Points(int64 start, int64 end)
-    {
-        reader.fLock.Lock();
-        reader.SetClipStart(start);
-        reader.SetClipEnd(end);
-        reader.fLock.Unlock();
-    }
-    // Seconds for one frame.
-    double Step()
-    {
-        double begin = Now();
-        reader.fLock.Lock();
-        reader.GetNextFrame(bitmap);
-        reader.fLock.Unlock();
-        return Now() - begin;
-    }
-    // One frame at four times the clip's rate (its frames are 40 ms apart),
-    // as a player paces it, less the sleep.
-    double PacedStep()
-    {
-        snooze_until(reader.fNextFrameTime - 30000, B_SYSTEM_TIMEBASE);
-        return Step();
-    }
-    kit_private::FrameStoreStats Stats() const { return kit_private::MediaTrackAccess::Stats(reader.fTrack); }
-};
 
 } // namespace
 
@@ -125,6 +70,37 @@ bool MemoryRoundTrip(const std::string& path)
     return true;
 }
 
+// Two readers play a clip each in the direction asked for, 600 frames, as
+// two movie sources do; prints the peak resident memory and threads, and
+// the threads one decoder of the first clip's pictures runs.
+bool PlayTwo(const std::string& first, const std::string& second, const std::string& mode)
+{
+    clip_direction direction = mode == "backward" ? BACKWARDS : mode == "bounce" ? BACK_AND_FORTH : FORWARDS;
+    Player players[2];
+    if (!players[0].Open(first) || !players[1].Open(second))
+        return false;
+    for (Player& player : players) {
+        player.Direction(direction);
+        player.Load();
+    }
+    double peak = 0;
+    int threads = 0;
+    for (int i = 0; i < 600; i++) {
+        for (Player& player : players)
+            player.Step();
+        peak = std::max(peak, resident_megabytes());
+        threads = std::max(threads, thread_count());
+    }
+    kit_private::FrameStoreStats stats = players[0].Stats();
+    std::printf("%s: peak resident %.0f MB, %d threads, %d a decoder; media memory %.0f MB, "
+                "frames kept %.0f MB a source at most\n",
+                mode.c_str(), peak, threads,
+                kit_private::MediaMemory::Shared().DecoderThreads(stats.frameBytes),
+                kit_private::MediaMemory::Shared().HeldBytes() / 1048576.0,
+                stats.peakCachedBytes / 1048576.0);
+    return true;
+}
+
 // The whole clip forwards, once; false if it cannot be played. Says how long
 // adding the file (which decodes a picture to check it), loading it and
 // playing it took.
@@ -152,6 +128,17 @@ bool PlayForwards(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "threads") {
+        // The threads a decoder of the clip runs, for the tool to be given as many.
+        Player player;
+        if (!player.Open(argv[2]))
+            return 1;
+        player.Step();
+        std::printf("%d\n", kit_private::MediaMemory::Shared().DecoderThreads(player.Stats().frameBytes));
+        return 0;
+    }
+    if (argc == 5 && std::string(argv[1]) == "two")
+        return PlayTwo(argv[2], argv[3], argv[4]) ? 0 : 1;
     if (argc == 3 && std::string(argv[1]) == "memory")
         return MemoryRoundTrip(argv[2]) ? 0 : 1;
     if (argc == 3 && std::string(argv[1]) == "forward") {

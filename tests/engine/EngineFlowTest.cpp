@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,13 @@
 #include <TCMessages.h>
 
 #include "AddOnDirectory.h"
+#include "ClipMaker.h"
 #include "GraphicsPipeline.h"
 #include "MessageLog.h"
+#include "MovieLooper.h"
 #include "PluginManager.h"
 #include "SourceThread.h"
+#include "VideoReader.h"
 #include "addons/PatternSource.h"
 #include "addons/TestLog.h"
 
@@ -47,6 +52,7 @@ protected:
         testlog_take();
         dir.Copy("pattern_source", "pattern");
         dir.Copy("recorder_plugins", "recorders");
+        dir.Link("basepack", TC_BASEPACK_ADDON);
         for (int slot = 0; slot < 2; slot++) {
             previews[slot] = new MessageLog(slot == 0 ? "Source 1" : "Source 2");
             previews[slot]->Run();
@@ -58,7 +64,13 @@ protected:
             if (message->what != TC_DRAW || message->FindPointer("bitmap", &pointer) != B_OK ||
                 pointer == nullptr)
                 return;
-            (output_row_is_intact(static_cast<BBitmap*>(pointer)) ? goodFrames : tornFrames)++;
+            auto* frame = static_cast<BBitmap*>(pointer);
+            bool intact = output_row_is_intact(frame);
+            (intact ? goodFrames : tornFrames)++;
+            if (intact) {
+                std::lock_guard<std::mutex> guard(shownLock);
+                shownNumbers.push_back(static_cast<const uint32*>(frame->Bits())[0] & 0xFF);
+            }
         });
         output->Run();
         application = new MessageLog("application");
@@ -96,11 +108,13 @@ protected:
             log->Stop();
     }
 
-    void Load(int32 type, int32 index, int32 which)
+    void Load(int32 type, int32 index, int32 which, const char* name = nullptr)
     {
         size_t before = count_of(application->Messages(), TC_PLUGIN_LOADED);
         BMessage load(TC_LOAD_PLUGIN);
-        load.AddString("name", type == TC_SOURCE_PLUGIN ? "pattern" : "recorders");
+        if (name == nullptr)
+            name = type == TC_SOURCE_PLUGIN ? "pattern" : "recorders";
+        load.AddString("name", name);
         load.AddInt32("index", index);
         load.AddInt32("which", which);
         load.AddInt32("type", type);
@@ -161,6 +175,17 @@ protected:
 
     size_t OutputDraws() { return count_of(output->Messages(), TC_DRAW); }
 
+    // The pattern frame numbers (mod 256) the output showed, each once.
+    std::vector<int> ShownPatternFrames()
+    {
+        std::lock_guard<std::mutex> guard(shownLock);
+        std::vector<int> distinct;
+        for (int number : shownNumbers)
+            if (distinct.empty() || distinct.back() != number)
+                distinct.push_back(number);
+        return distinct;
+    }
+
     AddOnDirectory dir;
     MessageLog* previews[2];
     MessageLog* output;
@@ -170,6 +195,8 @@ protected:
     PluginManager* manager;
     std::atomic<int> goodFrames{0};
     std::atomic<int> tornFrames{0};
+    std::mutex shownLock;
+    std::vector<int> shownNumbers;
 };
 
 TEST_F(EngineFlowTest, LoadProduceReorderUnloadAndLoadAgain)
@@ -272,6 +299,58 @@ TEST_F(EngineFlowTest, ShutDownWithSourcesStillRunning)
         Unload(TC_SOURCE_PLUGIN, source == sources[0] ? 0 : 1);
     }
     Unload(TC_MIXER_PLUGIN, 0);
+}
+
+// A movie source whose decode does not end, as a slow clip's may take
+// seconds, beside a pattern source: the pattern's frames go on reaching the
+// output, every one of them, in order, while the movie shows its last frame.
+TEST_F(EngineFlowTest, SlowSourceStallsNeitherTheOtherSourceNorTheOutput)
+{
+    std::string clips = clipmaker::MakeTempDir("tc-slow-source-");
+    std::string path, error;
+    ASSERT_TRUE(clipmaker::MakeClip(clips, {"slow", "mkv", {"-c:v", "ffv1"}, 64, 48, 20, 50, 1},
+                                    &path, &error))
+        << error;
+    // A pattern frame lasts five of the output's ticks, which follow the movie.
+    setenv("TC_PATTERN_PERIOD_US", "100000", 1);
+    Load(TC_MIXER_PLUGIN, 0, 0);
+    Load(TC_SOURCE_PLUGIN, 1, 0);
+    unsetenv("TC_PATTERN_PERIOD_US");
+    Load(TC_SOURCE_PLUGIN, 0, 1, "basepack");
+    auto* looper = static_cast<tc_source_plugin*>(pipeline->InstanceAt(TC_SOURCE_PLUGIN, 1));
+    ASSERT_NE(looper, nullptr);
+    auto* movie = static_cast<movie_looper_private*>(looper->data);
+    entry_ref ref(clips.c_str(), "slow.mkv");
+    ASSERT_EQ(movie->reader->LoadFile(&ref), B_OK);
+    // As the settings view chooses a clip.
+    movie->reader->fLock.Lock();
+    movie->frame_lock.Lock();
+    EXPECT_EQ(movie->reader->LoadClipForPlaying(0, &movie->frame, false), B_OK);
+    movie->frame_lock.Unlock();
+    movie->reader->fLock.Unlock();
+    ASSERT_TRUE(previews[1]->WaitForCount(TC_DRAW, 3));
+    ASSERT_TRUE(output->WaitFor([this](const std::vector<BMessage>&) { return goodFrames >= 3; }));
+
+    // The movie's next decode waits for the test.
+    movie->reader->fLock.Lock();
+    while (movie->reader->fLock.CountLockRequests() < 2)
+        snooze(1000);
+    size_t before = ShownPatternFrames().size();
+    constexpr size_t kFrames = 15;
+    bool reached = false;
+    for (int wait = 0; wait < 4 && !reached; wait++)
+        reached = output->WaitFor(
+            [&](const std::vector<BMessage>&) { return ShownPatternFrames().size() >= before + kFrames; });
+    movie->reader->fLock.Unlock();
+    ASSERT_TRUE(reached);
+    std::vector<int> shown = ShownPatternFrames();
+    for (size_t i = before; i < shown.size(); i++)
+        EXPECT_EQ(shown[i], (shown[i - 1] + 1) % 256) << "output frame " << i;
+
+    Unload(TC_SOURCE_PLUGIN, 1);
+    Unload(TC_SOURCE_PLUGIN, 0);
+    Unload(TC_MIXER_PLUGIN, 0);
+    clipmaker::RemoveTree(clips);
 }
 
 } // namespace

@@ -99,8 +99,11 @@ TEST(FrameStorePolicyTest, LoopsParkWhereTheyGoOnUpward)
         media_loop_mode mode;
         int64 start, end, parkAt;
     } cases[] = {
-        {B_MEDIA_LOOP_FORWARD, 20, 46, 20},
-        {B_MEDIA_LOOP_BACK_AND_FORTH, 20, 46, 20},
+        // After the return, 20 to 23, at the key frame.
+        {B_MEDIA_LOOP_FORWARD, 20, 46, 24},
+        {B_MEDIA_LOOP_BACK_AND_FORTH, 20, 46, 24},
+        // A return of more than half a group is not kept.
+        {B_MEDIA_LOOP_FORWARD, 14, 46, 14},
         {B_MEDIA_LOOP_BACKWARD, 20, 46, -1},
         {B_MEDIA_NO_LOOP, 20, 46, -1},
         {B_MEDIA_LOOP_FORWARD, 20, 21, -1}, // a single frame loops nowhere
@@ -126,25 +129,55 @@ TEST(FrameStorePolicyTest, KeptFramesFollowTheReads)
         bool backward;
         const AheadJob* running;
         std::vector<int64> kept, dropped;
+        // The read is no step from the one before.
+        bool leap = false;
     } cases[] = {
-        {"forward keeps its group and above",
+        {"a forward leap keeps what was decoded below it in its group",
          0,
          0,
          B_MEDIA_NO_LOOP,
          30,
          false,
          nullptr,
-         {24, 29, 30, 59},
-         {0, 23}},
-        {"forward at a key frame keeps the group before",
+         {24, 29, 30},
+         {23, 31},
+         true},
+        {"forward keeps only the frame read",
          0,
          0,
          B_MEDIA_NO_LOOP,
-         24,
+         30,
          false,
          nullptr,
-         {12, 23, 24, 40},
-         {11}},
+         {30},
+         {0, 23, 24, 29, 31, 59}},
+        {"back and forth keeps its return and its descent going up",
+         10,
+         50,
+         B_MEDIA_LOOP_BACK_AND_FORTH,
+         45,
+         false,
+         nullptr,
+         {10, 11, 38, 44, 45, 49},
+         {9, 12, 30, 37}},
+        {"a loop that fits keeps all its frames",
+         20,
+         30,
+         B_MEDIA_LOOP_FORWARD,
+         25,
+         false,
+         nullptr,
+         {20, 24, 29},
+         {19, 30}},
+        {"a backward loop keeps its return below the floor's reads",
+         10,
+         50,
+         B_MEDIA_LOOP_BACKWARD,
+         30,
+         true,
+         nullptr,
+         {10, 11, 30},
+         {9, 31}},
         {"backward keeps what is below",
          0,
          0,
@@ -186,6 +219,9 @@ TEST(FrameStorePolicyTest, KeptFramesFollowTheReads)
         FrameStorePolicy policy(groups);
         policy.SetBudget(100, 1 << 20);
         policy.SetLoop(c.loopStart, c.loopEnd, c.mode);
+        if (!c.leap)
+            policy.AfterRead(c.readAt + (c.backward ? 1 : -1));
+        policy.AfterRead(c.readAt);
         for (int64 f : c.kept)
             EXPECT_TRUE(policy.Keeps(f, c.readAt, c.backward, c.running)) << c.what << ": " << f;
         for (int64 f : c.dropped)
@@ -219,18 +255,44 @@ TEST(FrameStorePolicyTest, BackwardReadsDecodeTheGroupBelowThenTheLanding)
         {"a small capacity keeps its top", 0, 0, 30, {}, 5, "12:20-24", -1, -2},
         {"the group below, down to the loop's start", 20, 50, 30, {}, 14, "12:20-24", -1, -2},
         {"no landing far from the jump", 20, 50, 49, {}, 14, "36:36-48", -1, -2},
-        {"the landing once the group below is kept",
+        {"the landing, the loop's descent, once the group below is kept",
          20,
          50,
          25,
          {20, 21, 22, 23},
          14,
-         "48:48-50",
-         48,
+         "36:38-50",
+         38,
          49},
-        {"the landing from the jump's own group", 20, 50, 21, {}, 14, "48:48-50", 48, 49},
-        {"a landing kept already", 20, 50, 21, {48, 49}, 14, "none", 48, 49},
-        {"a landing wider than the capacity", 20, 58, 21, {}, 5, "48:54-58", 54, 57},
+        {"the landing from the jump's own group", 20, 50, 21, {}, 14, "36:38-50", 38, 49},
+        {"a landing kept already",
+         20,
+         50,
+         21,
+         {38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49},
+         14,
+         "none",
+         38,
+         49},
+        {"the top of a landing kept already is not decoded again",
+         20,
+         50,
+         21,
+         {44, 45, 46, 47, 48, 49},
+         14,
+         "36:38-44",
+         38,
+         49},
+        {"the group below not again where a descent is kept",
+         20,
+         50,
+         49,
+         {38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48},
+         14,
+         "36:36-38",
+         -1,
+         -2},
+        {"a landing wider than the capacity", 20, 58, 21, {}, 5, "48:55-58", 55, 57},
     };
     for (const Case& c : cases) {
         FrameStorePolicy policy(groups);
@@ -296,7 +358,7 @@ TEST(FrameStorePolicyTest, KeepFromOfTheReadersOwnDecode)
         int64 loopStart;
         int64 keepFrom;
     } cases[] = {
-        {30, false, 14, 0, 29},                       // forward: from the group's start
+        {30, false, 14, 0, 29},                       // a forward leap: from the group's start
         {30, true, 14, 0, 29},  {40, true, 5, 0, 36}, // the capacity keeps the top of the group
         {40, true, 14, 35, 35},                       // not below a loop's start
         {3, true, 14, 0, 0},                          // before the first key frame
@@ -308,6 +370,10 @@ TEST(FrameStorePolicyTest, KeepFromOfTheReadersOwnDecode)
             policy.SetLoop(c.loopStart, kFrames, B_MEDIA_LOOP_BACKWARD);
         EXPECT_EQ(policy.KeepFromForRead(c.frame, c.backward), c.keepFrom) << c.frame;
     }
+    // Forward after the frame before: the frame alone.
+    FrameStorePolicy policy(groups);
+    policy.AfterRead(29);
+    EXPECT_EQ(policy.KeepFromForRead(30, false), 30);
 }
 
 // A store that does at once what the policy asks: the job ahead decodes as
@@ -441,6 +507,175 @@ TEST(FrameStorePolicyTest, LearntBackwardLoopsFindEveryFrameAfterTheSecondPass)
     }
     EXPECT_EQ(missed, 0);
     EXPECT_LE(store.Peak(), kGroup + 2);
+}
+
+// A store whose decoders take time: between two reads, one frame period,
+// the decoder ahead and the parked one each decode `rate` frames, and the
+// reading thread's own decodes are what a read waits for. Frames kept and
+// evicted as the frame store does.
+class PacedStore
+{
+public:
+    PacedStore(const GroupIndex& groups, int64 capacityFrames, int64 rate)
+        : fGroups(groups), fPolicy(groups), fRate(rate)
+    {
+        fPolicy.SetBudget(1, capacityFrames);
+    }
+    FrameStorePolicy& Policy() { return fPolicy; }
+
+    // Serves one read; returns the decodes the read waited for.
+    int64 Read(int64 frame, bool backward)
+    {
+        if (!fPolicy.BeforeRead(frame, backward))
+            fJob.reset();
+        WorkAhead();
+        if (fParkAt >= 0)
+            fParkedDone = std::min(fParkedDone + fRate, ParkCost());
+        int64 waited = 0;
+        if (fKept.frames.count(frame) == 0) {
+            if (fJob && frame >= fJob->first && frame < fJob->end)
+                fJob.reset();
+            int64 first = std::max<int64>(fGroups.GroupStartFor(frame), 0);
+            bool reaches = fReaderNext >= first && fReaderNext <= frame;
+            bool parked = fParkAt >= 0 && fParkedDone >= ParkCost() && fParkAt <= frame &&
+                          fParkAt >= (reaches ? fReaderNext : first);
+            int64 from = parked ? fParkAt + 1 : reaches ? fReaderNext : first;
+            if (parked) {
+                fParkedDecodes += ParkCost();
+                fParkedDone = 0;
+            }
+            waited = std::max<int64>(frame - from + 1, 0);
+            fReaderDecodes += waited;
+            for (int64 f = std::max(from, fPolicy.KeepFromForRead(frame, backward)); f <= frame; f++)
+                Keep(f);
+            fReaderNext = frame + 1;
+        }
+        fPolicy.AfterRead(frame);
+        const AheadJob* running = fJob ? &*fJob : nullptr;
+        for (auto it = fKept.frames.begin(); it != fKept.frames.end();) {
+            if (fPolicy.Keeps(*it, frame, backward, running))
+                ++it;
+            else
+                it = fKept.frames.erase(it);
+        }
+        if (backward) {
+            std::optional<AheadJob> job = fPolicy.AheadAfter(frame, fKept, running);
+            if (job && (!fJob || !(*job == *fJob))) {
+                fJob = job;
+                fNext = job->first;
+            }
+        }
+        if (fPolicy.ParkAt() != fParkAt) {
+            fParkAt = fPolicy.ParkAt();
+            fParkedDone = 0;
+        }
+        fPeak = std::max<int64>(fPeak, (int64)fKept.frames.size());
+        return waited;
+    }
+    int64 Decodes() const { return fReaderDecodes + fAheadDecodes + fParkedDecodes; }
+    std::string Detail() const
+    {
+        return "reader " + std::to_string(fReaderDecodes) + ", ahead " + std::to_string(fAheadDecodes) +
+               ", parked " + std::to_string(fParkedDecodes);
+    }
+    int64 Peak() const { return fPeak; }
+
+private:
+    int64 ParkCost() const { return fParkAt - std::max<int64>(fGroups.GroupStartFor(fParkAt), 0) + 1; }
+    void Keep(int64 frame)
+    {
+        if ((int64)fKept.frames.size() >= fPolicy.CapacityFrames())
+            fKept.frames.erase(fKept.frames.begin());
+        fKept.frames.insert(frame);
+    }
+    void WorkAhead()
+    {
+        for (int64 budget = fRate; fJob && budget > 0; budget--) {
+            bool keep = fJob->Keeps(fNext) && fKept.frames.count(fNext) == 0;
+            if (keep && (int64)fKept.frames.size() >= fPolicy.CapacityFrames())
+                return; // waits for room
+            fAheadDecodes++;
+            if (keep)
+                fKept.frames.insert(fNext);
+            if (++fNext >= fJob->end)
+                fJob.reset();
+        }
+    }
+
+    const GroupIndex& fGroups;
+    FrameStorePolicy fPolicy;
+    const int64 fRate;
+    KeptFrames fKept;
+    std::optional<AheadJob> fJob;
+    int64 fNext = 0;
+    int64 fReaderNext = -1;
+    int64 fParkAt = -1;
+    int64 fParkedDone = 0;
+    int64 fReaderDecodes = 0;
+    int64 fAheadDecodes = 0;
+    int64 fParkedDecodes = 0;
+    int64 fPeak = 0;
+};
+
+// The reads of `passes` passes of a loop over [start, end) in mode.
+std::vector<std::pair<int64, bool>> LoopReads(media_loop_mode mode, int64 start, int64 end, int passes)
+{
+    std::vector<std::pair<int64, bool>> reads;
+    for (int pass = 0; pass < passes; pass++) {
+        if (mode == B_MEDIA_LOOP_FORWARD || mode == B_MEDIA_LOOP_BACK_AND_FORTH) {
+            for (int64 f = pass > 0 && mode == B_MEDIA_LOOP_BACK_AND_FORTH ? start + 1 : start; f < end; f++)
+                reads.push_back({f, false});
+        }
+        if (mode == B_MEDIA_LOOP_BACKWARD || mode == B_MEDIA_LOOP_BACK_AND_FORTH) {
+            for (int64 f = mode == B_MEDIA_LOOP_BACK_AND_FORTH ? end - 2 : end - 1; f >= start; f--)
+                reads.push_back({f, true});
+        }
+    }
+    return reads;
+}
+
+// Every loop mode, loops of 5 frames to four groups crossing no, one and
+// three key frames, with decoders twice as fast as the reads: after the
+// first pass no read waits longer than a frame period, and the frames shown
+// cost at most 1.1 decodes each, within the capacity.
+TEST(FrameStorePolicyTest, NoLoopWaitsAfterItsFirstPass)
+{
+    constexpr int64 kLongGroup = 25;
+    // Decodes in one frame period: a read that waits for no more waits no
+    // longer than a period.
+    constexpr int64 kRate = 2;
+    GroupIndex groups = Groups(200, kLongGroup);
+    struct Case {
+        int64 start, end;
+    } loops[] = {{27, 32},  {3, 24},  {45, 55},  {24, 52},  {40, 90},
+                 {30, 110}, {49, 126}, {0, 100}, {10, 200}};
+    for (media_loop_mode mode : {B_MEDIA_LOOP_FORWARD, B_MEDIA_LOOP_BACKWARD, B_MEDIA_LOOP_BACK_AND_FORTH}) {
+        for (const Case& loop : loops) {
+            SCOPED_TRACE(std::to_string(mode) + ": " + std::to_string(loop.start) + "-" +
+                         std::to_string(loop.end));
+            PacedStore store(groups, 1 << 20, kRate);
+            store.Policy().SetLoop(loop.start, loop.end, mode);
+            std::vector<std::pair<int64, bool>> first = LoopReads(mode, loop.start, loop.end, 1);
+            std::vector<std::pair<int64, bool>> later = LoopReads(mode, loop.start, loop.end, 4);
+            later.erase(later.begin(), later.begin() + first.size());
+            for (const auto& [frame, backward] : first)
+                store.Read(frame, backward);
+            int64 before = store.Decodes();
+            int64 worst = 0;
+            for (const auto& [frame, backward] : later)
+                worst = std::max(worst, store.Read(frame, backward));
+            EXPECT_LE(worst, kRate);
+            // A backward loop longer than the capacity decodes its landing
+            // from the key frame below it, and then the frames between that
+            // key frame and the landing again as the reads come down.
+            bool decodesBelowItsLanding = mode == B_MEDIA_LOOP_BACKWARD &&
+                                          loop.end - loop.start + 2 > store.Policy().CapacityFrames();
+            EXPECT_LE((double)(store.Decodes() - before) / later.size(),
+                      decodesBelowItsLanding ? 1.25 : 1.1)
+                << store.Detail();
+            EXPECT_LE(store.Peak(), store.Policy().CapacityFrames());
+        }
+    }
 }
 
 } // namespace

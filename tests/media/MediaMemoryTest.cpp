@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClipMaker.h"
@@ -110,6 +112,48 @@ TEST_F(MediaMemoryTest, TracksPlayingTogetherStayWithinTheBudgetAndGiveItBack)
     EXPECT_GT(peak, budget / 4);
     MediaMemory::Shared().WaitGivenBack();
     EXPECT_EQ(MediaMemory::Shared().HeldBytes(), before);
+}
+
+// The threads of this process.
+int CountThreads()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        count++;
+    }
+    return count;
+}
+
+// A track playing a forward loop (a reading and a parked decoder) beside one
+// playing back and forth (all three), each decoder with the threads the kit
+// chooses: a store's decoders share the cores, and the store's two threads
+// of its own come on top.
+TEST_F(MediaMemoryTest, DecoderThreadsAreBoundedByTheCoresNotByTheDecoders)
+{
+    const int before = CountThreads();
+    const int cores = std::min<int>(std::max(std::thread::hardware_concurrency(), 1u) + 1, 16);
+    int peak = 0;
+    {
+        Player forward(fPath);
+        Player both(fPath);
+        ASSERT_EQ(forward.negotiated, B_OK);
+        ASSERT_EQ(both.negotiated, B_OK);
+        ASSERT_EQ(forward.track->SetLoop(5, kFrames, B_MEDIA_LOOP_FORWARD), B_OK);
+        ASSERT_EQ(both.track->SetLoop(5, kFrames, B_MEDIA_LOOP_BACK_AND_FORTH), B_OK);
+        for (int64 f = 5; f < kFrames; f++) {
+            ASSERT_EQ(forward.Read(f), B_OK) << f;
+            ASSERT_EQ(both.Read(f), B_OK) << f;
+        }
+        for (int64 f = kFrames - 2; f >= 5; f--) {
+            ASSERT_EQ(both.Read(f), B_OK) << f;
+            peak = std::max(peak, CountThreads() - before);
+        }
+        kit_private::FrameStoreStats stats = kit_private::MediaTrackAccess::Stats(both.track);
+        EXPECT_GE(stats.parkTarget, 0);
+    }
+    EXPECT_GT(peak, 2);
+    EXPECT_LE(peak, 2 * (cores + 2) + 1);
 }
 
 TEST_F(MediaMemoryTest, ATrackThatCannotFitIsRefused)

@@ -406,12 +406,83 @@ TEST_P(MediaTrackTest, ToldLoopsJumpAndTurnWithoutDecodingAGroup)
             }
         }
         kit_private::FrameStoreStats stats = kit_private::MediaTrackAccess::Stats(track);
-        EXPECT_LE(stats.peakCachedBytes, (kGroup + 3) * stats.frameBytes);
+        // A group, the frames beside it, and the return from 20 up to the key frame at 24.
+        EXPECT_LE(stats.peakCachedBytes, (kGroup + 3 + 4) * stats.frameBytes);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, MediaTrackTest, ::testing::ValuesIn(kCodecs),
                          [](const ::testing::TestParamInfo<clipmaker::ClipSpec>& info) { return info.param.name; });
+
+// Loops across key frames 250 apart, read as a player reads them, with a
+// decoder ahead that is done before each read (as a fast one is): after the
+// first pass no read decodes more than its own frame, and the frames shown
+// cost at most 1.1 decodes each, counted by the store.
+TEST(MediaTrackLongGroupTest, LoopsAcrossKeyFramesDecodeEachFrameAboutOnce)
+{
+    // Wide enough for the frame numbers the clip's pictures carry.
+    constexpr int kLongWidth = 192;
+    std::string directory = clipmaker::MakeTempDir("tc-longgroup-");
+    clipmaker::ClipSpec spec{"gop250", "mp4",
+                             {"-c:v", "libx264", "-preset", "ultrafast", "-g", "250", "-keyint_min", "250",
+                              "-sc_threshold", "0", "-bf", "0", "-pix_fmt", "yuv420p"},
+                             kLongWidth, 48, 560};
+    std::string path, error;
+    ASSERT_TRUE(clipmaker::MakeClip(directory, spec, &path, &error)) << error;
+    struct Case {
+        media_loop_mode mode;
+        int64 start, end;
+    } cases[] = {{B_MEDIA_LOOP_BACK_AND_FORTH, 240, 540}, {B_MEDIA_LOOP_FORWARD, 240, 540},
+                 {B_MEDIA_LOOP_BACK_AND_FORTH, 495, 505}, {B_MEDIA_LOOP_BACKWARD, 495, 505},
+                 {B_MEDIA_LOOP_FORWARD, 245, 250}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + ": " + std::to_string(c.start) + "-" + std::to_string(c.end));
+        OpenClip clip(path, 0, kLongWidth, 48);
+        ASSERT_EQ(clip.negotiated, B_OK);
+        BMediaTrack* track = clip.track;
+        ASSERT_EQ(track->SetLoop(c.start, c.end, c.mode), B_OK);
+        std::vector<int64> reads;
+        for (int pass = 0; pass < 3; pass++) {
+            if (c.mode != B_MEDIA_LOOP_BACKWARD) {
+                for (int64 f = pass > 0 && c.mode == B_MEDIA_LOOP_BACK_AND_FORTH ? c.start + 1 : c.start;
+                     f < c.end; f++)
+                    reads.push_back(f);
+            }
+            if (c.mode != B_MEDIA_LOOP_FORWARD) {
+                for (int64 f = c.mode == B_MEDIA_LOOP_BACK_AND_FORTH ? c.end - 2 : c.end - 1; f >= c.start; f--)
+                    reads.push_back(f);
+            }
+        }
+        size_t firstPass = reads.size() / 3;
+        std::vector<uint8_t> buffer(kLongWidth * 4 * 48);
+        int64 decodedBefore = 0;
+        int64 worst = 0;
+        for (size_t i = 0; i < reads.size(); i++) {
+            int64 frame = reads[i];
+            WaitUntil(track, [](const kit_private::FrameStoreStats& s) {
+                return (!s.decodingAhead || s.aheadWaitsForRoom) &&
+                       (s.parkTarget < 0 || s.parkedFrame == s.parkTarget);
+            });
+            if (i == firstPass)
+                decodedBefore = kit_private::MediaTrackAccess::Stats(track).decodedFrames;
+            kit_private::FrameStoreStats before = kit_private::MediaTrackAccess::Stats(track);
+            if (track->CurrentFrame() != frame) {
+                int64 at = frame;
+                ASSERT_EQ(track->SeekToFrame(&at, B_MEDIA_SEEK_CLOSEST_BACKWARD), B_OK);
+            }
+            int64 count;
+            ASSERT_EQ(track->ReadFrames(buffer.data(), &count, nullptr), B_OK) << "frame " << frame;
+            ASSERT_EQ(clipmaker::ReadFrameNumber(buffer.data(), kLongWidth, 48, kLongWidth * 4), frame);
+            kit_private::FrameStoreStats after = kit_private::MediaTrackAccess::Stats(track);
+            if (i >= firstPass)
+                worst = std::max(worst, after.readDecodedFrames - before.readDecodedFrames);
+        }
+        kit_private::FrameStoreStats stats = kit_private::MediaTrackAccess::Stats(track);
+        EXPECT_LE(worst, 1);
+        EXPECT_LE((double)(stats.decodedFrames - decodedBefore) / (reads.size() - firstPass), 1.1);
+    }
+    clipmaker::RemoveTree(directory);
+}
 
 // A budget smaller than one group keeps only the frames nearest the read
 // position; backward reads stay exact and memory stays within the budget.

@@ -68,14 +68,14 @@ protected:
         clipmaker::RemoveTree(directory);
     }
 
-    // As the settings view does it: frame lock, then the reader's lock.
+    // As the settings view does it: the reader's lock, then the frame lock.
     void Choose(int32 clip)
     {
-        data->frame_lock.Lock();
         data->reader->fLock.Lock();
+        data->frame_lock.Lock();
         ASSERT_EQ(data->reader->LoadClipForPlaying(clip, &data->frame, false), B_OK);
-        data->reader->fLock.Unlock();
         data->frame_lock.Unlock();
+        data->reader->fLock.Unlock();
     }
 
     // Messages until `count` of code `what` arrived (all of them, in order).
@@ -208,6 +208,28 @@ TEST_F(MovieLooperPluginTest, StoppedLooperDrawsNothingAndAnnouncesAfterStart)
     EXPECT_EQ(messages[0].what, (uint32)TC_FRAMERATE_CHANGED);
     EXPECT_EQ(messages[1].what, (uint32)TC_FRAME_SIZE_CHANGED);
     EXPECT_EQ(messages[2].what, (uint32)TC_DRAW);
+}
+
+// A decode that does not end, as a slow clip's can take seconds: the reader
+// is held while the looper comes to its next frame. The frame lock, which
+// the pipeline takes to mix, stays free, and the frame shown stays shown.
+TEST_F(MovieLooperPluginTest, FrameLockIsFreeWhileTheReaderDecodes)
+{
+    Choose(0);
+    Until(TC_DRAW, 2);
+    data->reader->fLock.Lock();
+    // The run thread has come to its decode and waits there.
+    while (data->reader->fLock.CountLockRequests() < 2)
+        snooze(1000);
+    ASSERT_EQ(data->frame_lock.LockWithTimeout(10000000), B_OK);
+    BBitmap* frame = record->getFrame(record);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GE(clipmaker::ReadFrameNumber(frame->Bits(), 64, 48, frame->BytesPerRow()), 0);
+    data->frame_lock.Unlock();
+    data->reader->fLock.Unlock();
+    log.Take();
+    std::vector<BMessage> after = Until(TC_DRAW, 2);
+    EXPECT_GE(CountOf(after, TC_DRAW), 2u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -263,6 +264,26 @@ TEST_F(VideoReaderTest, BackAndForthTurnsAtBothEnds)
     EXPECT_EQ(reported[11], 24);
 }
 
+// A back-and-forth range that fits in the track's frames is decoded once:
+// the frame at its end, which the reader shows before turning, is kept
+// with the rest.
+TEST_F(VideoReaderTest, BackAndForthOverAShortRangeDecodesItOnce)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    Locked(&VideoReader::SetClipStart, 16);
+    Locked(&VideoReader::SetClipEnd, 20);
+    Direction(BACK_AND_FORTH);
+    ASSERT_EQ(Load(0), B_OK);
+    std::vector<int> delivered;
+    std::vector<int64> reported;
+    Play(12, &delivered, &reported);
+    int64 before = kit_private::MediaTrackAccess::Stats(reader.fTrack).decodedFrames;
+    Play(36, &delivered, &reported);
+    EXPECT_EQ(kit_private::MediaTrackAccess::Stats(reader.fTrack).decodedFrames, before);
+    EXPECT_EQ(*std::max_element(delivered.begin(), delivered.end()), 20);
+    EXPECT_EQ(*std::min_element(delivered.begin(), delivered.end()), 16);
+}
+
 // Where the track has a decoder wait for the jump back to the start; -1
 // when none is there within a few seconds.
 int64 ParkedFrame(const VideoReader& reader, int64 wanted)
@@ -278,15 +299,16 @@ int64 ParkedFrame(const VideoReader& reader, int64 wanted)
 
 TEST_F(VideoReaderTest, TheTrackIsToldWhereTheLoopJumps)
 {
+    // Starts at key frames (every seventh frame), where the decoder waits.
     ASSERT_EQ(Load(0), B_OK);
-    Locked(&VideoReader::SetClipStart, 10);
-    Locked(&VideoReader::SetClipEnd, 20);
+    Locked(&VideoReader::SetClipStart, 7);
+    Locked(&VideoReader::SetClipEnd, 28);
     ASSERT_EQ(Load(0), B_OK);
-    EXPECT_EQ(Next(), 10);
-    EXPECT_EQ(ParkedFrame(reader, 10), 10);
-    Locked(&VideoReader::SetClipStart, 12);
-    EXPECT_EQ(Next(), 11);
-    EXPECT_EQ(ParkedFrame(reader, 12), 12);
+    EXPECT_EQ(Next(), 7);
+    EXPECT_EQ(ParkedFrame(reader, 7), 7);
+    Locked(&VideoReader::SetClipStart, 14);
+    EXPECT_EQ(Next(), 8);
+    EXPECT_EQ(ParkedFrame(reader, 14), 14);
     // Played backwards, the loop jumps up to its end: nothing waits at the start.
     Direction(BACKWARDS);
     Next();
@@ -301,6 +323,49 @@ TEST_F(VideoReaderTest, SingleFrameRangeRepeatsItsFrame)
     ASSERT_EQ(Load(0), B_OK);
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(Next(), 12);
+}
+
+// As the looper plays: each frame into the spare bitmap, which then takes
+// the shown one's place. Frames follow in order, and a range of one frame is
+// decoded once, however the two bitmaps take turns.
+TEST_F(VideoReaderTest, TwoBitmapsTakeTurnsShowingTheFrames)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    reader.fLock.Lock();
+    BBitmap* spare = reader.NewClipBitmap();
+    reader.fLock.Unlock();
+    ASSERT_NE(spare, nullptr);
+    auto step = [&] {
+        reader.fLock.Lock();
+        bool decoded = reader.GetNextFrame(spare, bitmap);
+        reader.fLock.Unlock();
+        if (decoded)
+            std::swap(spare, bitmap);
+        return decoded;
+    };
+    for (int expected = 0; expected < 8; expected++) {
+        EXPECT_TRUE(step());
+        EXPECT_EQ(clipmaker::ReadFrameNumber(bitmap->Bits(), kWidth, kHeight, bitmap->BytesPerRow()),
+                  expected);
+    }
+    Locked(&VideoReader::SetClipStart, 12);
+    Locked(&VideoReader::SetClipEnd, 13);
+    ASSERT_EQ(Load(0), B_OK);
+    EXPECT_TRUE(step());
+    int64 decodedBefore = kit_private::MediaTrackAccess::Stats(reader.fTrack).reads;
+    for (int i = 0; i < 4; i++) {
+        EXPECT_FALSE(step());
+        EXPECT_EQ(clipmaker::ReadFrameNumber(bitmap->Bits(), kWidth, kHeight, bitmap->BytesPerRow()),
+                  12);
+    }
+    EXPECT_EQ(kit_private::MediaTrackAccess::Stats(reader.fTrack).reads, decodedBefore);
+    reader.fLock.Lock();
+    EXPECT_FALSE(reader.FitsClip(nullptr));
+    BBitmap small(BRect(0, 0, 15, 15), B_RGB32);
+    EXPECT_FALSE(reader.FitsClip(&small));
+    EXPECT_TRUE(reader.FitsClip(spare));
+    reader.fLock.Unlock();
+    delete spare;
 }
 
 TEST_F(VideoReaderTest, PointsKeepOneFrameInTheRange)

@@ -46,6 +46,8 @@ public:
     bool WillDeliver(int64 frame) const { return fActive && !fBlocked && fJob.Keeps(frame); }
     // The job under way decodes frame, kept or not.
     bool Decodes(int64 frame) const { return fActive && frame >= fJob.first && frame < fJob.end; }
+    // The job under way waits for the reads to release frames.
+    bool WaitsForRoom() const { return fActive && fBlocked; }
     int64 DecodedCount() const { return fDecoded; }
     // A job was ever started, so the thread has a decoder.
     bool Started() const { return fThread.joinable(); }

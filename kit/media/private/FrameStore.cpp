@@ -74,7 +74,9 @@ FrameStoreStats FrameStore::Stats() const
     stats.waits = fWaits;
     stats.spareBytes = fPictures->SpareBytes();
     stats.parkedFrame = fParked ? fParked->ParkedFrame() : -1;
+    stats.parkTarget = fParked ? fParked->Target() : -1;
     stats.decodingAhead = fAhead.Running() != nullptr;
+    stats.aheadWaitsForRoom = fAhead.WaitsForRoom();
     return stats;
 }
 

@@ -23,14 +23,33 @@
 // - keep-from: the lowest frame of a decode that is kept; the frames below
 //   it are decoded only to get there. The capacity puts it at most
 //   capacity - 1 frames below the decode's end, and the floor below it never.
-// - landing: the frames of the group a jump lands in, from its keep-from up
-//   to where the jump lands. They are decoded ahead as the reads come down
-//   to the jump, and kept until the read after the jump has taken them.
+// - landing: the frames a jump lands on and below, from its keep-from up to
+//   where the jump lands: a told backward loop's descent, or the part of
+//   its group the capacity holds for a learnt one. They are decoded ahead
+//   as the reads come down to the jump, and kept until the read after the
+//   jump has taken them.
 // - park: to have a second decoder decode from the key frame up to the
-//   frame an upward loop goes on at after a jump or turn (its start), and
-//   wait there to be handed over when the reads get there (ParkedDecoder).
+//   frame an upward loop goes on at after a jump or turn, and wait there to
+//   be handed over when the reads get there (ParkedDecoder).
 // - capacity: the decoded frames the store may keep at once: the longest
-//   group and two more, within the store's budget, and never below one.
+//   group and two more, and room for a told loop's return, within the
+//   store's budget, and never below one.
+// - a loop that fits: its frames and two more are within the capacity. All
+//   its frames are kept, in every mode.
+// - return: the frames from a told loop's start up to the next key frame,
+//   when they are few (half a group at most). They are kept in
+//   every mode, so the reads that come back to the start find them and
+//   nothing decodes from the key frame below it; an upward loop parks at
+//   the key frame after them instead of at its start.
+// - descent: the frames the reads come down through first after a
+//   back-and-forth loop's turn at its end, or after a backward loop's jump:
+//   as many below the loop's end as the capacity holds beside the return
+//   and two frames. Back-and-forth keeps them as its reads go up; a backward
+//   loop decodes them ahead as its landing. The group below them is then
+//   decoded as the reads come down through them, so no read waits.
+// Forward reads keep nothing else but the frame read, and after a leap (a
+// read that is not the one after the last) the frames below it in its group,
+// which were decoded to get there: reads that go down from there want them.
 
 #include <optional>
 
@@ -48,6 +67,15 @@ struct AheadJob {
 
     bool operator==(const AheadJob&) const = default;
     bool Keeps(int64 frame) const { return frame >= keepFrom && frame < end; }
+};
+
+// The frames [low, high).
+struct FrameRange {
+    int64 low = 0;
+    int64 high = 0;
+
+    bool Holds(int64 frame) const { return frame >= low && frame < high; }
+    int64 Count() const { return high - low; }
 };
 
 // What the store holds, as the policy needs to know it.
@@ -93,7 +121,10 @@ public:
     int64 KeepFromForRead(int64 frame, bool backward) const;
 
     // The frame a second decoder waits at; -1 for none.
-    int64 ParkAt() const { return fParkAt; }
+    int64 ParkAt() const;
+    // The told loop's return and descent; empty when it has none.
+    FrameRange Return() const;
+    FrameRange Descent() const;
     // The landing kept, inclusive; empty (low > high) when there is none.
     int64 LandingLow() const { return fLandingLow; }
     int64 LandingHigh() const { return fLandingHigh; }
@@ -101,22 +132,35 @@ public:
 private:
     // Frames below this are not wanted by reads at frame.
     int64 Floor(int64 frame) const { return frame >= fFloor ? fFloor : 0; }
+    void UpdateCapacity();
+    bool Fits() const;
+    // The return the loop would have with a capacity of baseFrames.
+    FrameRange ReturnFor(int64 baseFrames) const;
     AheadJob Job(int64 groupStart, int64 end, int64 floor) const;
+    // job without the frames at its top that are kept already.
+    static AheadJob Trimmed(AheadJob job, const StoreContents& contents);
     bool AllKept(const AheadJob& job, const StoreContents& contents) const;
     void ForgetLanding();
 
     const GroupIndex fGroups;
+    int64 fFrameBytes = 0;
+    int64 fBudgetBytes = 0;
+    // The capacity without the return's room.
+    int64 fBaseFrames;
     int64 fCapacityFrames;
     int64 fCapacityBytes = 0;
     media_loop_mode fLoopMode = B_MEDIA_NO_LOOP;
+    int64 fLoopStart = 0;
+    int64 fLoopEnd = 0;
     int64 fFloor = 0;
     int64 fLastFrame = -1;
+    // The last read was not the one after the read before it.
+    bool fLeapt = true;
     // The jump, told or learnt: where it leaves and where it lands.
     int64 fJumpFrom = -1;
     int64 fJumpTo = -1;
     int64 fLandingLow = -1;
     int64 fLandingHigh = -2;
-    int64 fParkAt = -1;
 };
 
 } // namespace kit_private

@@ -28,6 +28,12 @@ int64 GroupIndex::GroupStartFor(int64 frame) const
     return it == fStarts.begin() ? -1 : *(it - 1);
 }
 
+int64 GroupIndex::NextGroupStart(int64 frame) const
+{
+    auto it = std::upper_bound(fStarts.begin(), fStarts.end(), frame);
+    return it == fStarts.end() ? fFrameCount : *it;
+}
+
 bool GroupIndex::PreviousGroupStart(int64 groupStart, int64* previous) const
 {
     auto it = std::lower_bound(fStarts.begin(), fStarts.end(), groupStart);

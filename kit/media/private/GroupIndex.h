@@ -25,6 +25,8 @@ public:
     // is no key frame and frame comes before the first key frame, which
     // means "decode from the start of the file".
     int64 GroupStartFor(int64 frame) const;
+    // The first key frame after frame; the frame count when there is none.
+    int64 NextGroupStart(int64 frame) const;
     // The start of the group before the one starting at groupStart; false if none.
     bool PreviousGroupStart(int64 groupStart, int64* previous) const;
 

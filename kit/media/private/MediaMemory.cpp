@@ -26,6 +26,8 @@ constexpr int64 kPicturesPerThread = 2;
 // three, and two stores play.
 constexpr int64 kDecoderShare = 6;
 constexpr int kMostThreads = 16;
+// The reading one, the one ahead and the parked one.
+constexpr int kDecodersPerStore = 3;
 constexpr int64 kStartingShare = 16;
 
 int64 BudgetSetting()
@@ -152,10 +154,14 @@ int64 MediaMemory::CacheAllowance(int64 ownBytes, int64 decodingBytes) const
 
 int MediaMemory::DecoderThreads(int64 pictureBytes) const
 {
-    // One more than the cores, as libavcodec chooses for itself: a thread
-    // waits for its input now and then.
-    static const int most =
-        std::min((int)std::max(std::thread::hardware_concurrency(), 1u) + 1, kMostThreads);
+    // A store's decoders share one more than the cores (as libavcodec
+    // chooses for one decoder itself: a thread waits for its input now and
+    // then), so two playing sources run about twice as many threads as
+    // there are cores, however many decoders they open.
+    static const int most = std::max(
+        std::min((int)std::max(std::thread::hardware_concurrency(), 1u) + 1, kMostThreads) /
+            kDecodersPerStore,
+        1);
     int64 pictures = BudgetBytes() / kDecoderShare / std::max<int64>(pictureBytes, 1);
     int64 fitting = (pictures - kHeldPictures) / kPicturesPerThread;
     return (int)std::clamp<int64>(fitting, 1, most);

@@ -59,7 +59,7 @@ public:
 
     // The threads a decoder of pictures of pictureBytes each may run: each
     // keeps a picture in flight, so their number follows the budget, up to
-    // the machine's cores; and the most such a decoder holds.
+    // its share of the machine's cores; and the most such a decoder holds.
     int DecoderThreads(int64 pictureBytes) const;
     int64 DecoderBytes(int64 pictureBytes) const;
     // The least a track of such pictures takes to play at all, and whether

@@ -17,7 +17,9 @@ struct FrameStoreStats {
     int64 waits = 0; // reads that waited for the decoder ahead
     int64 readDecodedFrames = 0; // by the reading thread, while a read waited
     int64 parkedFrame = -1; // where a decoder waits for a jump, once it is there
+    int64 parkTarget = -1;  // where it is parked or on its way to; -1 for nowhere
     bool decodingAhead = false;
+    bool aheadWaitsForRoom = false; // the decoder ahead waits for reads to release frames
 };
 
 struct MediaTrackAccess {
