@@ -9,14 +9,7 @@
 
 #include <AppDefs.h>
 #include <Message.h>
-<<<<<<< HEAD
-=======
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
-#include <string>
->>>>>>> main
 
 #include <Alert.h>
 #include <Roster.h>
@@ -24,22 +17,16 @@
 #include <TCMessages.h>
 #include <TCPlugin.h>
 
-<<<<<<< HEAD
 #include "CommandLine.h"
-=======
 #include "ConfigFolder.h"
->>>>>>> main
 #include "GraphicsPipeline.h"
 #include "MainWindow.h"
 #include "PluginCall.h"
 #include "PluginListWindow.h"
 #include "PluginManager.h"
-<<<<<<< HEAD
+#include "PluginSite.h"
 #include "PluginUIWindow.h"
 #include "SetupFiles.h"
-=======
-#include "PluginSite.h"
->>>>>>> main
 #include "SourceSlot.h"
 #include "SourceThread.h"
 #include "VideoWindow.h"
@@ -321,8 +308,17 @@ void TCApp::AddMoviesToSource1()
     BMessage reply;
     BMessenger(pipeline).SendMessage(&suites, &reply);
     auto* source = static_cast<tc_source_plugin*>(pipeline->InstanceAt(TC_SOURCE_PLUGIN, 0));
-    BView* view = source != nullptr ? source->getUI(source) : nullptr;
-    if (view == nullptr)
+    if (source == nullptr)
+        return;
+    // Through the guarded call every getUI of this thread takes.
+    PluginSite* site = PluginSite::Of(source);
+    std::optional<BView*> made;
+    fLane.Run([&] {
+        made = plugin_call(site, PluginSlot::kGetUI,
+                           [source]() -> BView* { return source->getUI(source); });
+    });
+    BView* view = made.value_or(nullptr);
+    if (view == nullptr || (site != nullptr && !site->Usable()))
         return;
     // The settings view is in its window while shown and nowhere otherwise;
     // with that window locked it cannot move meanwhile.

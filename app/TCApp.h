@@ -82,7 +82,6 @@ private:
 
     // Notices for windows, which may be waiting for this thread.
     NoticeQueue fNotices;
-<<<<<<< HEAD
 
     // What each source slot holds, by its catalogue name, as the loads and
     // unloads passing through here tell; empty when nothing.
@@ -91,10 +90,8 @@ private:
     // put into Source 1 for them.
     std::vector<entry_ref> fMoviesForSource1;
     bool fMovieLooperLoading = false;
-=======
     // The plug-in calls this thread makes (getUI, a source's start and stop).
     mutable PluginLane fLane;
->>>>>>> main
     // Files handed over before the patch bay was made.
     std::vector<BMessage> fEarlyRefs;
 };
