@@ -11,6 +11,7 @@
 #include <TCMessages.h>
 
 #include "DefaultOutput.h"
+#include "FrameTap.h"
 #include "PluginCall.h"
 #include "PluginSite.h"
 #include "SourceSlot.h"
@@ -185,6 +186,12 @@ void GraphicsPipeline::MessageReceived(BMessage* message)
         message->SendReply(&reply, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
         break;
     }
+    case TC_ADD_TAP:
+        AddTap(message);
+        break;
+    case TC_REMOVE_TAP:
+        RemoveTap(message);
+        break;
     default:
         BLooper::MessageReceived(message);
     }
@@ -245,6 +252,8 @@ void GraphicsPipeline::GenerateFrame()
         deadline = start + frameDuration;
         return;
     }
+    for (FrameTap* tap : fTaps)
+        tap->TakeFrame(outputBitmap, start, frameDuration);
     SendOutputFrame();
 
     bigtime_t elapsed = fClock() - start;
@@ -336,6 +345,24 @@ void GraphicsPipeline::SendOutputFrame()
     BMessage draw(TC_DRAW);
     draw.AddPointer("bitmap", outputBitmap);
     outputMessenger->SendMessage(&draw, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
+}
+
+void GraphicsPipeline::AddTap(BMessage* message)
+{
+    void* tap;
+    if (message->FindPointer("tap", &tap) == B_OK && tap != nullptr &&
+        std::find(fTaps.begin(), fTaps.end(), tap) == fTaps.end())
+        fTaps.push_back(static_cast<FrameTap*>(tap));
+}
+
+// Answered in every case, as 'ulpi' is: the sender may then delete the tap.
+void GraphicsPipeline::RemoveTap(BMessage* message)
+{
+    void* tap;
+    if (message->FindPointer("tap", &tap) == B_OK)
+        std::erase(fTaps, static_cast<FrameTap*>(tap));
+    BMessage reply(TC_REPLY);
+    message->SendReply(&reply, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
 }
 
 void GraphicsPipeline::HandleFramerateChange(int32 which, bigtime_t framerate)

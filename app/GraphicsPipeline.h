@@ -11,6 +11,9 @@
 // as TC_DRAW says: deleted only once every window that was sent it has
 // handled everything queued before, so no window ever reads a deleted one.
 //
+// Every frame made also goes to the FrameTaps that joined (the recorder's),
+// after the output plug-in and before the default output window.
+//
 // Every plug-in call is made guarded, on a lane thread the looper waits for
 // (PluginLane). An instance that faults, throws or hangs is skipped from
 // then on, as if its slot were empty, until the patch bay takes it out: a
@@ -37,6 +40,7 @@
 #include "PluginSlot.h"
 
 class BBitmap;
+class FrameTap;
 class BMessageRunner;
 
 class GraphicsPipeline : public BLooper {
@@ -110,6 +114,8 @@ private:
     bool Usable(const void* instance) const;
     void SetTimerInterval(bigtime_t interval);
     void SendOutputFrame();
+    void AddTap(BMessage* message);
+    void RemoveTap(BMessage* message);
     void RetireOutputBitmap();
     // Under fSlotLock: the instance the patch bay means by (type, which).
     void* Resolve(int32 type, int32 which) const;
@@ -124,5 +130,6 @@ private:
     mutable std::mutex fSlotLock;
     std::vector<void*> fClaimed;
     RetiredFrames fRetired;
+    std::vector<FrameTap*> fTaps;
     PluginLane fLane;
 };

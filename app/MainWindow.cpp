@@ -55,8 +55,13 @@ MainWindow::MainWindow(BRect frame, const char* title)
                                        new BMessage(TC_UNSET_DEFAULT_OUTPUT));
     disable->SetTarget(this);
     optionsMenu->AddItem(disable);
+    BMenuItem* record =
+        new BMenuItem("Record & Stream\xe2\x80\xa6", new BMessage(TC_SHOW_RECORDER));
+    record->SetTarget(be_app);
+    optionsMenu->AddItem(record);
     menuBar->AddItem(optionsMenu);
     AddChild(menuBar);
+    AddShortcut('R', 0, new BMessage(TC_TOGGLE_RECORDING));
 
     const float h = menuBar->Bounds().bottom - menuBar->Bounds().top;
     mainView = new MainView(Bounds(), h);
@@ -369,6 +374,9 @@ void MainWindow::MessageReceived(BMessage* message)
     }
     case TC_GET_UI:
         ShowPluginUI(message);
+        break;
+    case TC_TOGGLE_RECORDING:
+        be_app_messenger.SendMessage(message);
         break;
     case TC_UNSET_DEFAULT_OUTPUT: {
         BMenuBar* menuBar = KeyMenuBar();

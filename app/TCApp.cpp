@@ -13,6 +13,7 @@
 
 #include <Alert.h>
 #include <Roster.h>
+#include <Screen.h>
 #include <String.h>
 #include <TCMessages.h>
 #include <TCPlugin.h>
@@ -26,6 +27,8 @@
 #include "PluginManager.h"
 #include "PluginSite.h"
 #include "PluginUIWindow.h"
+#include "RecordWindow.h"
+#include "Recorder.h"
 #include "SetupFiles.h"
 #include "SourceSlot.h"
 #include "SourceThread.h"
@@ -100,8 +103,9 @@ void show_notice(const std::string& text)
 TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
     : BApplication(signature, launchFlags, error), sourceThreads{nullptr, nullptr},
       sourceWindows{nullptr, nullptr}, outputWindow(nullptr), mainWindow(nullptr),
-      pluginListWindow(nullptr), pluginManager(nullptr), pipeline(nullptr), windowCount(0),
-      quitting(false), fNotices(this), fLane("Application plug-in calls", B_NORMAL_PRIORITY)
+      pluginListWindow(nullptr), pluginManager(nullptr), pipeline(nullptr), recorder(nullptr),
+      recordWindow(nullptr), windowCount(0), quitting(false), fNotices(this),
+      fLane("Application plug-in calls", B_NORMAL_PRIORITY)
 {
     if (InitCheck() != B_OK)
         return;
@@ -118,6 +122,8 @@ TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
 
     pipeline = new GraphicsPipeline();
     pipeline->Run();
+    recorder = new Recorder(BMessenger(pipeline));
+    recorder->Run();
 
     const std::string configFolder = config_folder();
     pluginManager = new PluginManager(thid1, thid2, new BMessenger(pipeline), nullptr, nullptr,
@@ -132,6 +138,10 @@ TCApp::~TCApp()
     delete sourceThreads[0];
     delete sourceThreads[1];
     snooze(5000);
+    // Before the pipeline: the recorder takes its parts out of it and ends
+    // its files whole.
+    if (recorder->Lock())
+        recorder->Quit();
     if (pipeline->Lock())
         pipeline->Quit();
     snooze(5000);
@@ -537,6 +547,12 @@ void TCApp::MessageReceived(BMessage* message)
         else if (which == 2)
             mainWindowMessenger.SendMessage(MainWindow::kSaveSetupAs);
         break;
+    case TC_SHOW_RECORDER:
+        ShowRecordWindow();
+        break;
+    case TC_TOGGLE_RECORDING:
+        BMessenger(recorder).SendMessage(message);
+        break;
     case TC_WINDOW_ADDED:
         windowCount++;
         break;
@@ -571,13 +587,28 @@ bool TCApp::QuitRequested()
     if (!quitting) {
         const BMessenger* windows[] = {&sourceWindowMessengers[0], &sourceWindowMessengers[1],
                                        &outputWindowMessenger, &pluginListWindowMessenger,
-                                       &mainWindowMessenger};
+                                       &mainWindowMessenger, &recordWindowMessenger};
         BMessage quit(TC_APP_IS_QUITTING);
         for (const BMessenger* window : windows)
             fNotices.Post(*window, quit);
         quitting = true;
     }
     return windowCount == 0;
+}
+
+// Made when first asked for; afterwards its close box only hides it.
+void TCApp::ShowRecordWindow()
+{
+    if (quitting)
+        return;
+    if (recordWindow == nullptr) {
+        // At the screen's right, clear of the windows the program opens with.
+        const float right = BScreen().Frame().right - 10;
+        recordWindow = new RecordWindow(BRect(right - 459, 40, right, 379), recorder);
+        recordWindowMessenger = BMessenger(recordWindow);
+    }
+    BMessage show(RecordWindow::kShow);
+    recordWindowMessenger.SendMessage(&show);
 }
 
 const char* TCApp::RandomQuote() const

@@ -17,6 +17,8 @@ class GraphicsPipeline;
 class MainWindow;
 class PluginListWindow;
 class PluginManager;
+class RecordWindow;
+class Recorder;
 class SourceThread;
 class VideoWindow;
 
@@ -52,6 +54,9 @@ public:
     PluginListWindow* pluginListWindow;
     PluginManager* pluginManager;
     GraphicsPipeline* pipeline;
+    // Records and streams the show; its window opens from the Options menu.
+    Recorder* recorder;
+    RecordWindow* recordWindow;
     AppResStrings resStrings;
     int32 windowCount;
     bool quitting;
@@ -62,6 +67,7 @@ public:
     BMessenger outputWindowMessenger;
     BMessenger pluginListWindowMessenger;
     BMessenger mainWindowMessenger;
+    BMessenger recordWindowMessenger;
 
 private:
     void ShowAuthorAddress(const std::string& address) const;
@@ -75,6 +81,7 @@ private:
     void* ResolveInstance(const BMessage* message) const;
     void ReplyWithView(BMessage* request) const;
     void ServeCatalogue(BMessage* request) const;
+    void ShowRecordWindow();
     // The plug-in manager says an instance failed: it leaves its slot and
     // the performer is told.
     void PluginFailed(BMessage* notice);

@@ -52,6 +52,10 @@ enum : uint32 {
     TC_WINDOW_SUBTRACTED = 'wsub',
     TC_APP_IS_QUITTING = 'aiqt',
     TC_SEND_EMAIL = 'send',          // "which": button index of the about box
+    TC_ADD_TAP = 'tpad',             // "tap" FrameTap*: the pipeline hands it every frame
+    TC_REMOVE_TAP = 'tprm',          // "tap"; reply 'RPLY' once the tap is called no more
+    TC_SHOW_RECORDER = 'rcwn',       // open the "Record & Stream" window
+    TC_TOGGLE_RECORDING = 'rctg',    // start or stop recording with the last settings
     // A plug-in instance faulted, threw or hung ("what" says how), or is held
     // by one that hung ("stranded"). To the plug-in manager: "site",
     // "plugin", "type", "what", "stranded"; from it to the application and

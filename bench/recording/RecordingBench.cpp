@@ -10,23 +10,18 @@
 // looped, fed to both at 30 frames a second.
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ClipMaker.h"
 #include "MediaFile.h"
 #include "OS.h"
-
-extern char** environ;
 
 namespace {
 
@@ -137,44 +132,6 @@ int RunEncoder(const char* framesPath, int frames, const char* outPath)
     return 0;
 }
 
-// Runs argv; its standard output in *output, its CPU seconds in *cpu.
-bool Spawn(const std::vector<std::string>& arguments, std::string* output, double* cpu)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return false;
-    std::vector<std::string> all = arguments;
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid;
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        return false;
-    }
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        output->append(buffer, n);
-    close(out[0]);
-    int status;
-    rusage usage;
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    *cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 std::vector<std::string> ToolCommand(const std::string& framesPath, int frames, const std::string& outPath)
 {
     return {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-re", "-stream_loop", "-1",
@@ -221,7 +178,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; round++) {
         std::string output;
         double cpu;
-        if (Spawn({self, "--caller", framesPath, std::to_string(frames), ours}, &output, &cpu)) {
+        if (run_child({self, "--caller", framesPath, std::to_string(frames), ours}, &output, &cpu)) {
             double w, c, f, m;
             int refused;
             if (std::sscanf(output.c_str(), "%lf %lf %lf %lf %d", &w, &c, &f, &m, &refused) == 5) {
@@ -233,7 +190,7 @@ int main(int argc, char** argv)
             }
         }
         output.clear();
-        if (Spawn({self, "--encode", framesPath, std::to_string(frames), ours}, &output, &cpu)) {
+        if (run_child({self, "--encode", framesPath, std::to_string(frames), ours}, &output, &cpu)) {
             int lost;
             long long written;
             if (std::sscanf(output.c_str(), "%d %lld", &lost, &written) == 2 && written > 0) {
@@ -242,7 +199,7 @@ int main(int argc, char** argv)
             }
         }
         output.clear();
-        if (Spawn(ToolCommand(framesPath, frames, theirs), &output, &cpu))
+        if (run_child(ToolCommand(framesPath, frames, theirs), &output, &cpu))
             toolCpu.push_back(cpu / frames);
     }
     clipmaker::RemoveTree(directory);

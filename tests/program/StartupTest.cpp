@@ -118,10 +118,12 @@ TEST_F(StartupTest, PatchBayLayoutMenusAndDisabledButtons)
             for (int32 j = 0; menu != nullptr && j < menu->CountItems(); j++)
                 labels.push_back(menu->ItemAt(j)->Label());
         }
-        // The set-up items come first, then a separator, then the menus as they were.
+        // The set-up items come first, then a separator, then the menus as
+        // they were; the Options menu ends with the recorder's window.
         EXPECT_EQ(labels, (std::vector<std::string>{"File", "Open Set-up\u2026", "Save Set-up",
                                                     "Save Set-up As\u2026", "", "About", "Quit",
-                                                    "Options", "Disable Default Output"}));
+                                                    "Options", "Disable Default Output",
+                                                    "Record & Stream\xe2\x80\xa6"}));
 
         const struct {
             const char* name;

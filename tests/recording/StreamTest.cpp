@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "ClipMaker.h"
 #include "OS.h"
 #include "RtmpServer.h"
@@ -21,17 +19,6 @@ constexpr float kBitRate = 4e6f;
 // The show's pace in these tests: faster than real time, slow enough that
 // the encoder keeps up on a small machine.
 constexpr bigtime_t kTickUs = 10000;
-
-std::vector<std::vector<uint8_t>> ReadRawFrames(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> all((std::istreambuf_iterator<char>(in)), {});
-    size_t size = (size_t)kWidth * kHeight * 4;
-    std::vector<std::vector<uint8_t>> frames;
-    for (size_t offset = 0; offset + size <= all.size(); offset += size)
-        frames.emplace_back(all.begin() + offset, all.begin() + offset + size);
-    return frames;
-}
 
 // Every frame carries the number after the one before, from first to last,
 // and looks like the frame of that number (neighbouring frames of the
@@ -60,27 +47,6 @@ void ExpectRun(const std::vector<std::vector<uint8_t>>& frames, int first, int l
             << "frame " << i;
     }
 }
-
-// The ffmpeg tool pulling a stream from the server into a raw file.
-struct Puller {
-    testservers::ToolProcess process;
-    std::string path;
-
-    bool Start(const testservers::RtmpServer& server, const std::string& stream,
-               const std::string& directory)
-    {
-        path = directory + "/" + stream + ".raw";
-        std::string error;
-        bool started =
-            process.Start("ffmpeg",
-                          {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i",
-                           server.Url(stream), "-fps_mode", "passthrough", "-f", "rawvideo",
-                           "-pix_fmt", "bgr0", path},
-                          directory + "/" + stream + ".log", &error);
-        EXPECT_TRUE(started) << error;
-        return started && server.WaitForLog("play: name='" + stream + "'", 10000);
-    }
-};
 
 class StreamTest : public ::testing::Test
 {

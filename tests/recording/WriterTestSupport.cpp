@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "ClipMaker.h"
 
@@ -145,6 +148,31 @@ double Psnr(const uint8* a, const uint8* b, size_t pixels)
         return 1000;
     double mse = sum / (pixels * 3.0);
     return 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+std::vector<std::vector<uint8_t>> ReadRawFrames(const std::string& path, int width, int height)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> all((std::istreambuf_iterator<char>(in)), {});
+    const size_t size = (size_t)width * height * 4;
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t offset = 0; offset + size <= all.size(); offset += size)
+        frames.emplace_back(all.begin() + offset, all.begin() + offset + size);
+    return frames;
+}
+
+bool Puller::Start(const testservers::RtmpServer& server, const std::string& stream,
+                   const std::string& directory)
+{
+    path = directory + "/" + stream + ".raw";
+    std::string error;
+    const bool started =
+        process.Start("ffmpeg",
+                      {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", server.Url(stream),
+                       "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr0", path},
+                      directory + "/" + stream + ".log", &error);
+    EXPECT_TRUE(started) << error;
+    return started && server.WaitForLog("play: name='" + stream + "'", 10000);
 }
 
 } // namespace writertest

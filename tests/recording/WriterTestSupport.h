@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "MediaFile.h"
+#include "RtmpServer.h"
+#include "ToolProcess.h"
 
 namespace writertest
 {
@@ -52,5 +54,20 @@ status_t WriteNumbered(BMediaTrack* track, int n, bigtime_t baseUs = 0, int* ref
 // The peak signal-to-noise ratio of two B_RGB32 frames over their colour
 // bytes, in dB (1000 when identical).
 double Psnr(const uint8* a, const uint8* b, size_t pixels);
+
+// The whole width × height frames of a raw bgr0 file.
+std::vector<std::vector<uint8_t>> ReadRawFrames(const std::string& path, int width = kWidth,
+                                                int height = kHeight);
+
+// The ffmpeg tool pulling a stream from the server into a raw bgr0 file.
+struct Puller {
+    testservers::ToolProcess process;
+    std::string path;
+
+    // Joins as a player of `stream` and returns once the server saw it
+    // join; the tool ends when the stream does.
+    bool Start(const testservers::RtmpServer& server, const std::string& stream,
+               const std::string& directory);
+};
 
 } // namespace writertest

@@ -1,6 +1,7 @@
 #include "private/MovieWriter.h"
 
 #include <algorithm>
+#include <pthread.h>
 #include <cctype>
 #include <chrono>
 #include <mutex>
@@ -185,6 +186,7 @@ status_t MovieWriter::Stats(media_write_stats* stats) const
 
 void MovieWriter::Run()
 {
+    pthread_setname_np(pthread_self(), "media writer");
     int attempt = 0;
     for (;;) {
         status_t status = Connect();

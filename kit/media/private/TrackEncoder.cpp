@@ -1,11 +1,13 @@
 #include "private/TrackEncoder.h"
 
 #include <algorithm>
+#include <pthread.h>
 #include <cmath>
 #include <cstring>
 
 #include "private/MovieSource.h"
 #include "private/PacketQueue.h"
+#include "private/StreamingCopy.h"
 #include "private/WriteProgress.h"
 #include "private/WriteStatus.h"
 
@@ -262,12 +264,7 @@ status_t TrackEncoder::Write(const void* data, const media_encode_info* info)
     const uint8* from = static_cast<const uint8*>(data);
     uint8* to = fFrames.Bits(slot);
     size_t row = (size_t)fWidth * 4;
-    if (fBytesPerRow == row) {
-        std::memcpy(to, from, row * fHeight);
-    } else {
-        for (uint32 y = 0; y < fHeight; y++)
-            std::memcpy(to + y * row, from + (size_t)y * fBytesPerRow, row);
-    }
+    copy_streaming(to, row, from, fBytesPerRow, row, fHeight);
     if (!fFrames.Publish({slot, time, info ? info->flags : 0}))
         return B_NOT_ALLOWED;
     return B_OK;
@@ -296,6 +293,7 @@ void TrackEncoder::Join()
 
 void TrackEncoder::Run()
 {
+    pthread_setname_np(pthread_self(), "media encoder");
     status_t status = B_OK;
     FrameQueue::Item item;
     while (fFrames.Next(&item)) {
