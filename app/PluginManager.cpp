@@ -31,6 +31,8 @@ char* copy_name(const char* name)
     return copy;
 }
 
+// "add-ons" beside the program, as in the build tree; where there is none,
+// the installed program's, found from its directory.
 BString default_add_on_directory()
 {
     app_info info;
@@ -39,8 +41,16 @@ BString default_add_on_directory()
     BPath path;
     if (be_app != nullptr && be_app->GetAppInfo(&info) == B_OK &&
         executable.SetTo(&info.ref) == B_OK && executable.GetParent(&parent) == B_OK &&
-        parent.GetPath(&path) == B_OK && path.Append("add-ons") == B_OK)
-        return BString(path.Path());
+        parent.GetPath(&path) == B_OK) {
+        BPath beside(path);
+        BPath installed(path);
+        if (beside.Append("add-ons") == B_OK && !BEntry(beside.Path()).IsDirectory() &&
+            installed.Append(TC_INSTALLED_ADDONS, true) == B_OK &&
+            BEntry(installed.Path()).IsDirectory())
+            return BString(installed.Path());
+        if (beside.InitCheck() == B_OK)
+            return BString(beside.Path());
+    }
 
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -1,12 +1,15 @@
 #include "TCApp.h"
 
-#include <AppDefs.h>
-#include <Message.h>
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <filesystem>
 #include <string>
+
+#include <AppDefs.h>
+#include <Message.h>
+#include <optional>
 
 #include <Alert.h>
 #include <Roster.h>
@@ -15,6 +18,7 @@
 #include <TCMessages.h>
 #include <TCPlugin.h>
 
+#include "CommandLine.h"
 #include "ConfigFolder.h"
 #include "GraphicsPipeline.h"
 #include "MainWindow.h"
@@ -22,18 +26,31 @@
 #include "PluginListWindow.h"
 #include "PluginManager.h"
 #include "PluginSite.h"
+#include "PluginUIWindow.h"
 #include "RecordWindow.h"
 #include "Recorder.h"
+#include "SetupFiles.h"
 #include "SourceSlot.h"
 #include "SourceThread.h"
 #include "VideoWindow.h"
 
 const char* const kAppSignature = "application/x-vnd.ozmo-tapioca-circus";
 
-namespace {
+namespace
+{
 
 // The author's address is a setting; this is its default.
 const char* const kDefaultAuthorEmail = "author@tapioca-circus.example";
+
+// The mail program started but failed ("status").
+constexpr uint32 kMailerFailed = 'mlfl';
+
+// The source that plays movie files, as the stock add-on names it.
+const char* const kMovieLooperName = "Movie Looper";
+
+// How long this thread waits for a window it must lock, which may itself be
+// waiting for this thread.
+constexpr bigtime_t kWindowLockWaitUs = 1000000;
 
 const char* const kQuotes[3] = {
     "\"a f***ing weird video thingy\"",
@@ -72,6 +89,13 @@ bool is_plain_address(const std::string& address)
             return true;
         start = dot + 1;
     }
+}
+
+void show_notice(const std::string& text)
+{
+    (new BAlert("Tapioca Circus", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+                B_WARNING_ALERT))
+        ->Go(nullptr);
 }
 
 } // namespace
@@ -144,17 +168,184 @@ void TCApp::ReadyToRun()
 
     PostMessage(TC_SET_DEFAULT_OUTPUT);
     PostMessage(TC_SET_SOURCE_OUTPUTS);
-    for (BMessage& refs : fEarlyRefs)
-        mainWindowMessenger.SendMessage(&refs);
-    fEarlyRefs.clear();
+    std::vector<BMessage> early;
+    early.swap(fEarlyRefs);
+    for (BMessage& refs : early)
+        RefsReceived(&refs);
+}
+
+void TCApp::ArgvReceived(int32 argc, char** argv)
+{
+    // A second start's relative paths are its own working directory's.
+    const char* cwd = nullptr;
+    std::error_code error;
+    std::string base =
+        CurrentMessage() != nullptr && CurrentMessage()->FindString("cwd", &cwd) == B_OK
+            ? cwd
+            : std::filesystem::current_path(error).string();
+    CommandLine line = CommandLine::Parse(argc, argv);
+    BMessage refs(B_REFS_RECEIVED);
+    std::string missing;
+    for (const std::string& file : line.files) {
+        // Without a working directory (it was removed) a relative name finds nothing.
+        const std::string path = file[0] == '/' ? file : base.empty() ? "" : base + "/" + file;
+        BEntry entry(path.c_str(), true);
+        entry_ref ref;
+        if (path.empty() || entry.InitCheck() != B_OK || !entry.Exists() ||
+            entry.GetRef(&ref) != B_OK) {
+            missing += (missing.empty() ? "" : "\n") + file;
+            continue;
+        }
+        refs.AddRef("refs", &ref);
+    }
+    if (!missing.empty())
+        show_notice("These files were not found, so they were not opened:\n" + missing);
+    if (refs.HasField("refs"))
+        PostMessage(&refs);
+    ComeToFront();
 }
 
 void TCApp::RefsReceived(BMessage* message)
 {
-    if (mainWindowMessenger.IsValid())
-        mainWindowMessenger.SendMessage(message);
-    else
+    // Files handed over before the patch bay was made wait for it.
+    if (!mainWindowMessenger.IsValid()) {
         fEarlyRefs.push_back(*message);
+        return;
+    }
+    // Set-ups are the patch bay's to open; movies go into Source 1.
+    BMessage setUps(B_REFS_RECEIVED);
+    std::vector<entry_ref> movies;
+    entry_ref ref;
+    for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++) {
+        if (looks_like_setup(ref.Path()))
+            setUps.AddRef("refs", &ref);
+        else
+            movies.push_back(ref);
+    }
+    if (setUps.HasField("refs"))
+        mainWindowMessenger.SendMessage(&setUps);
+    if (!movies.empty())
+        OpenMovies(movies);
+}
+
+void TCApp::ComeToFront() const
+{
+    if (mainWindowMessenger.LockTargetWithTimeout(kWindowLockWaitUs) != B_OK)
+        return;
+    mainWindow->Activate();
+    mainWindow->Unlock();
+}
+
+void TCApp::OpenMovies(const std::vector<entry_ref>& movies)
+{
+    fMoviesForSource1.insert(fMoviesForSource1.end(), movies.begin(), movies.end());
+    if (fSourceNames[0] == kMovieLooperName) {
+        AddMoviesToSource1();
+    } else if (!fSourceNames[0].empty()) {
+        fMoviesForSource1.clear();
+        show_notice("Source 1 holds the " + fSourceNames[0] +
+                    ", so the movies were not added. Put the Movie Looper into Source 1 and "
+                    "open them again.");
+    } else if (!fMovieLooperLoading) {
+        LoadMovieLooper();
+    }
+}
+
+void TCApp::LoadMovieLooper()
+{
+    BMessage ask(TC_GET_ALL_PLUGINS);
+    BMessage answer;
+    BMessage* sources = nullptr;
+    if (BMessenger(pluginManager)
+            .SendMessage(&ask, &answer, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) == B_OK)
+        answer.FindPointer("sources", reinterpret_cast<void**>(&sources));
+    const char* desc = nullptr;
+    for (int32 i = 0; sources != nullptr && sources->FindString("desc", i, &desc) == B_OK; i++) {
+        const char* name = nullptr;
+        int32 index = 0;
+        if (strcmp(desc, kMovieLooperName) != 0 || sources->FindString("name", i, &name) != B_OK ||
+            sources->FindInt32("index", i, &index) != B_OK)
+            continue;
+        // As if the user had dragged it from the catalogue onto the slot.
+        BMessage load(TC_LOAD_PLUGIN);
+        load.AddString("name", name);
+        load.AddString("desc", desc);
+        load.AddInt32("index", index);
+        load.AddInt32("which", 0);
+        load.AddInt32("type", TC_SOURCE_PLUGIN);
+        fMovieLooperLoading = true;
+        PostMessage(&load);
+        return;
+    }
+    fMoviesForSource1.clear();
+    show_notice("The movies were not added: there is no Movie Looper among the plug-ins.");
+}
+
+void TCApp::SourceLoaded(const BMessage* message)
+{
+    int32 type;
+    int32 which;
+    const char* desc = nullptr;
+    if (message->FindInt32("type", &type) != B_OK || type != TC_SOURCE_PLUGIN ||
+        message->FindInt32("which", &which) != B_OK || message->FindString("desc", &desc) != B_OK)
+        return;
+    fSourceNames[slot_of(which)] = desc;
+    if (slot_of(which) != 0)
+        return;
+    fMovieLooperLoading = false;
+    if (!fMoviesForSource1.empty())
+        OpenMovies({});
+}
+
+void TCApp::SourceUnloaded(const BMessage* message)
+{
+    int32 type;
+    int32 which;
+    if (message->FindInt32("type", &type) == B_OK && type == TC_SOURCE_PLUGIN &&
+        message->FindInt32("which", &which) == B_OK)
+        fSourceNames[slot_of(which)].clear();
+}
+
+void TCApp::AddMoviesToSource1()
+{
+    BMessage refs(B_REFS_RECEIVED);
+    for (const entry_ref& ref : fMoviesForSource1)
+        refs.AddRef("refs", &ref);
+    fMoviesForSource1.clear();
+    // The manager hands a new source to the pipeline before it says it is
+    // loaded; a round trip to the pipeline makes sure it has taken it.
+    BMessage suites(B_GET_SUPPORTED_SUITES);
+    BMessage reply;
+    BMessenger(pipeline).SendMessage(&suites, &reply);
+    auto* source = static_cast<tc_source_plugin*>(pipeline->InstanceAt(TC_SOURCE_PLUGIN, 0));
+    if (source == nullptr)
+        return;
+    // Through the guarded call every getUI of this thread takes.
+    PluginSite* site = PluginSite::Of(source);
+    std::optional<BView*> made;
+    fLane.Run([&] {
+        made = plugin_call(site, PluginSlot::kGetUI,
+                           [source]() -> BView* { return source->getUI(source); });
+    });
+    BView* view = made.value_or(nullptr);
+    if (view == nullptr || (site != nullptr && !site->Usable()))
+        return;
+    // The settings view is in its window while shown and nowhere otherwise;
+    // with that window locked it cannot move meanwhile.
+    BMessenger settingsWindow;
+    if (mainWindowMessenger.LockTargetWithTimeout(kWindowLockWaitUs) == B_OK) {
+        settingsWindow = BMessenger(mainWindow->sourceUIWindows[0]);
+        mainWindow->Unlock();
+    }
+    if (settingsWindow.LockTargetWithTimeout(kWindowLockWaitUs) != B_OK) {
+        show_notice("The movies were not added: the Source 1 settings window is busy.");
+        return;
+    }
+    BLooper* looper = nullptr;
+    settingsWindow.Target(&looper);
+    if (view->Window() == nullptr || view->Window() == looper)
+        view->MessageReceived(&refs);
+    looper->Unlock();
 }
 
 void* TCApp::ResolveInstance(const BMessage* message) const
@@ -288,6 +479,16 @@ void TCApp::MessageReceived(BMessage* message)
         break;
     case TC_PLUGIN_LOADED:
         fNotices.Post(mainWindowMessenger, *message);
+        SourceLoaded(message);
+        break;
+    case kMailerFailed: {
+        const char* address = nullptr;
+        if (message->FindString("address", &address) == B_OK)
+            ShowAuthorAddress(address);
+        break;
+    }
+    case B_SILENT_RELAUNCH:
+        ComeToFront();
         break;
     case NoticeQueue::kRetry:
         fNotices.Retry();
@@ -299,6 +500,7 @@ void TCApp::MessageReceived(BMessage* message)
         // Claimed, so that a second request for the same row or slot (two
         // quick drag-outs while the manager is busy) finds the next instance
         // or none, never this one again.
+        SourceUnloaded(message);
         message->AddPointer("plugin", pipeline->ClaimForUnload(type, which));
         message->RemoveName("which");
         Forward(pluginManager, message);
@@ -376,8 +578,7 @@ void TCApp::AboutRequested()
          << "by the Tapioca Circus developers\n\n"
          << RandomQuote();
     BAlert* alert = new BAlert("about", text.String(), resStrings.String(STR_EMAIL_AUTHOR),
-                               resStrings.String(STR_OK), nullptr, B_WIDTH_AS_USUAL,
-                               B_INFO_ALERT);
+                               resStrings.String(STR_OK), nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
     alert->Go(new BInvoker(new BMessage(TC_SEND_EMAIL), this));
 }
 
@@ -417,6 +618,28 @@ const char* TCApp::RandomQuote() const
 
 void TCApp::SendMeEmail() const
 {
+    const std::string address = AuthorAddress();
+    // The link is the address alone; the subject is its only other part.
+    std::string mailto = "mailto:" + address;
+    const char* args[] = {mailto.c_str(), "-subject", "Tapioca Circus!"};
+    BMessage failed(kMailerFailed);
+    failed.AddString("address", address.c_str());
+    if (be_roster->Launch("text/x-email", 3, args, BMessenger(this), failed) != B_OK)
+        ShowAuthorAddress(address);
+}
+
+// Without a mail program the address is shown, so it can be written down.
+void TCApp::ShowAuthorAddress(const std::string& address) const
+{
+    const std::string text = "No mail program could be started. Write to the author at\n\n" +
+                             address + "\n\nwith the subject \"Tapioca Circus!\".";
+    (new BAlert(resStrings.String(STR_EMAIL_AUTHOR), text.c_str(), resStrings.String(STR_OK),
+                nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))
+        ->Go(nullptr);
+}
+
+std::string TCApp::AuthorAddress() const
+{
     std::string address = kDefaultAuthorEmail;
     if (const char* setting = getenv("TC_AUTHOR_EMAIL"); setting != nullptr && setting[0] != '\0') {
         if (is_plain_address(setting))
@@ -427,8 +650,5 @@ void TCApp::SendMeEmail() const
                     "instead\n",
                     kDefaultAuthorEmail);
     }
-    // The link is the address alone; the subject is its only other part.
-    std::string mailto = "mailto:" + address;
-    const char* args[] = {mailto.c_str(), "-subject", "Tapioca Circus!"};
-    be_roster->Launch("text/x-email", 3, args);
+    return address;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Alert.h"
+#include "AppDefs.h"
 #include "Bitmap.h"
 #include "InterfaceDefs.h"
 #include "ListItem.h"
@@ -185,6 +186,10 @@ void MovieLooperUI::MessageReceived(BMessage* message)
     }
     int64 where;
     switch (message->what) {
+    case B_REFS_RECEIVED:
+        // Files the program opens for Source 1, as if they had been dropped.
+        AddFiles(message);
+        break;
     case MOVIE_LOOPER_LOAD_CLIP:
         LoadClip();
         break;

@@ -1,5 +1,7 @@
 #include "VideoScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -48,6 +50,27 @@ void stretch_rows(const uint32* source, int32 sourceRowWords, const int32* colum
 #endif
 }
 
+// Black over the display, written as the frames are.
+void clear_rows(uint32* display, int32 displayRowWords, int32 width, int32 height)
+{
+    for (int32 y = 0; y < height; y++) {
+        uint32* displayRow = display + y * displayRowWords;
+        int32 x = 0;
+#if defined(__SSE2__)
+        for (; x < width && (reinterpret_cast<uintptr_t>(displayRow + x) & 15) != 0; x++)
+            displayRow[x] = 0;
+        const __m128i black = _mm_setzero_si128();
+        for (; x + 4 <= width; x += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(displayRow + x), black);
+#endif
+        for (; x < width; x++)
+            displayRow[x] = 0;
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 } // namespace
 
 VideoScreen::VideoScreen(uint32 space, status_t* error)
@@ -62,11 +85,45 @@ VideoScreen::VideoScreen(uint32 space, status_t* error)
       rowWords(0),
       connected(false),
       geometryChanged(false),
+      fFit(VIDEO_SCREEN_STRETCH),
+      fDestLeft(0),
+      fDestTop(0),
       fIndicesStale(true)
+{
+    Init();
+}
+
+VideoScreen::VideoScreen(int32 width, int32 height, int32 monitor, status_t* error)
+    : BWindowScreen("FullScreen Output", width, height, monitor, error),
+      screenHeight(1),
+      screenWidth(1),
+      frameHeight(0),
+      frameWidth(0),
+      xStep(0),
+      yStep(0),
+      frameBuffer(nullptr),
+      rowWords(0),
+      connected(false),
+      geometryChanged(false),
+      fFit(VIDEO_SCREEN_STRETCH),
+      fDestLeft(0),
+      fDestTop(0),
+      fIndicesStale(true)
+{
+    Init();
+}
+
+void VideoScreen::Init()
 {
     AddCommonFilter(new InputFilter);
     Hide();
     Show();
+}
+
+void VideoScreen::SetFit(video_screen_fit fit)
+{
+    fFit = fit;
+    geometryChanged = true;
 }
 
 VideoScreen::~VideoScreen() = default;
@@ -121,6 +178,12 @@ void VideoScreen::ComputeSourceIndices()
 {
     const int32 width = screenWidth;
     const int32 height = screenHeight;
+    fDestLeft = 0;
+    fDestTop = 0;
+    if (fFit != VIDEO_SCREEN_STRETCH) {
+        ComputeKeptAspect(static_cast<video_screen_fit>(fFit.load()));
+        return;
+    }
     fSourceColumns.assign(width, 0);
     fSourceRows.assign(height, 0);
     long double sx = 0.0L;
@@ -129,6 +192,33 @@ void VideoScreen::ComputeSourceIndices()
     long double sy = 0.0L;
     for (int32 y = 0; y < height; y++, sy += yStep)
         fSourceRows[y] = static_cast<int32>(sy);
+}
+
+void VideoScreen::ComputeKeptAspect(video_screen_fit fit)
+{
+    const int32 width = screenWidth;
+    const int32 height = screenHeight;
+    const double pixelsWide = frameWidth + 1.0;
+    const double pixelsHigh = frameHeight + 1.0;
+    const double scale = fit == VIDEO_SCREEN_LETTERBOX
+                             ? std::min(width / pixelsWide, height / pixelsHigh)
+                             : std::max(width / pixelsWide, height / pixelsHigh);
+    const int32 coveredWidth =
+        std::clamp<int32>(int32(std::lround(pixelsWide * scale)), 1, width);
+    const int32 coveredHeight =
+        std::clamp<int32>(int32(std::lround(pixelsHigh * scale)), 1, height);
+    fDestLeft = (width - coveredWidth) / 2;
+    fDestTop = (height - coveredHeight) / 2;
+    // The frame's part that shows, centred: all of it in a letterbox.
+    const double firstColumn = (pixelsWide - coveredWidth / scale) / 2;
+    const double firstRow = (pixelsHigh - coveredHeight / scale) / 2;
+    fSourceColumns.assign(coveredWidth, 0);
+    fSourceRows.assign(coveredHeight, 0);
+    for (int32 x = 0; x < coveredWidth; x++)
+        fSourceColumns[x] = std::clamp<int32>(int32(firstColumn + (x + 0.5) / scale), 0,
+                                              frameWidth);
+    for (int32 y = 0; y < coveredHeight; y++)
+        fSourceRows[y] = std::clamp<int32>(int32(firstRow + (y + 0.5) / scale), 0, frameHeight);
 }
 
 void VideoScreen::Draw(BBitmap* frame)
@@ -150,13 +240,19 @@ void VideoScreen::Draw(BBitmap* frame)
         return;
     // The tables are only touched under the lock, so a connection that
     // changes the display size never races with them.
-    if (fIndicesStale || fSourceColumns.size() != size_t(screenWidth) ||
-        fSourceRows.size() != size_t(screenHeight)) {
+    const bool stretched = fFit == VIDEO_SCREEN_STRETCH;
+    if (fIndicesStale ||
+        (stretched && (fSourceColumns.size() != size_t(screenWidth) ||
+                       fSourceRows.size() != size_t(screenHeight)))) {
         ComputeSourceIndices();
         fIndicesStale = false;
+        // The bars of a letterbox are black, whatever was shown before.
+        if (!stretched)
+            clear_rows(frameBuffer, rowWords, screenWidth, screenHeight);
     }
     stretch_rows(static_cast<const uint32*>(frame->Bits()), frame->BytesPerRow() / 4,
-                 fSourceColumns.data(), fSourceRows.data(), screenWidth, screenHeight, frameBuffer,
+                 fSourceColumns.data(), fSourceRows.data(), int32(fSourceColumns.size()),
+                 int32(fSourceRows.size()), frameBuffer + fDestTop * rowWords + fDestLeft,
                  rowWords);
     accessLock.Release();
 }

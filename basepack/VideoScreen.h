@@ -29,9 +29,20 @@ private:
     std::binary_semaphore fSemaphore;
 };
 
+// How a frame is laid on the display: stretched over all of it, whole with
+// its aspect kept on black bars, or covering it with its aspect kept and its
+// edges cropped.
+enum video_screen_fit : int32 {
+    VIDEO_SCREEN_STRETCH = 0,
+    VIDEO_SCREEN_LETTERBOX = 1,
+    VIDEO_SCREEN_FILL = 2,
+};
+
 class VideoScreen : public BWindowScreen {
 public:
     VideoScreen(uint32 space, status_t* error);
+    // A display of width x height on `monitor` (BWindowScreen::Monitors).
+    VideoScreen(int32 width, int32 height, int32 monitor, status_t* error);
     ~VideoScreen() override;
 
     void MessageReceived(BMessage* message) override;
@@ -39,6 +50,8 @@ public:
     void ScreenConnected(bool active) override;
 
     void Draw(BBitmap* frame);
+    // From any thread; the next frame is laid out anew.
+    void SetFit(video_screen_fit fit);
 
     ScreenAccessLock accessLock;
     // Written on the window's thread at connection, read on the pipeline's.
@@ -54,12 +67,20 @@ public:
     std::atomic<bool> geometryChanged;
 
 private:
+    void Init();
     void ComputeSourceIndices();
+    // Letterbox and fill: the frame's pixels nearest to each display
+    // pixel's centre, within the part of the display the frame covers.
+    void ComputeKeptAspect(video_screen_fit fit);
 
+    std::atomic<int32> fFit;
     // Source column of each display column and source row of each display
-    // row, found by the running sums once per geometry.
+    // row of the part of the display the frame covers, which starts at
+    // (fDestLeft, fDestTop); found once per geometry.
     std::vector<int32> fSourceColumns;
     std::vector<int32> fSourceRows;
+    int32 fDestLeft;
+    int32 fDestTop;
     bool fIndicesStale;
 };
 

@@ -21,6 +21,18 @@ function(tc_add_addon target)
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${target} PRIVATE -Wl,--version-script=${TC_ADDON_VERSION_SCRIPT})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TC_ADDON_VERSION_SCRIPT})
+  # The program's own add-ons are installed; test add-ons live elsewhere.
+  if(A_OUTPUT_DIR STREQUAL TC_ADDONS_DIR)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+    install(TARGETS ${target} LIBRARY DESTINATION ${TC_INSTALL_ADDONS_DIR})
+  endif()
+endfunction()
+
+# tc_install_program(<target>): into bin/, finding libkit where it is installed.
+function(tc_install_program target)
+  file(RELATIVE_PATH kit_from_bin /${CMAKE_INSTALL_BINDIR} /${TC_INSTALL_LIBDIR})
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${kit_from_bin}")
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
 # The test properties that give a test the sanitizers' suppressions; tests

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "MessageListener.h"
 #include "PropertyInfo.h"
 #include "ScriptReplies.h"
+#include "private/LaunchHandOver.h"
 #include "private/LaunchLock.h"
 #include "private/LooperPrivate.h"
 #include "private/RuntimeDirectory.h"
@@ -42,21 +41,23 @@ Arguments& arguments()
     return *instance;
 }
 
-std::vector<std::string> read_cmdline()
+// The arguments the program was started with. The C library hands every
+// initialiser of a loaded object argc and argv before main runs, so the kit
+// has them whatever main does with its own.
+std::vector<std::string>& process_arguments()
 {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> values;
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find('\0', start);
-        if (end == std::string::npos)
-            end = all.size();
-        values.push_back(all.substr(start, end - start));
-        start = end + 1;
-    }
-    return values;
+    static std::vector<std::string>* values = new std::vector<std::string>;
+    return *values;
 }
+
+void record_process_arguments(int argc, char** argv, char**)
+{
+    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; i++)
+        process_arguments().emplace_back(argv[i]);
+}
+
+[[gnu::section(".init_array"),
+  gnu::used]] void (*kRecordProcessArguments)(int, char**, char**) = record_process_arguments;
 
 // A writable copy in the argc/argv shape the hooks and ArgvReceived expect.
 struct ArgVector {
@@ -76,7 +77,7 @@ struct ArgVector {
 std::vector<std::string> app_arguments()
 {
     Arguments& args = arguments();
-    return args.overridden ? args.values : read_cmdline();
+    return args.overridden ? args.values : process_arguments();
 }
 
 // A window and the looper it is: the application quits windows as loopers
@@ -289,6 +290,8 @@ void BApplication::Init(const char* signature, status_t* error)
             fInitStatus = lock->Acquire(fSignature, fDisplayName, &message);
             if (fInitStatus == B_OK)
                 fLaunchLock = std::move(lock);
+            else if (fInitStatus == B_ALREADY_RUNNING)
+                HandOver();
             else if (!message.empty())
                 fprintf(stderr, "%s\n", message.c_str());
         }
@@ -309,16 +312,30 @@ void BApplication::Init(const char* signature, status_t* error)
         *error = fInitStatus;
 }
 
+void BApplication::HandOver()
+{
+    std::string why;
+    status_t status = kit_private::hand_over_launch(fSignature, kit_private::app_arguments(), &why);
+    if (status == B_OK)
+        return;
+    fprintf(stderr, "%s: another copy runs but did not take this start: %s\n",
+            program_invocation_short_name, why.c_str());
+    fInitStatus = status;
+}
+
 void BApplication::StartListening()
 {
     // Beside the launch lock, so a second start on this display finds it.
     // The program runs on without it: only reaching it from outside is lost.
     const std::string path = fLaunchLock->Directory() + "/" +
                              kit_private::instance_socket_name(fSignature, fDisplayName);
+    // A second start's arguments are taken once queued: it need not wait
+    // for a program that is still starting or busy.
     auto listener = std::make_unique<BMessageListener>(
         path.c_str(), be_app_messenger,
         std::vector<uint32>{B_GET_PROPERTY, B_SET_PROPERTY, B_COUNT_PROPERTIES,
-                            B_GET_SUPPORTED_SUITES});
+                            B_GET_SUPPORTED_SUITES},
+        std::vector<uint32>{B_ARGV_RECEIVED, B_SILENT_RELAUNCH}, BMessageListener::timeouts());
     if (listener->InitCheck() != B_OK) {
         fprintf(stderr, "%s: other programs cannot reach this one at %s: %s\n",
                 program_invocation_short_name, path.c_str(),

@@ -63,6 +63,7 @@ struct ListenerState {
     std::string path;
     BMessenger target;
     std::vector<uint32> codes;
+    std::vector<uint32> postedCodes;
     BMessageListener::timeouts limits;
     status_t status = B_NO_INIT;
     int listenFd = -1;
@@ -201,8 +202,18 @@ std::string ListenerState::Answer(ListenerPeer* peer, const std::string& request
         return error_reply(status, std::string("the request is not a message the program reads (") +
                                        strerror_status(status) + ")");
     }
-    if (std::find(codes.begin(), codes.end(), message->what) == codes.end())
+    const bool posted =
+        std::find(postedCodes.begin(), postedCodes.end(), message->what) != postedCodes.end();
+    if (!posted && std::find(codes.begin(), codes.end(), message->what) == codes.end())
         return error_reply(B_NOT_ALLOWED, "the program takes no such message from outside");
+    if (posted) {
+        status = deliver(target, std::move(message), std::min(kQueueWaitUs, limits.replyUs));
+        if (status == B_BAD_PORT_ID || status == B_BAD_HANDLER)
+            return error_reply(status, "the program is quitting");
+        if (status != B_OK)
+            return error_reply(B_BUSY, "the program is too busy to take the request");
+        return error_reply(B_OK, "taken");
+    }
 
     auto waiter = std::make_shared<ReplyWaiter>();
     {
@@ -308,12 +319,20 @@ BMessageListener::BMessageListener(const char* path, const BMessenger& target,
 
 BMessageListener::BMessageListener(const char* path, const BMessenger& target,
                                    std::vector<uint32> acceptedCodes, const timeouts& limits)
+    : BMessageListener(path, target, std::move(acceptedCodes), {}, limits)
+{
+}
+
+BMessageListener::BMessageListener(const char* path, const BMessenger& target,
+                                   std::vector<uint32> acceptedCodes,
+                                   std::vector<uint32> postedCodes, const timeouts& limits)
     : fState(std::make_unique<kit_private::ListenerState>())
 {
     kit_private::ListenerState& s = *fState;
     s.path = path != nullptr ? path : "";
     s.target = target;
     s.codes = std::move(acceptedCodes);
+    s.postedCodes = std::move(postedCodes);
     s.limits = limits;
     s.status = s.Listen();
     if (s.status == B_OK)

@@ -94,9 +94,11 @@ status_t BRemoteMessenger::SendMessage(const BMessage* message, BMessage* reply,
         return status;
     const bigtime_t deadline = system_time() + timeout;
     std::string answer;
-    frame_result frame = FRAME_BROKEN;
-    if (write_frame(fd, request, deadline))
-        frame = read_frame(fd, deadline, deadline - system_time(), kMaxSocketMessageBytes, &answer);
+    // A program that refuses at once (too many peers) answers and hangs up
+    // before the request is written: its answer is read all the same.
+    write_frame(fd, request, deadline);
+    frame_result frame =
+        read_frame(fd, deadline, deadline - system_time(), kMaxSocketMessageBytes, &answer);
     close(fd);
     switch (frame) {
     case FRAME_OK:

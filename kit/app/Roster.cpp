@@ -56,6 +56,12 @@ const BRoster* be_roster = &sRoster;
 status_t BRoster::Launch(const char* mimeType, int argc, const char* const* args,
                          team_id* appTeam) const
 {
+    return Launch(mimeType, argc, args, BMessenger(), BMessage(), appTeam);
+}
+
+status_t BRoster::Launch(const char* mimeType, int argc, const char* const* args,
+                         const BMessenger& target, const BMessage& failure, team_id* appTeam) const
+{
     if (mimeType == nullptr || argc < 0 || (argc > 0 && args == nullptr))
         return B_BAD_VALUE;
     for (int i = 0; i < argc; i++)
@@ -75,10 +81,19 @@ status_t BRoster::Launch(const char* mimeType, int argc, const char* const* args
     if (error != 0)
         return error == ENOENT ? B_LAUNCH_FAILED_NO_PREFERRED_APP : B_LAUNCH_FAILED;
     // Nobody else waits for the launched program; reap it so it leaves no zombie.
-    std::thread([pid] {
-        int status;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    std::thread([pid, target, failure] {
+        int status = 0;
+        pid_t ended;
+        while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        if (ended != pid || !target.IsValid())
+            return;
+        const int32 code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (code == 0)
+            return;
+        BMessage told(failure);
+        told.AddInt32("status", code);
+        target.SendMessage(&told, static_cast<BHandler*>(nullptr), 1000000);
     }).detach();
     if (appTeam != nullptr)
         *appTeam = pid;

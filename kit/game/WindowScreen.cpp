@@ -11,6 +11,7 @@ namespace kit_private {
 struct ScreenState {
     int32 width = 0;
     int32 height = 0;
+    int32 monitor = 0;
     std::vector<uint32> frameBuffer;
     frame_buffer_info info{};
     graphics_card_info card{};
@@ -52,16 +53,30 @@ status_t mode_size(uint32 space, int32* width, int32* height)
 }
 
 // A mode can be had when the monitor can show it without cropping.
-status_t check_mode(int32 width, int32 height)
+status_t check_mode(int32 width, int32 height, int32 monitor)
 {
     kit_private::Display* display = kit_private::display();
     if (display == nullptr)
         return B_NO_INIT;
-    for (const kit_private::display_mode_info& mode : display->DisplayModes())
+    std::vector<kit_private::display_mode_info> modes;
+    if (monitor == 0) {
+        modes = display->DisplayModes();
+    } else {
+        const std::vector<kit_private::display_monitor_info> monitors = display->Monitors();
+        if (monitor < 0 || monitor >= int32(monitors.size()))
+            return B_BAD_INDEX;
+        modes = monitors[monitor].modes;
+    }
+    for (const kit_private::display_mode_info& mode : modes)
         if (mode.width >= width && mode.height >= height)
             return B_OK;
     return B_UNSUPPORTED;
 }
+
+// The largest frame buffer the kit hands out: the frame buffer description
+// holds its row length in bytes, and its sizes, in 16 bits.
+constexpr int32 kMaxWidth = 8191;
+constexpr int32 kMaxHeight = 16384;
 
 } // namespace
 
@@ -73,13 +88,50 @@ BWindowScreen::BWindowScreen(const char* title, uint32 space, status_t* error, b
     int32 width = 640;
     int32 height = 480;
     status_t status = mode_size(space, &width, &height);
-    if (status == B_OK)
-        status = check_mode(width, height);
+    if (status != B_OK) {
+        if (error != nullptr)
+            *error = status;
+        return;
+    }
+    SetUp(width, height, 0, error);
+}
+
+BWindowScreen::BWindowScreen(const char* title, int32 width, int32 height, int32 monitor,
+                             status_t* error)
+    : BWindow(BRect(0, 0, 639, 479), title, B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
+              B_NOT_MOVABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_RESIZABLE),
+      fScreen(std::make_unique<kit_private::ScreenState>())
+{
+    if (width < 1 || height < 1 || width > kMaxWidth || height > kMaxHeight) {
+        if (error != nullptr)
+            *error = B_BAD_VALUE;
+        return;
+    }
+    SetUp(width, height, monitor, error);
+}
+
+std::vector<screen_monitor_info> BWindowScreen::Monitors()
+{
+    std::vector<screen_monitor_info> monitors;
+    if (kit_private::Display* display = kit_private::display())
+        for (const kit_private::display_monitor_info& monitor : display->Monitors()) {
+            screen_monitor_info info{monitor.name, monitor.frame, {}};
+            for (const kit_private::display_mode_info& mode : monitor.modes)
+                info.modes.push_back({mode.width, mode.height});
+            monitors.push_back(info);
+        }
+    return monitors;
+}
+
+void BWindowScreen::SetUp(int32 width, int32 height, int32 monitor, status_t* error)
+{
+    const status_t status = check_mode(width, height, monitor);
     if (error != nullptr)
         *error = status;
     if (status != B_OK)
         return;
 
+    fScreen->monitor = monitor;
     fScreen->width = width;
     fScreen->height = height;
     fScreen->frameBuffer.assign(size_t(width) * height, 0);
@@ -119,7 +171,7 @@ void BWindowScreen::Connect()
         return;
     kit_private::Display* display = kit_private::display();
     const kit_private::display_window_id id = kit_private::display_window_of(this);
-    if (display == nullptr || display->SetFullScreen(id, true) != B_OK)
+    if (display == nullptr || display->SetFullScreenOn(id, fScreen->monitor) != B_OK)
         return;
     display->ActivateWindow(id);
     fScreen->connected = true;

@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <AppDefs.h>
 #include <Application.h>
@@ -22,6 +28,8 @@
 #include "ApplicationDisplay.h"
 #include "NoDisplay.h"
 #include "ScriptReplyChecks.h"
+
+extern char** environ;
 
 namespace
 {
@@ -92,6 +100,35 @@ protected:
         BMessage count(B_COUNT_PROPERTIES);
         count.AddSpecifier("Window");
         return count;
+    }
+
+    // Runs this binary's SecondStartChild in `directory` as a second start
+    // with `args` after the program's name; true when it ended with `expected`.
+    bool StartAgain(const std::vector<std::string>& args, const char* directory,
+                    status_t expected) const
+    {
+        std::string self = "/proc/self/exe";
+        std::string filter = "--gtest_filter=ApplicationRemoteTest.SecondStartChild";
+        std::string joined = "TC_TEST_SECOND_START=";
+        for (const std::string& arg : args)
+            joined += arg + "\n";
+        std::vector<std::string> env = {joined, "TC_TEST_RUNTIME=" + runtime,
+                                        "TC_TEST_EXPECT=" + std::to_string(expected)};
+        for (char** e = environ; *e != nullptr; e++)
+            env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        std::string here = std::filesystem::current_path();
+        std::filesystem::current_path(directory);
+        pid_t pid;
+        int spawned = posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data());
+        std::filesystem::current_path(here);
+        int status = 0;
+        return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
     }
 
     std::string runtime;
@@ -189,4 +226,95 @@ TEST_F(ApplicationRemoteTest, EachDisplayHasItsOwnAndAProcessIsFoundOnAny)
     BMessage count = CountWindows();
     ASSERT_EQ(byProcess.SendMessage(&count, &reply), B_OK);
     EXPECT_EQ(reply_error(reply), B_OK);
+}
+
+namespace
+{
+
+// Records what second starts hand it.
+class LaunchedApp : public BApplication
+{
+public:
+    explicit LaunchedApp(status_t* status) : BApplication(kSignature, B_SINGLE_LAUNCH, status) {}
+
+    void ArgvReceived(int32 argc, char** argv) override
+    {
+        std::string line;
+        for (int32 i = 0; i < argc; i++)
+            line += std::string(i > 0 ? " " : "") + argv[i];
+        const char* cwd = nullptr;
+        if (CurrentMessage()->FindString("cwd", &cwd) == B_OK)
+            line += std::string(" in ") + cwd;
+        Record(line);
+    }
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what == B_SILENT_RELAUNCH)
+            Record("relaunched");
+        else
+            BApplication::MessageReceived(message);
+    }
+    // Waits for the `count`th record.
+    std::string Await(size_t count)
+    {
+        std::unique_lock<std::mutex> lock(fMutex);
+        fChanged.wait_for(lock, std::chrono::seconds(20), [&] { return fRecords.size() >= count; });
+        return fRecords.size() >= count ? fRecords[count - 1] : "nothing";
+    }
+
+private:
+    void Record(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(fMutex);
+        fRecords.push_back(line);
+        fChanged.notify_all();
+    }
+    std::mutex fMutex;
+    std::condition_variable fChanged;
+    std::vector<std::string> fRecords;
+};
+
+} // namespace
+
+TEST_F(ApplicationRemoteTest, ASecondStartHandsItsArgumentsToTheRunningOne)
+{
+    status_t status = B_ERROR;
+    LaunchedApp* app = new LaunchedApp(&status);
+    ASSERT_EQ(status, B_OK);
+    std::thread running([app] { app->Run(); });
+    const std::string elsewhere = std::filesystem::path(runtime).parent_path();
+
+    EXPECT_TRUE(
+        StartAgain({"clip one.mp4", "/tmp/show.tcsetup"}, elsewhere.c_str(), B_ALREADY_RUNNING));
+    EXPECT_EQ(app->Await(1), "tapioca clip one.mp4 /tmp/show.tcsetup in " + elsewhere);
+    EXPECT_TRUE(StartAgain({}, runtime.c_str(), B_ALREADY_RUNNING));
+    EXPECT_EQ(app->Await(2), "relaunched");
+
+    be_app_messenger.SendMessage(B_QUIT_REQUESTED);
+    running.join();
+    delete app;
+    // With nobody running, a start runs.
+    EXPECT_TRUE(StartAgain({}, runtime.c_str(), B_OK));
+}
+
+// The second start of the test above, in the first one's runtime directory.
+TEST_F(ApplicationRemoteTest, SecondStartChild)
+{
+    const char* given = getenv("TC_TEST_SECOND_START");
+    const char* first = getenv("TC_TEST_RUNTIME");
+    const char* expected = getenv("TC_TEST_EXPECT");
+    if (given == nullptr || first == nullptr || expected == nullptr)
+        GTEST_SKIP() << "helper of ASecondStartHandsItsArgumentsToTheRunningOne";
+    setenv("XDG_RUNTIME_DIR", first, 1);
+    std::vector<std::string> args = {"tapioca"};
+    std::istringstream lines(given);
+    for (std::string line; std::getline(lines, line);)
+        args.push_back(line);
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    kit_private::set_app_arguments(int(argv.size()), argv.data());
+    status_t status = B_ERROR;
+    BApplication app(kSignature, B_SINGLE_LAUNCH, &status);
+    EXPECT_EQ(status, atoi(expected));
 }

@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <Looper.h>
+#include <Message.h>
+#include <Messenger.h>
 #include <OS.h>
 #include <Roster.h>
+
+#include <future>
 
 namespace
 {
@@ -110,6 +115,46 @@ TEST_F(RosterTest, MissingOrBrokenProgramFails)
     EXPECT_EQ(be_roster->Launch(nullptr, 1, args), B_BAD_VALUE);
     const char* holes[] = {nullptr};
     EXPECT_EQ(be_roster->Launch("text/x-email", 1, holes), B_BAD_VALUE);
+}
+
+// Hears the failure of a program that started.
+class FailureLooper : public BLooper
+{
+public:
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what != 'fail')
+            return BLooper::MessageReceived(message);
+        int32 status = -1;
+        message->FindInt32("status", &status);
+        const char* launch = "";
+        message->FindString("launch", &launch);
+        told.set_value(std::string(launch) + " " + std::to_string(status));
+    }
+    std::promise<std::string> told;
+};
+
+TEST_F(RosterTest, AProgramThatStartsAndFailsIsToldAbout)
+{
+    auto* looper = new FailureLooper;
+    looper->Run();
+    std::future<std::string> told = looper->told.get_future();
+    const char* args[] = {"mailto:a@example.com"};
+    BMessage failure('fail');
+
+    failure.AddString("launch", "recorder");
+    setenv("TC_MAILER", fRecorder.c_str(), 1);
+    ASSERT_EQ(be_roster->Launch("text/x-email", 1, args, BMessenger(looper), failure), B_OK);
+    ASSERT_EQ(Recorded().size(), 1u);
+
+    failure.ReplaceString("launch", "false");
+    setenv("TC_MAILER", "false", 1);
+    ASSERT_EQ(be_roster->Launch("text/x-email", 1, args, BMessenger(looper), failure), B_OK);
+    ASSERT_EQ(told.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    // Only the failing launch is told about, with the program's status.
+    EXPECT_EQ(told.get(), "false 1");
+    looper->Lock();
+    looper->Quit();
 }
 
 } // namespace

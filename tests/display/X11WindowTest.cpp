@@ -14,6 +14,7 @@
 #include "Messenger.h"
 #include "OS.h"
 #include "TestViews.h"
+#include "WindowScreen.h"
 #include "XRootPixel.h"
 
 extern char** environ;
@@ -218,4 +219,40 @@ TEST_F(SdlWindowTest, TabAndKeysGoToTheFocusView)
     EXPECT_EQ(w->CurrentFocus(), b);
     EXPECT_TRUE(w->IsActive());
     w->Unlock();
+}
+
+// The X server here has one monitor (Xvfb makes no second output): the
+// kit reads it, with its own mode first, refuses any other, and a screen of
+// the monitor's own size covers it.
+TEST_F(SdlWindowTest, TheMonitorIsTheXScreenAndAScreenOfItsSizeCoversIt)
+{
+    const std::vector<screen_monitor_info> monitors = BWindowScreen::Monitors();
+    ASSERT_EQ(monitors.size(), 1u);
+    const BRect frame = display()->ScreenFrame();
+    EXPECT_EQ(monitors[0].frame, frame);
+    ASSERT_FALSE(monitors[0].modes.empty());
+    EXPECT_EQ(monitors[0].modes[0].width, int32(frame.Width()) + 1);
+    EXPECT_EQ(monitors[0].modes[0].height, int32(frame.Height()) + 1);
+
+    status_t error = B_OK;
+    auto* elsewhere = new BWindowScreen("elsewhere", 640, 480, 1, &error);
+    EXPECT_EQ(error, B_BAD_INDEX);
+    elsewhere->Lock();
+    elsewhere->Quit();
+
+    const int32 width = monitors[0].modes[0].width;
+    const int32 height = monitors[0].modes[0].height;
+    auto* screen = new BWindowScreen("native", width, height, 0, &error);
+    ASSERT_EQ(error, B_OK);
+    screen->Lock();
+    screen->Show();
+    screen->Unlock();
+    ASSERT_TRUE(screen->IsConnected());
+    uint32* pixels = static_cast<uint32*>(screen->CardInfo()->frame_buffer);
+    for (int32 i = 0; i < width * height; i++)
+        pixels[i] = 0x00FF0000;
+    EXPECT_TRUE(WaitForPixel(0, 0, 0xFF0000));
+    EXPECT_TRUE(WaitForPixel(width - 1, height - 1, 0xFF0000));
+    screen->Lock();
+    screen->Quit();
 }

@@ -198,6 +198,34 @@ TEST_F(RoutesTest, AboutBoxButtonsAndTheMailer)
     unsetenv("TC_AUTHOR_EMAIL");
 }
 
+// A mail program that is missing, or that starts and fails (as the desktop's
+// does when no mail client is set up), leaves the address on the screen.
+TEST_F(RoutesTest, WithoutAMailProgramTheAddressIsShown)
+{
+    setenv("TC_AUTHOR_EMAIL", "someone@example.org", 1);
+    for (const char* mailer : {"/nonexistent/mailer", "false"}) {
+        setenv("TC_MAILER", mailer, 1);
+        BMessage pressed(TC_SEND_EMAIL);
+        pressed.AddInt32("which", 0);
+        be_app->PostMessage(&pressed);
+        BAlert* alert = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            return (alert = dynamic_cast<BAlert*>(WindowTitled("Email Author"))) != nullptr;
+        })) << mailer;
+        Sync();
+        BButton* ok = nullptr;
+        WithLock(alert, [&] {
+            EXPECT_NE(std::string(alert->Text()).find("someone@example.org"), std::string::npos);
+            ASSERT_EQ(alert->CountButtons(), 1);
+            ok = alert->ButtonAt(0);
+        });
+        Click(Centre(ok));
+        ASSERT_TRUE(WaitUntil([&] { return WindowTitled("Email Author") == nullptr; })) << mailer;
+    }
+    unsetenv("TC_MAILER");
+    unsetenv("TC_AUTHOR_EMAIL");
+}
+
 // The address is a setting from outside: only a plain address gets into the
 // link, so no query of its own (an attachment, a body) reaches the mailer.
 TEST_F(RoutesTest, OnlyAPlainAuthorAddressReachesTheMailer)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Single launch holds per user and display: a second program on the same X
-# display is refused, one on another display runs beside the first, and a
+# display is refused and hands its files to the first, one on another display runs beside the first, and a
 # program that cannot keep its launch lock says why and ends with status 1.
-#   single-launch-test.sh TAPIOCACIRCUS WITH-XVFB     (run on a private X display)
+#   single-launch-test.sh TAPIOCACIRCUS WITH-XVFB TC-SCRIPT  (run on a private X display)
 set -u
 program=$1
 with_xvfb=$2
+tool=$3
 work=$(mktemp -d)
 # The programs are ended; the second display's wrapper then ends by itself
 # and stops its server (killed, it would leave the server running).
@@ -37,6 +38,22 @@ status=$?
 [ $status -eq 0 ] || fail "a second program on the same display ended with $status"
 grep -q "already running" "$work/same.log" || fail "a second program on the same display was not refused"
 kill -0 "$first" 2>/dev/null || fail "the first program ended"
+
+# A second start with a movie hands it over: the Movie Looper goes into
+# Source 1 with the movie in its clip list, and the patch bay comes up.
+ffmpeg -loglevel error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 10 -c:v libx264 \
+    -pix_fmt yuv420p "$work/clip one.mp4" || fail "the clip could not be made"
+(cd "$work" && "$program" --display=sdl "clip one.mp4") >"$work/files.log" 2>&1
+status=$?
+[ $status -eq 0 ] || fail "a second start with a movie ended with $status"
+for _ in $(seq 300); do
+    "$tool" set Value of View source1ui of Window "Tapioca Circus!" to 1 >/dev/null 2>&1
+    label=$("$tool" get Label of View radio1 of Window "Source 1 UI" 2>/dev/null)
+    [ "$label" = Forwards ] && break
+    sleep 0.1
+done
+[ "$label" = Forwards ] || fail "the movie of a second start did not bring the Movie Looper into Source 1"
+kill -0 "$first" 2>/dev/null || fail "the first program ended after a second start with a movie"
 
 # Another display: both run. The second one's display lives as long as the
 # inner command, which reports when its patch bay shows and then waits.

@@ -9,6 +9,8 @@ enum : uint32 {
     B_QUIT_REQUESTED = '_QRQ',
     B_READY_TO_RUN = '_RTR',
     B_REFS_RECEIVED = '_RRC',
+    // A single-launch application started again without arguments.
+    B_SILENT_RELAUNCH = '_SRL',
     B_APP_ACTIVATED = '_ACT',
     B_WINDOW_ACTIVATED = '_WAC',
     B_WINDOW_MOVED = '_WMV',

@@ -49,6 +49,11 @@ public:
     // B_EXCLUSIVE_LAUNCH make a second process with the same signature fail
     // with B_ALREADY_RUNNING (in `error` and InitCheck) while the first one
     // lives; the default, B_MULTIPLE_LAUNCH, lets any number run side by side.
+    // A second start of a single- or exclusive-launch application hands its
+    // arguments to the running one, which gets them as B_ARGV_RECEIVED (with
+    // "cwd", the second start's working directory) or, without arguments, as
+    // B_SILENT_RELAUNCH; the second one then fails with B_ALREADY_RUNNING, or
+    // with why the running one did not take them.
     // A failed application does not start the display and Run returns the error.
     // A single- or exclusive-launch application also listens for scripting
     // requests from other processes of the user's (MessageListener.h, found
@@ -88,6 +93,7 @@ public:
 private:
     void Init(const char* signature, status_t* error);
     void StartListening();
+    void HandOver();
 
     std::string fSignature;
     uint32 fFlags;

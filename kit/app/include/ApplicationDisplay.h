@@ -39,7 +39,8 @@ ApplicationDisplay& kit_display();
 // (tests); null gives the kit's back. The caller keeps it alive meanwhile.
 void set_application_display(ApplicationDisplay* display);
 
-// Replaces the arguments the application reads from /proc/self/cmdline.
+// Replaces the arguments the program was started with, for the application
+// and for single launch's display name.
 // Call before constructing the BApplication.
 void set_app_arguments(int argc, const char* const* argv);
 

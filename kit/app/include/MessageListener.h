@@ -47,6 +47,11 @@ public:
     // on any more (that one is replaced). The socket is the user's alone.
     BMessageListener(const char* path, const BMessenger& target, std::vector<uint32> acceptedCodes,
                      const timeouts& limits);
+    // As above; requests coded one of `postedCodes` (which are let in too)
+    // expect no answer from the target: each is answered B_OK as soon as it
+    // is in the target's queue.
+    BMessageListener(const char* path, const BMessenger& target, std::vector<uint32> acceptedCodes,
+                     std::vector<uint32> postedCodes, const timeouts& limits);
     BMessageListener(const char* path, const BMessenger& target, std::vector<uint32> acceptedCodes);
     // Lets every peer go, answering requests in flight with B_NO_REPLY, and
     // removes the socket.

@@ -1,6 +1,8 @@
 #pragma once
 // Starting other programs.
 
+#include "Message.h"
+#include "Messenger.h"
 #include "OS.h"
 #include "SupportDefs.h"
 
@@ -24,6 +26,13 @@ public:
     // A missing program gives B_LAUNCH_FAILED_NO_PREFERRED_APP, any other
     // failure to start it B_LAUNCH_FAILED. `appTeam` gets the process id.
     status_t Launch(const char* mimeType, int argc, const char* const* args,
+                    team_id* appTeam = nullptr) const;
+    // As above; when the program started but ends with a failure (a status
+    // other than 0, or a signal), `failure` is posted to `target` with
+    // "status" int32, the exit status (or 128 plus the signal). The desktop's
+    // mailer, for one, starts and then fails when no mail program is set up.
+    status_t Launch(const char* mimeType, int argc, const char* const* args,
+                    const BMessenger& target, const BMessage& failure,
                     team_id* appTeam = nullptr) const;
 };
 

@@ -18,6 +18,8 @@ HeadlessDisplay::HeadlessDisplay(const headless_options& options)
     : fOptions(options), fStack(std::make_unique<WindowStack>())
 {
     fStack->SetScreen(BRect(0, 0, fOptions.width - 1, fOptions.height - 1));
+    if (!fOptions.monitors.empty())
+        fOptions.modes = fOptions.monitors.front().modes;
     if (fOptions.modes.empty())
         fOptions.modes.push_back({fOptions.width, fOptions.height});
 }
@@ -140,6 +142,22 @@ status_t HeadlessDisplay::SetFullScreen(display_window_id id, bool fullScreen)
 {
     std::lock_guard<std::mutex> lock(fLock);
     return fStack->SetFullScreen(id, fullScreen);
+}
+
+std::vector<display_monitor_info> HeadlessDisplay::Monitors() const
+{
+    if (fOptions.monitors.empty())
+        return Display::Monitors();
+    return fOptions.monitors;
+}
+
+status_t HeadlessDisplay::SetFullScreenOn(display_window_id id, int32 monitor)
+{
+    const std::vector<display_monitor_info> monitors = Monitors();
+    if (monitor < 0 || monitor >= int32(monitors.size()))
+        return B_BAD_INDEX;
+    std::lock_guard<std::mutex> lock(fLock);
+    return fStack->SetFullScreenOver(id, monitors[monitor].frame);
 }
 
 bool HeadlessDisplay::OverlaysAvailable(color_space space) const
@@ -448,8 +466,12 @@ std::vector<uint32> HeadlessDisplay::Screenshot(int32* width, int32* height) con
         if (!w->visible)
             continue;
         Placement p = fStack->PlacementOf(*w);
-        if (w->fullScreen)
-            std::fill(screen.begin(), screen.end(), 0);
+        if (w->fullScreen) {
+            const BRect& a = w->fullScreenArea;
+            for (int32 y = std::max<int32>(0, int32(a.top)); y <= std::min<int32>(sh - 1, int32(a.bottom)); y++)
+                for (int32 x = std::max<int32>(0, int32(a.left)); x <= std::min<int32>(sw - 1, int32(a.right)); x++)
+                    screen[(size_t)y * sw + x] = 0;
+        }
         std::vector<uint32> overlaid;
         const std::vector<uint32>* pixels = &w->pixels;
         if (fOverlays.count(w->id)) {

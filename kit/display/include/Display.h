@@ -48,6 +48,14 @@ struct display_mode_info {
     int32 height;
 };
 
+// A monitor: its place among the screens (screen coordinates, inclusive
+// edges) and the modes it offers, its native mode first.
+struct display_monitor_info {
+    std::string name;
+    BRect frame;
+    std::vector<display_mode_info> modes;
+};
+
 // The message fields the display puts on the events it posts:
 //   B_MOUSE_DOWN / B_MOUSE_UP / B_MOUSE_MOVED: "when" int64, "where" BPoint
 //     (window coordinates), "screen_where" BPoint, "buttons" int32,
@@ -120,6 +128,18 @@ public:
     // monitor, scaled by a whole factor and centred on black.
     virtual std::vector<display_mode_info> DisplayModes() const = 0;
     virtual status_t SetFullScreen(display_window_id id, bool fullScreen) = 0;
+    // The monitors, the first being the one ScreenFrame and DisplayModes
+    // describe. A display that knows of one only says so.
+    virtual std::vector<display_monitor_info> Monitors() const
+    {
+        return {{"", ScreenFrame(), DisplayModes()}};
+    }
+    // Full screen on that monitor (an index of Monitors); SetFullScreen with
+    // false ends it. B_BAD_INDEX for a monitor that is not there.
+    virtual status_t SetFullScreenOn(display_window_id id, int32 monitor)
+    {
+        return monitor == 0 ? SetFullScreen(id, true) : B_BAD_INDEX;
+    }
     // Whether bitmaps of that colour space can be scaled in hardware
     // (B_BITMAP_WILL_OVERLAY).
     bool OverlaysAvailable(color_space space) const override = 0;

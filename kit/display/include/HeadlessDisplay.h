@@ -24,6 +24,9 @@ struct headless_options {
     int32 height = 1024;
     // Full-screen modes offered; empty means only the screen's own size.
     std::vector<display_mode_info> modes;
+    // Monitors within the screen, each with its modes; the first one's are
+    // `modes`. Empty means one monitor, the whole screen.
+    std::vector<display_monitor_info> monitors;
     bool overlays = false;
     // The colour spaces overlays take, when they exist.
     std::vector<color_space> overlaySpaces{B_RGB32, B_RGB16};
@@ -63,6 +66,8 @@ public:
                    drawing_mode mode) override;
     std::vector<display_mode_info> DisplayModes() const override;
     status_t SetFullScreen(display_window_id id, bool fullScreen) override;
+    std::vector<display_monitor_info> Monitors() const override;
+    status_t SetFullScreenOn(display_window_id id, int32 monitor) override;
     bool OverlaysAvailable(color_space space) const override;
     void SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source, BRect dest,
                           uint32 keyWord) override;

@@ -101,14 +101,25 @@ void WindowStack::SetVisible(display_window_id id, bool visible, std::vector<Del
 
 status_t WindowStack::SetFullScreen(display_window_id id, bool fullScreen)
 {
+    if (fullScreen)
+        return SetFullScreenOver(id, fScreen);
     DisplayWindow* w = Find(id);
     if (!w)
         return B_BAD_VALUE;
-    if (fullScreen && (w->width > pixel_width(fScreen) || w->height > pixel_height(fScreen)))
+    w->fullScreen = false;
+    return B_OK;
+}
+
+status_t WindowStack::SetFullScreenOver(display_window_id id, BRect area)
+{
+    DisplayWindow* w = Find(id);
+    if (!w)
         return B_BAD_VALUE;
-    w->fullScreen = fullScreen;
-    if (fullScreen)
-        Raise(id);
+    if (w->width > pixel_width(area) || w->height > pixel_height(area))
+        return B_BAD_VALUE;
+    w->fullScreen = true;
+    w->fullScreenArea = area;
+    Raise(id);
     return B_OK;
 }
 
@@ -116,10 +127,11 @@ Placement WindowStack::PlacementOf(const DisplayWindow& w) const
 {
     if (!w.fullScreen || w.width <= 0 || w.height <= 0)
         return {(int32)std::floor(w.spec.frame.left), (int32)std::floor(w.spec.frame.top), 1};
-    int32 sw = pixel_width(fScreen), sh = pixel_height(fScreen);
+    const BRect& area = w.fullScreenArea;
+    int32 sw = pixel_width(area), sh = pixel_height(area);
     int32 scale = std::max<int32>(1, std::min(sw / w.width, sh / w.height));
-    return {(int32)fScreen.left + (sw - w.width * scale) / 2,
-            (int32)fScreen.top + (sh - w.height * scale) / 2, scale};
+    return {(int32)area.left + (sw - w.width * scale) / 2,
+            (int32)area.top + (sh - w.height * scale) / 2, scale};
 }
 
 void WindowStack::SetFrame(display_window_id id, BRect frame)
@@ -180,8 +192,13 @@ DisplayWindow* WindowStack::WindowAt(BPoint screen)
         DisplayWindow* w = Find(id);
         if (!w || !w->visible)
             continue;
-        if (w->fullScreen)
-            return w;
+        if (w->fullScreen) {
+            const BRect& a = w->fullScreenArea;
+            if (screen.x >= a.left && screen.y >= a.top && screen.x < a.right + 1 &&
+                screen.y < a.bottom + 1)
+                return w;
+            continue;
+        }
         BRect f = w->spec.frame;
         // Pixels are whole: a window covers [left, left + width).
         if (screen.x >= f.left && screen.y >= f.top && screen.x < f.left + w->width &&

@@ -19,8 +19,10 @@ struct DisplayWindow {
     BMessenger target;
     bool visible = false;
     bool running = false;
-    // Shown over the whole screen, scaled by a whole factor, centred on black.
+    // Shown over the whole screen (or the monitor `fullScreenArea`), scaled
+    // by a whole factor, centred on black.
     bool fullScreen = false;
+    BRect fullScreenArea;
     // Its focus view edits text (SetTextInput), with the caret there.
     bool textInput = false;
     BRect textCaret;
@@ -65,6 +67,8 @@ public:
     void SetVisible(display_window_id id, bool visible, std::vector<Delivery>* out);
     // A window larger than the screen cannot cover it (B_BAD_VALUE).
     status_t SetFullScreen(display_window_id id, bool fullScreen);
+    // Full screen over `area` (a monitor) instead of the whole screen.
+    status_t SetFullScreenOver(display_window_id id, BRect area);
     Placement PlacementOf(const DisplayWindow& w) const;
     void SetFrame(display_window_id id, BRect frame);
     // Front to back.

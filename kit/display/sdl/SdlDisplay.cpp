@@ -114,6 +114,28 @@ bool SdlDisplay::ReadScreen(std::string* reason)
     std::lock_guard<std::mutex> lock(fLock);
     fScreen = BRect(bounds.x, bounds.y, bounds.x + bounds.w - 1, bounds.y + bounds.h - 1);
     fStack.SetScreen(fScreen);
+    // Each monitor's modes, its desktop mode (the native one) first.
+    for (int monitor = 0; monitor < SDL_GetNumVideoDisplays(); monitor++) {
+        SDL_Rect area;
+        if (SDL_GetDisplayBounds(monitor, &area) != 0)
+            continue;
+        const char* name = SDL_GetDisplayName(monitor);
+        display_monitor_info info{name ? name : "", BRect(area.x, area.y, area.x + area.w - 1,
+                                                           area.y + area.h - 1),
+                                  {}};
+        auto add = [&info](const SDL_DisplayMode& mode) {
+            if (std::none_of(info.modes.begin(), info.modes.end(),
+                             [&](auto& d) { return d.width == mode.w && d.height == mode.h; }))
+                info.modes.push_back({mode.w, mode.h});
+        };
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(monitor, &mode) == 0)
+            add(mode);
+        for (int i = 0; i < SDL_GetNumDisplayModes(monitor); i++)
+            if (SDL_GetDisplayMode(monitor, i, &mode) == 0)
+                add(mode);
+        fMonitors.push_back(info);
+    }
     for (int i = 0; i < SDL_GetNumDisplayModes(0); i++) {
         SDL_DisplayMode mode;
         if (SDL_GetDisplayMode(0, i, &mode) == 0 &&
@@ -121,6 +143,8 @@ bool SdlDisplay::ReadScreen(std::string* reason)
                          [&](auto& d) { return d.width == mode.w && d.height == mode.h; }))
             fModes.push_back({mode.w, mode.h});
     }
+    if (fMonitors.empty())
+        fMonitors.push_back({"", fScreen, fModes});
     return true;
 }
 
@@ -392,15 +416,39 @@ std::vector<display_mode_info> SdlDisplay::DisplayModes() const
     return fModes;
 }
 
+std::vector<display_monitor_info> SdlDisplay::Monitors() const
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    return fMonitors;
+}
+
+status_t SdlDisplay::SetFullScreenOn(display_window_id id, int32 monitor)
+{
+    BRect area;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        if (monitor < 0 || monitor >= int32(fMonitors.size()))
+            return B_BAD_INDEX;
+        area = fMonitors[monitor].frame;
+    }
+    return CoverOrRestore(id, true, area);
+}
+
 status_t SdlDisplay::SetFullScreen(display_window_id id, bool fullScreen)
+{
+    return CoverOrRestore(id, fullScreen, fScreen);
+}
+
+status_t SdlDisplay::CoverOrRestore(display_window_id id, bool fullScreen, BRect area)
 {
     BRect frame;
     {
         std::lock_guard<std::mutex> lock(fLock);
-        status_t status = fStack.SetFullScreen(id, fullScreen);
+        status_t status =
+            fullScreen ? fStack.SetFullScreenOver(id, area) : fStack.SetFullScreen(id, false);
         if (status != B_OK)
             return status;
-        frame = fullScreen ? fScreen : fStack.Find(id)->spec.frame;
+        frame = fullScreen ? area : fStack.Find(id)->spec.frame;
     }
     // A borderless window at the origin of the display's size covers the
     // screen with or without a window manager; the image is scaled into it.

@@ -57,6 +57,8 @@ public:
                    drawing_mode mode) override;
     std::vector<display_mode_info> DisplayModes() const override;
     status_t SetFullScreen(display_window_id id, bool fullScreen) override;
+    std::vector<display_monitor_info> Monitors() const override;
+    status_t SetFullScreenOn(display_window_id id, int32 monitor) override;
     bool OverlaysAvailable(color_space space) const override;
     void SetWindowOverlay(display_window_id id, const BBitmap* bitmap, BRect source, BRect dest,
                           uint32 keyWord) override;
@@ -91,6 +93,8 @@ private:
     bool FellBackToInvisibleDriver(std::string* reason);
     // Reads the screen's bounds and modes.
     bool ReadScreen(std::string* reason);
+    // Covers `area` with the window, or gives it back its own frame.
+    status_t CoverOrRestore(display_window_id id, bool fullScreen, BRect area);
     void Run();
     // Queues work for the display thread.
     void Request(std::function<void()> work);
@@ -137,6 +141,7 @@ private:
     std::map<display_window_id, Native> fNative;
     BRect fScreen;
     std::vector<display_mode_info> fModes;
+    std::vector<display_monitor_info> fMonitors;
 
     // The render driver overlay windows use, -1 for none; chosen in Open.
     int fOverlayDriver = -1;

@@ -45,10 +45,10 @@ Placement SdlDisplay::NativePlacement(const DisplayWindow& w) const
 {
     if (!w.fullScreen)
         return {0, 0, 1};
-    // The native window covers the screen from its origin.
+    // The native window covers its monitor from the monitor's origin.
     Placement p = fStack.PlacementOf(w);
-    p.left -= (int32)fScreen.left;
-    p.top -= (int32)fScreen.top;
+    p.left -= (int32)w.fullScreenArea.left;
+    p.top -= (int32)w.fullScreenArea.top;
     return p;
 }
 

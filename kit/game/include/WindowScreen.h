@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Window.h"
 
@@ -45,6 +47,19 @@ struct graphics_card_info {
     int16 height;
 };
 
+struct screen_mode {
+    int32 width;
+    int32 height;
+};
+
+// A monitor a screen can be shown on: where it is among the monitors, and
+// the modes it offers, its native mode first.
+struct screen_monitor_info {
+    std::string name;
+    BRect frame;
+    std::vector<screen_mode> modes;
+};
+
 namespace kit_private {
 struct ScreenState;
 }
@@ -54,6 +69,13 @@ public:
     // *error is B_OK when the mode can be had, or why not (B_UNSUPPORTED when
     // the monitor is smaller than the mode or the mode is not 32-bit).
     BWindowScreen(const char* title, uint32 space, status_t* error, bool debugMode = false);
+    // A 32-bit frame buffer of width x height shown on `monitor` (an index of
+    // Monitors()), which must offer a mode at least that large: *error as
+    // above, B_BAD_INDEX for a monitor that is not there.
+    BWindowScreen(const char* title, int32 width, int32 height, int32 monitor, status_t* error);
+
+    // The monitors there are now; empty when no display runs.
+    static std::vector<screen_monitor_info> Monitors();
     ~BWindowScreen() override;
 
     // Called on the window's thread (or the one that shows or hides it, with
@@ -72,6 +94,7 @@ public:
     bool IsConnected() const;
 
 private:
+    void SetUp(int32 width, int32 height, int32 monitor, status_t* error);
     void Connect();
     void Disconnect();
 
