@@ -11,9 +11,11 @@
 #include <TCPlugin.h>
 
 #include "AppResStrings.h"
+#include "DropView.h"
 #include "FilterListView.h"
 #include "PluginUIWindow.h"
 #include "SourceSlot.h"
+#include "remote/RemoteMessages.h"
 
 MainWindow::MainWindow(BRect frame, const char* title)
     : BWindow(frame, title, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
@@ -221,6 +223,14 @@ void MainWindow::MessageReceived(BMessage* message)
         be_app_messenger.SendMessage(&forward);
         break;
     }
+    case TC_REMOTE_LOAD:
+    case TC_REMOTE_UNLOAD: {
+        BMessage reply(B_REPLY);
+        reply.AddInt32("error", message->what == TC_REMOTE_LOAD ? RemoteLoad(message)
+                                                                : RemoteUnload(message));
+        message->SendReply(&reply);
+        break;
+    }
     case TC_APP_IS_QUITTING: {
         quitting = true;
         BMessage quit(TC_APP_IS_QUITTING);
@@ -233,6 +243,66 @@ void MainWindow::MessageReceived(BMessage* message)
     default:
         BWindow::MessageReceived(message);
     }
+}
+
+DropView* MainWindow::SlotView(int32 type, int32 which) const
+{
+    switch (type) {
+    case TC_SOURCE_PLUGIN: return mainView->sourceDrops[slot_of(which)];
+    case TC_MIXER_PLUGIN: return mainView->mixerDrop;
+    case TC_OUTPUT_PLUGIN: return mainView->outputDrop;
+    default: return nullptr;
+    }
+}
+
+status_t MainWindow::RemoteLoad(BMessage* request)
+{
+    int32 type;
+    int32 which;
+    if (request->FindInt32("type", &type) != B_OK || request->FindInt32("which", &which) != B_OK)
+        return B_BAD_VALUE;
+    BMessage drop(*request);
+    drop.RemoveName("type");
+    drop.RemoveName("which");
+    if (type == TC_FILTER_PLUGIN) {
+        drop.what = TC_FILTER_DRAG;
+        mainView->filterList->MessageReceived(&drop);
+        return B_OK;
+    }
+    DropView* slot = SlotView(type, which);
+    if (slot == nullptr)
+        return B_BAD_VALUE;
+    if (slot->occupied || slot->loadPending)
+        return B_BUSY;
+    drop.what = slot->dropCode;
+    slot->MessageReceived(&drop);
+    return B_OK;
+}
+
+status_t MainWindow::RemoteUnload(const BMessage* request)
+{
+    int32 type;
+    int32 which;
+    if (request->FindInt32("type", &type) != B_OK || request->FindInt32("which", &which) != B_OK)
+        return B_BAD_VALUE;
+    if (type == TC_FILTER_PLUGIN) {
+        FilterListView* list = mainView->filterList;
+        if (which < 0)
+            which = list->CountItems() - 1;
+        if (which < 0 || which >= list->CountItems())
+            return B_ENTRY_NOT_FOUND;
+        UnloadPlugin(TC_FILTER_PLUGIN, which);
+        list->RemoveFilterItem(which);
+        return B_OK;
+    }
+    DropView* slot = SlotView(type, which);
+    if (slot == nullptr)
+        return B_BAD_VALUE;
+    if (!slot->occupied)
+        return B_ENTRY_NOT_FOUND;
+    UnloadPlugin(slot->type, slot->which);
+    slot->ToggleOccupant(false);
+    return B_OK;
 }
 
 bool MainWindow::QuitRequested()

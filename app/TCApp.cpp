@@ -20,6 +20,7 @@
 #include "SourceSlot.h"
 #include "SourceThread.h"
 #include "VideoWindow.h"
+#include "remote/RemoteControl.h"
 
 const char* const kAppSignature = "application/x-vnd.ozmo-tapioca-circus";
 
@@ -97,6 +98,7 @@ TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
 
 TCApp::~TCApp()
 {
+    remote.reset();
     if (pipeline == nullptr)
         return;
     delete sourceThreads[0];
@@ -125,6 +127,7 @@ void TCApp::ReadyToRun()
     outputWindowMessenger = BMessenger(outputWindow);
     pluginListWindowMessenger = BMessenger(pluginListWindow);
     mainWindowMessenger = BMessenger(mainWindow);
+    remote = start_remote_control(be_app_messenger, mainWindowMessenger);
 
     PostMessage(TC_SET_DEFAULT_OUTPUT);
     PostMessage(TC_SET_SOURCE_OUTPUTS);

@@ -2,6 +2,8 @@
 // The application object: owns the workers and the five main windows and is
 // the switchboard between the windows and the engine.
 
+#include <memory>
+
 #include <Application.h>
 #include <Messenger.h>
 
@@ -12,6 +14,7 @@ class GraphicsPipeline;
 class MainWindow;
 class PluginListWindow;
 class PluginManager;
+class RemoteControl;
 class SourceThread;
 class VideoWindow;
 
@@ -49,6 +52,9 @@ public:
     BMessenger outputWindowMessenger;
     BMessenger pluginListWindowMessenger;
     BMessenger mainWindowMessenger;
+
+    // The OSC server, from the windows' creation on.
+    std::unique_ptr<RemoteControl> remote;
 
 private:
     void Forward(BLooper* engine, BMessage* message) const;

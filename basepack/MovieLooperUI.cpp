@@ -3,12 +3,15 @@
 #include <string>
 
 #include "Alert.h"
+#include "AppDefs.h"
 #include "Bitmap.h"
 #include "InterfaceDefs.h"
 #include "ListItem.h"
 #include "Locker.h"
 #include "Message.h"
+#include "PropertyInfo.h"
 #include "RadioButton.h"
+#include "ScriptReplies.h"
 #include "ScrollView.h"
 #include "StringView.h"
 
@@ -16,6 +19,24 @@ namespace
 {
 
 constexpr const char* kAlertTitle = "Movie Looper";
+
+enum { kStart = 1, kEnd };
+
+const property_info kLooperProperties[] = {
+    {"Start",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "int32: the loop's first frame; setting moves it as the position bar does",
+     kStart,
+     {B_INT32_TYPE}},
+    {"End",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "int32: the frame after the loop's last; setting moves it as the position bar does",
+     kEnd,
+     {B_INT32_TYPE}},
+    {},
+};
 
 } // namespace
 
@@ -175,8 +196,83 @@ void MovieLooperUI::LoadClip()
     }
 }
 
+void MovieLooperUI::SetPoint(bool start, int64 where)
+{
+    if (fReader->fLock.Lock()) {
+        if (start)
+            fReader->SetClipStart(where);
+        else
+            fReader->SetClipEnd(where);
+        fReader->fLock.Unlock();
+    }
+    std::string text = (start ? "Start: " : "End: ") + std::to_string((long long)where);
+    (start ? fStartString : fEndString)->SetText(text.c_str());
+}
+
+BHandler* MovieLooperUI::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+                                          int32 form, const char* property)
+{
+    if (BPropertyInfo(kLooperProperties).FindMatch(message, index, form, property) >= 0)
+        return this;
+    return BView::ResolveSpecifier(message, index, specifier, form, property);
+}
+
+status_t MovieLooperUI::GetSupportedSuites(BMessage* data)
+{
+    if (data == nullptr)
+        return B_BAD_VALUE;
+    status_t status = BPropertyInfo(kLooperProperties).AddSuite(data, "suite/x-vnd.tc-movie-looper");
+    return status == B_OK ? BView::GetSupportedSuites(data) : status;
+}
+
+bool MovieLooperUI::AnswerScript(BMessage* message)
+{
+    int32 form = 0;
+    const char* property = nullptr;
+    int32 match = -1;
+    if (kit_private::current_property(message, &form, &property))
+        match = BPropertyInfo(kLooperProperties).FindMatch(message, 0, form, property);
+    if (match < 0)
+        return false;
+    const bool start = kLooperProperties[match].extra_data == kStart;
+    if (message->what == B_GET_PROPERTY) {
+        BMessage reply;
+        reply.AddInt32("result", int32(start ? fIndicator->Start() : fIndicator->End()));
+        kit_private::reply_script(message, &reply);
+        return true;
+    }
+    int32 frame = 0;
+    status_t status = kit_private::find_script_int32(message, &frame);
+    if (status != B_OK) {
+        kit_private::reply_bad_data(message, status, property, this, "a frame number");
+        return true;
+    }
+    if (fReader->fFrameCount <= 0) {
+        kit_private::reply_script_error(message, B_NOT_ALLOWED, "no clip is loaded");
+        return true;
+    }
+    // The bar keeps its points inside the clip, and the start before the end.
+    const int64 low = start ? 0 : fIndicator->Start();
+    const int64 high = start ? fIndicator->End() : fIndicator->Length();
+    if (frame < low || frame > high) {
+        kit_private::reply_script_error(message, B_BAD_VALUE,
+                                        std::string(property) + " " + std::to_string(frame) +
+                                            " is outside " + std::to_string(low) + " to " +
+                                            std::to_string(high));
+        return true;
+    }
+    if (start)
+        fIndicator->SetStartWithRedraw(frame);
+    else
+        fIndicator->SetEndWithRedraw(frame);
+    kit_private::reply_script_done(message);
+    return true;
+}
+
 void MovieLooperUI::MessageReceived(BMessage* message)
 {
+    if (AnswerScript(message))
+        return;
     if (message->WasDropped()) {
         AddFiles(message);
         return;
@@ -187,21 +283,10 @@ void MovieLooperUI::MessageReceived(BMessage* message)
         LoadClip();
         break;
     case MOVIE_LOOPER_SET_START:
-    case MOVIE_LOOPER_SET_END: {
-        if (message->FindInt64("where", &where) != B_OK)
-            break;
-        bool start = message->what == MOVIE_LOOPER_SET_START;
-        if (fReader->fLock.Lock()) {
-            if (start)
-                fReader->SetClipStart(where);
-            else
-                fReader->SetClipEnd(where);
-            fReader->fLock.Unlock();
-        }
-        std::string text = (start ? "Start: " : "End: ") + std::to_string((long long)where);
-        (start ? fStartString : fEndString)->SetText(text.c_str());
+    case MOVIE_LOOPER_SET_END:
+        if (message->FindInt64("where", &where) == B_OK)
+            SetPoint(message->what == MOVIE_LOOPER_SET_START, where);
         break;
-    }
     case VIDEO_READER_POSITION:
         if (message->FindInt64("where", &where) == B_OK)
             fIndicator->SetPosition(where);

@@ -31,6 +31,10 @@ public:
     void MessageReceived(BMessage* message) override;
     void AttachedToWindow() override;
     void GetPreferredSize(float* width, float* height) override;
+    // Scripting reaches the loop's points as "Start" and "End" (int32 frames).
+    BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                               const char* property) override;
+    status_t GetSupportedSuites(BMessage* data) override;
 
     // The run loop sends the 'draw's, so it collects what clip changes retire.
     RetiredFrames& Retired() { return fRetired; }
@@ -41,6 +45,9 @@ private:
     // Marks row index as its clip can or cannot be played.
     void MarkClip(int32 index, status_t playable);
     void SelectQuietly(int32 index);
+    // The loop's start or end point, as the position bar sets it.
+    void SetPoint(bool start, int64 where);
+    bool AnswerScript(BMessage* message);
 
     PositionIndicator* fIndicator;
     ClipListView* fClipList;

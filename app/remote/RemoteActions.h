@@ -1,0 +1,48 @@
+#pragma once
+// What each remote address does, through the scripting protocol and the
+// patch bay's own messages only: nothing here touches a view.
+//
+//   /tc/<window title>/<view name> i|f     a control's "Value" (a float 0-1
+//                                          spans a slider's range)
+//   /tc/patch/load s:slot s:add-on s:name  slot: source1 source2 mixer output filter
+//   /tc/patch/unload s:slot                slot as above, filter<n> the n-th filter
+//   /tc/source/<1|2>/clip i                the clip of that number, from 1
+//   /tc/source/<1|2>/direction i           0 forwards, 1 backwards, 2 back and forth
+//   /tc/source/<1|2>/start i, /end i       the loop's points, in frames
+
+#include <string>
+
+#include <Messenger.h>
+
+#include "ControlDirectory.h"
+#include "RemoteCommand.h"
+#include "ScriptLink.h"
+
+class RemoteActions
+{
+public:
+    RemoteActions(const ScriptLink& link, ControlDirectory& directory, BMessenger patchBay);
+
+    // B_OK once the change is made; otherwise nothing was changed and *why
+    // says what was wrong.
+    status_t Perform(const RemoteCommand& command, std::string* why);
+
+    // Walks the windows again if the last walk is older than minAgeUs.
+    void RefreshDirectory(bigtime_t minAgeUs);
+
+private:
+    status_t SetControl(const RemoteCommand& command, std::string* why);
+    status_t Patch(const std::string& verb, const RemoteCommand& command, std::string* why);
+    status_t Source(int32 slot, const std::string& verb, const RemoteCommand& command,
+                    std::string* why);
+    status_t FindInCatalogue(int32 type, const std::string& addOn, const std::string& name,
+                             int32* index, std::string* why) const;
+    // Puts the slot's settings view into its window, as its "UI" button does.
+    status_t ShowSettings(int32 type, int32 which, std::string* why) const;
+    status_t AskPatchBay(BMessage& request, std::string* why) const;
+
+    const ScriptLink& fLink;
+    ControlDirectory& fDirectory;
+    BMessenger fPatchBay;
+    bigtime_t fWalkedAt;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// One request to the remote control: an OSC address and its arguments, as
+// a datagram brought it or a key stood for it.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+// An argument of a type no address takes (a blob, a double, a time tag):
+// it is kept so that the sender hears why its message was refused.
+struct UnsupportedArgument {
+    char tag;
+};
+
+using RemoteArgument = std::variant<int32_t, float, std::string, UnsupportedArgument>;
+
+struct RemoteCommand {
+    std::string path;
+    std::vector<RemoteArgument> arguments;
+};
+
+// The OSC type tags of the arguments ("ifs" for an int, a float and a string).
+std::string remote_type_tags(const RemoteCommand& command);

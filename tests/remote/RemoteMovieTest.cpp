@@ -1,0 +1,142 @@
+// The movie looper played from OSC: a clip by its number, a direction and
+// the loop's points, each as the same gesture by mouse sets them.
+
+#include <cstdlib>
+
+#include <AppDefs.h>
+#include <ListView.h>
+
+#include "ClipMaker.h"
+#include "DropView.h"
+#include "MainWindow.h"
+#include "OscClient.h"
+#include "PluginUIWindow.h"
+#include "ProgramTestSupport.h"
+#include "remote/RemoteControl.h"
+
+namespace
+{
+
+class RemoteMovieTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        directory = clipmaker::MakeTempDir("tc-remote-movie");
+        const int frames[] = {50, 30};
+        for (int i = 0; i < 2; i++) {
+            clipmaker::ClipSpec spec;
+            spec.name = "clip" + std::to_string(i + 1);
+            spec.extension = "mp4";
+            spec.encoder = {"-c:v", "libx264", "-g", "10", "-pix_fmt", "yuv420p"};
+            spec.frames = frames[i];
+            std::string error;
+            ASSERT_TRUE(clipmaker::MakeClip(directory, spec, &clips[i], &error)) << error;
+        }
+        setenv("TC_OSC_PORT", "0", 1);
+        ProgramTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        app->remote->Settle();
+        const std::string listening = app->remote->CurrentStatus().listening;
+        ASSERT_EQ(listening.rfind("127.0.0.1:", 0), 0u);
+        client.SetServer(uint16_t(std::atoi(listening.c_str() + 10)));
+    }
+
+    void TearDown() override
+    {
+        ProgramTest::TearDown();
+        clipmaker::RemoveTree(directory);
+    }
+
+    BMessage Get(const char* property, const char* view)
+    {
+        BMessage request(B_GET_PROPERTY);
+        request.AddSpecifier(property);
+        request.AddSpecifier("View", view);
+        request.AddSpecifier("Window", "Source 1 UI");
+        BMessage reply;
+        be_app_messenger.SendMessage(&request, &reply);
+        return reply;
+    }
+    int32 Int(const char* property, const char* view)
+    {
+        int32 value = -100;
+        Get(property, view).FindInt32("result", &value);
+        return value;
+    }
+
+    void Send(const char* path, int32 value)
+    {
+        client.SendInt(path, value);
+        app->remote->Settle();
+    }
+
+    std::string directory;
+    std::string clips[2];
+    OscClient client;
+};
+
+TEST_F(RemoteMovieTest, ClipDirectionAndPointsFollowOscAsTheyFollowTheMouse)
+{
+    MainWindow::MainView* view = app->mainWindow->mainView;
+    client.SendStrings("/tc/patch/load", {"source1", "BasePack", "Movie Looper"});
+    app->remote->Settle();
+    ASSERT_TRUE(WaitUntil([&] {
+        bool occupied = false;
+        WithLock(app->mainWindow, [&] { occupied = view->sourceDrops[0]->occupied; });
+        return occupied;
+    }));
+    // A direction before any clip: it opens the settings, and is kept.
+    Send("/tc/source/1/direction", 2);
+    EXPECT_EQ(Int("Value", "radio3"), 1);
+    BWindow* settings = app->mainWindow->sourceUIWindows[0];
+    BListView* list = nullptr;
+    WithLock(settings, [&] { list = dynamic_cast<BListView*>(settings->FindView("cliplist")); });
+    ASSERT_NE(list, nullptr);
+    Sync();
+    screen->DropFiles(Centre(list), {clips[0], clips[1]});
+    ASSERT_TRUE(WaitUntil([&] {
+        int32 rows = 0;
+        WithLock(settings, [&] { rows = list->CountItems(); });
+        return rows == 2;
+    }));
+    Sync();
+
+    // By mouse: the second row; its loop ends at its 30th frame.
+    Click(RowCentre(list, "clip2.mp4"));
+    ASSERT_TRUE(WaitUntil([&] { return Int("Selection", "cliplist") == 1; }));
+    EXPECT_EQ(Int("End", "uiview"), 30);
+    // By OSC: the first, then the second again, as the clicks left them.
+    Send("/tc/source/1/clip", 1);
+    EXPECT_EQ(Int("Selection", "cliplist"), 0);
+    EXPECT_EQ(Int("End", "uiview"), 50);
+    Send("/tc/source/1/clip", 2);
+    EXPECT_EQ(Int("Selection", "cliplist"), 1);
+    EXPECT_EQ(Int("End", "uiview"), 30);
+
+    Send("/tc/source/1/direction", 1);
+    EXPECT_EQ(Int("Value", "radio2"), 1);
+    EXPECT_EQ(Int("Value", "radio3"), 0);
+    Click(Centre(settings->FindView("radio1")));
+    ASSERT_TRUE(WaitUntil([&] { return Int("Value", "radio1") == 1; }));
+
+    Send("/tc/source/1/start", 5);
+    Send("/tc/source/1/end", 20);
+    EXPECT_EQ(Int("Start", "uiview"), 5);
+    EXPECT_EQ(Int("End", "uiview"), 20);
+    EXPECT_EQ(app->remote->CurrentStatus().errors, 0u);
+
+    // What cannot be: refused, and the loop is as it was.
+    Send("/tc/source/1/clip", 3);
+    Send("/tc/source/1/end", 2);
+    Send("/tc/source/1/direction", 3);
+    client.SendFloat("/tc/source/1/clip", 1.5f);
+    app->remote->Settle();
+    EXPECT_EQ(app->remote->CurrentStatus().errors, 4u);
+    EXPECT_EQ(Int("Selection", "cliplist"), 1);
+    EXPECT_EQ(Int("Start", "uiview"), 5);
+    EXPECT_EQ(Int("End", "uiview"), 20);
+    EXPECT_EQ(Int("Value", "radio1"), 1);
+}
+
+} // namespace
