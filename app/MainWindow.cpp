@@ -44,6 +44,9 @@ MainWindow::MainWindow(BRect frame, const char* title)
                                        new BMessage(TC_UNSET_DEFAULT_OUTPUT));
     disable->SetTarget(this);
     optionsMenu->AddItem(disable);
+    BMenuItem* remote = new BMenuItem("Remote Control", new BMessage(TC_SHOW_REMOTE_CONTROL));
+    remote->SetTarget(be_app);
+    optionsMenu->AddItem(remote);
     menuBar->AddItem(optionsMenu);
     AddChild(menuBar);
 

@@ -21,6 +21,8 @@
 #include "SourceThread.h"
 #include "VideoWindow.h"
 #include "remote/RemoteControl.h"
+#include "remote/RemoteMessages.h"
+#include "remote/RemoteWindow.h"
 
 const char* const kAppSignature = "application/x-vnd.ozmo-tapioca-circus";
 
@@ -262,6 +264,9 @@ void TCApp::MessageReceived(BMessage* message)
         if (windowCount == 0)
             PostMessage(B_QUIT_REQUESTED);
         break;
+    case TC_SHOW_REMOTE_CONTROL:
+        ShowRemoteControl();
+        break;
     case TC_SEND_EMAIL:
         if (message->FindInt32("which", &which) == B_OK && which == 0)
             SendMeEmail();
@@ -269,6 +274,17 @@ void TCApp::MessageReceived(BMessage* message)
     default:
         BApplication::MessageReceived(message);
     }
+}
+
+void TCApp::ShowRemoteControl()
+{
+    if (remoteWindowMessenger.IsValid()) {
+        remoteWindowMessenger.SendMessage(TC_SHOW_REMOTE_CONTROL);
+        return;
+    }
+    RemoteWindow* window = new RemoteWindow(BRect(520, 100, 839, 499), remote);
+    remoteWindowMessenger = BMessenger(window);
+    window->Show();
 }
 
 void TCApp::AboutRequested()

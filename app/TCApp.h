@@ -53,14 +53,16 @@ public:
     BMessenger pluginListWindowMessenger;
     BMessenger mainWindowMessenger;
 
-    // The OSC server, from the windows' creation on.
-    std::unique_ptr<RemoteControl> remote;
+    // The OSC server, from the windows' creation on; its window shares it.
+    std::shared_ptr<RemoteControl> remote;
+    BMessenger remoteWindowMessenger;
 
 private:
     void Forward(BLooper* engine, BMessage* message) const;
     void* ResolveInstance(const BMessage* message) const;
     void ReplyWithView(BMessage* request) const;
     void ServeCatalogue(BMessage* request) const;
+    void ShowRemoteControl();
 
     // Notices for windows, which may be waiting for this thread.
     NoticeQueue fNotices;

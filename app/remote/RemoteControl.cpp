@@ -299,9 +299,9 @@ void RemoteControl::Tell(const RemoteCommand& change)
         fIn->endpoint.Send(*feedback, datagram);
 }
 
-std::unique_ptr<RemoteControl> start_remote_control(BMessenger application, BMessenger patchBay)
+std::shared_ptr<RemoteControl> start_remote_control(BMessenger application, BMessenger patchBay)
 {
-    auto remote = std::make_unique<RemoteControl>(application, patchBay);
+    auto remote = std::make_shared<RemoteControl>(application, patchBay);
     uint16 port = kDefaultRemotePort;
     if (const char* setting = std::getenv("TC_OSC_PORT"); setting != nullptr && setting[0]) {
         char* end = nullptr;

@@ -52,6 +52,8 @@ public:
         std::string feedback;
         uint64 messages = 0;
         uint64 errors = 0;
+        // What the system threw away for want of room, as the last datagram
+        // it delivered told.
         uint64 dropped = 0;
         std::vector<std::string> addresses;
     };
@@ -96,4 +98,4 @@ private:
 
 // The program's remote control, listening on 127.0.0.1 at the port
 // TC_OSC_PORT names (0: one the system chooses), or else at 9000.
-std::unique_ptr<RemoteControl> start_remote_control(BMessenger application, BMessenger patchBay);
+std::shared_ptr<RemoteControl> start_remote_control(BMessenger application, BMessenger patchBay);

@@ -119,7 +119,7 @@ TEST_F(StartupTest, PatchBayLayoutMenusAndDisabledButtons)
                 labels.push_back(menu->ItemAt(j)->Label());
         }
         EXPECT_EQ(labels, (std::vector<std::string>{"File", "About", "Quit", "Options",
-                                                    "Disable Default Output"}));
+                                                    "Disable Default Output", "Remote Control"}));
 
         const struct {
             const char* name;

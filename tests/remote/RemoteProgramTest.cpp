@@ -268,15 +268,16 @@ TEST_F(RemoteProgramTest, AFloodIsCountedAndTheShowGoesOn)
         client.SendRaw(data, size);
     free(data);
     lo_message_free(m);
+    // The system tells of what it dropped with the next datagram it delivers.
+    Settle();
+    client.SendInt("/tc/Mixer_UI/alpha", 180);
     Settle();
     const RemoteControl::Status after = app->remote->CurrentStatus();
     // What the system had no room for is counted as dropped, the rest as
-    // messages refused.
-    EXPECT_EQ(after.messages - before.messages + after.dropped - before.dropped, kFlood);
-    EXPECT_EQ(after.errors - before.errors, after.messages - before.messages);
-    // The show goes on: a change still reaches the output.
-    client.SendInt("/tc/Mixer_UI/alpha", 180);
-    Settle();
+    // messages refused; the last one is taken.
+    EXPECT_EQ(after.messages - before.messages + after.dropped - before.dropped, kFlood + 1);
+    EXPECT_EQ(after.errors - before.errors, after.messages - before.messages - 1);
+    // The show goes on: the change reaches the output.
     EXPECT_TRUE(OutputRedBecomes((255 * 180) >> 8));
 }
 
