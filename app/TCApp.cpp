@@ -20,6 +20,7 @@
 #include "SourceSlot.h"
 #include "SourceThread.h"
 #include "VideoWindow.h"
+#include "remote/KeyTriggers.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteMessages.h"
 #include "remote/RemoteWindow.h"
@@ -130,6 +131,12 @@ void TCApp::ReadyToRun()
     pluginListWindowMessenger = BMessenger(pluginListWindow);
     mainWindowMessenger = BMessenger(mainWindow);
     remote = start_remote_control(be_app_messenger, mainWindowMessenger);
+    for (BWindow* window : {static_cast<BWindow*>(mainWindow), static_cast<BWindow*>(outputWindow)}) {
+        if (window->Lock()) {
+            window->AddCommonFilter(new KeyTriggerFilter(remote));
+            window->Unlock();
+        }
+    }
 
     PostMessage(TC_SET_DEFAULT_OUTPUT);
     PostMessage(TC_SET_SOURCE_OUTPUTS);

@@ -1,5 +1,7 @@
 #include "RemoteActions.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,6 +17,11 @@ namespace
 {
 
 constexpr const char kPrefix[] = "/tc/";
+
+// The alpha mixer's slider, which the arrow keys and /tc/mixer/step move:
+// 32 steps from one source to the other.
+constexpr const char kMixerSlider[] = "/tc/Mixer_UI/alpha";
+constexpr int32 kMixerStep = 8;
 
 // A flood of unknown addresses walks the windows at most this often.
 constexpr bigtime_t kDirectoryMissAgeUs = 250000;
@@ -120,6 +127,8 @@ status_t RemoteActions::Perform(const RemoteCommand& command, std::string* why)
         return B_NAME_NOT_FOUND;
     }
     const std::string rest = path.substr(sizeof(kPrefix) - 1);
+    if (rest == "mixer/step")
+        return StepMixer(command, why);
     if (rest == "patch/load" || rest == "patch/unload")
         return Patch(rest.substr(6), command, why);
     if (rest.rfind("source/", 0) == 0 && rest.size() > 9 && (rest[7] == '1' || rest[7] == '2') &&
@@ -128,31 +137,33 @@ status_t RemoteActions::Perform(const RemoteCommand& command, std::string* why)
     return SetControl(command, why);
 }
 
-status_t RemoteActions::SetControl(const RemoteCommand& command, std::string* why)
+const RemoteControlEntry* RemoteActions::FindControl(const std::string& address)
 {
     std::string windowPart;
     std::string viewPart;
-    if (!split_control_address(command.path, &windowPart, &viewPart)) {
-        *why = "unknown address " + command.path;
-        return B_NAME_NOT_FOUND;
+    if (!split_control_address(address, &windowPart, &viewPart))
+        return nullptr;
+    if (const RemoteControlEntry* entry = fDirectory.Find(address))
+        return entry;
+    // A slot's settings window holds its view only once asked to show it.
+    for (const SettingsWindow& window : kSettingsWindows) {
+        if (osc_address_part(app_string(window.titleId)) != windowPart)
+            continue;
+        int32 views = 0;
+        std::string ignored;
+        ViewPath path;
+        path.window = app_string(window.titleId);
+        if (fLink.CountViews(path, &views, &ignored) == B_OK && views == 0 &&
+            ShowSettings(window.type, window.which, &ignored) == B_OK)
+            fWalkedAt = 0;
     }
-    const RemoteControlEntry* entry = fDirectory.Find(command.path);
-    if (entry == nullptr) {
-        // A slot's settings window holds its view only once asked to show it.
-        for (const SettingsWindow& window : kSettingsWindows) {
-            if (osc_address_part(app_string(window.titleId)) != windowPart)
-                continue;
-            int32 views = 0;
-            std::string ignored;
-            ViewPath path;
-            path.window = app_string(window.titleId);
-            if (fLink.CountViews(path, &views, &ignored) == B_OK && views == 0 &&
-                ShowSettings(window.type, window.which, &ignored) == B_OK)
-                fWalkedAt = 0;
-        }
-        RefreshDirectory(kDirectoryMissAgeUs);
-        entry = fDirectory.Find(command.path);
-    }
+    RefreshDirectory(kDirectoryMissAgeUs);
+    return fDirectory.Find(address);
+}
+
+status_t RemoteActions::SetControl(const RemoteCommand& command, std::string* why)
+{
+    const RemoteControlEntry* entry = FindControl(command.path);
     if (entry == nullptr) {
         *why = "unknown address " + command.path + ": no control of that name is loaded";
         return B_NAME_NOT_FOUND;
@@ -168,6 +179,25 @@ status_t RemoteActions::SetControl(const RemoteCommand& command, std::string* wh
         return fLink.SetFloat(entry->path, "Value", *value, why);
     }
     return wrong_arguments(command, "one int or float", why);
+}
+
+status_t RemoteActions::StepMixer(const RemoteCommand& command, std::string* why)
+{
+    int32 steps = 0;
+    if (command.arguments.size() != 1 || !whole_number(command.arguments[0], &steps))
+        return wrong_arguments(command, "one whole number", why);
+    const RemoteControlEntry* entry = FindControl(kMixerSlider);
+    if (entry == nullptr) {
+        *why = "the mixer has no slider";
+        return B_NAME_NOT_FOUND;
+    }
+    int32 value = 0;
+    status_t status = fLink.GetValue(entry->path, &value, why);
+    if (status != B_OK)
+        return status;
+    const int64 wanted = int64(value) + int64(steps) * kMixerStep;
+    return fLink.SetInt32(entry->path, "Value",
+                          int32(std::clamp<int64>(wanted, INT32_MIN, INT32_MAX)), why);
 }
 
 status_t RemoteActions::Patch(const std::string& verb, const RemoteCommand& command,

@@ -9,6 +9,7 @@
 //   /tc/source/<1|2>/clip i                the clip of that number, from 1
 //   /tc/source/<1|2>/direction i           0 forwards, 1 backwards, 2 back and forth
 //   /tc/source/<1|2>/start i, /end i       the loop's points, in frames
+//   /tc/mixer/step i                       the alpha mixer's slider by steps of 8
 
 #include <string>
 
@@ -31,7 +32,10 @@ public:
     void RefreshDirectory(bigtime_t minAgeUs);
 
 private:
+    // The control at that address, its settings shown if they were not.
+    const RemoteControlEntry* FindControl(const std::string& address);
     status_t SetControl(const RemoteCommand& command, std::string* why);
+    status_t StepMixer(const RemoteCommand& command, std::string* why);
     status_t Patch(const std::string& verb, const RemoteCommand& command, std::string* why);
     status_t Source(int32 slot, const std::string& verb, const RemoteCommand& command,
                     std::string* why);

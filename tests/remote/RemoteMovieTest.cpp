@@ -4,14 +4,17 @@
 #include <cstdlib>
 
 #include <AppDefs.h>
+#include <InputDefs.h>
 #include <ListView.h>
 
 #include "ClipMaker.h"
 #include "DropView.h"
+#include "FilterListView.h"
 #include "MainWindow.h"
 #include "OscClient.h"
 #include "PluginUIWindow.h"
 #include "ProgramTestSupport.h"
+#include "VideoWindow.h"
 #include "remote/RemoteControl.h"
 
 namespace
@@ -137,6 +140,102 @@ TEST_F(RemoteMovieTest, ClipDirectionAndPointsFollowOscAsTheyFollowTheMouse)
     EXPECT_EQ(Int("Start", "uiview"), 5);
     EXPECT_EQ(Int("End", "uiview"), 20);
     EXPECT_EQ(Int("Value", "radio1"), 1);
+}
+
+TEST_F(RemoteMovieTest, KeysInThePatchBayPlayBothSourcesAndTheMixer)
+{
+    MainWindow::MainView* view = app->mainWindow->mainView;
+    client.SendStrings("/tc/patch/load", {"source1", "BasePack", "Movie Looper"});
+    client.SendStrings("/tc/patch/load", {"source2", "BasePack", "Movie Looper"});
+    client.SendStrings("/tc/patch/load", {"mixer", "BasePack", "Alpha Mixer"});
+    app->remote->Settle();
+    ASSERT_TRUE(WaitUntil([&] {
+        bool occupied = false;
+        WithLock(app->mainWindow, [&] {
+            occupied = view->sourceDrops[0]->occupied && view->sourceDrops[1]->occupied &&
+                       view->mixerDrop->occupied;
+        });
+        return occupied;
+    }));
+    for (int32 source = 0; source < 2; source++) {
+        Send(source == 0 ? "/tc/source/1/direction" : "/tc/source/2/direction", 0);
+        BWindow* settings = app->mainWindow->sourceUIWindows[source];
+        BListView* list = nullptr;
+        WithLock(settings,
+                 [&] { list = dynamic_cast<BListView*>(settings->FindView("cliplist")); });
+        ASSERT_NE(list, nullptr);
+        Sync();
+        screen->DropFiles(Centre(list), {clips[0], clips[1]});
+        ASSERT_TRUE(WaitUntil([&] {
+            int32 rows = 0;
+            WithLock(settings, [&] { rows = list->CountItems(); });
+            return rows == 2;
+        }));
+    }
+    Send("/tc/Mixer_UI/alpha", 100);
+    auto press = [&](const char* bytes, uint32 modifiers) {
+        screen->TypeKey(bytes, modifiers);
+        Sync();
+        app->remote->Settle();
+    };
+    auto value = [&](const char* window, const char* property, const char* name) {
+        BMessage request(B_GET_PROPERTY);
+        request.AddSpecifier(property);
+        request.AddSpecifier("View", name);
+        request.AddSpecifier("Window", window);
+        BMessage reply;
+        be_app_messenger.SendMessage(&request, &reply);
+        int32 result = -100;
+        reply.FindInt32("result", &result);
+        return result;
+    };
+
+    ActivatePatchBay();
+    press("2", 0);
+    EXPECT_EQ(value("Source 1 UI", "Selection", "cliplist"), 1);
+    EXPECT_EQ(value("Source 1 UI", "End", "uiview"), 30);
+    EXPECT_EQ(value("Source 2 UI", "Selection", "cliplist"), -1);
+    press("@", B_SHIFT_KEY);
+    EXPECT_EQ(value("Source 2 UI", "Selection", "cliplist"), 1);
+    press("1", 0);
+    EXPECT_EQ(value("Source 1 UI", "Selection", "cliplist"), 0);
+    press("b", 0);
+    EXPECT_EQ(value("Source 1 UI", "Value", "radio2"), 1);
+    press("P", B_SHIFT_KEY);
+    EXPECT_EQ(value("Source 2 UI", "Value", "radio3"), 1);
+    EXPECT_EQ(value("Source 1 UI", "Value", "radio2"), 1);
+    press("\x1d", 0);
+    EXPECT_EQ(value("Mixer UI", "Value", "alpha"), 108);
+    press("\x1c", 0);
+    press("\x1c", 0);
+    EXPECT_EQ(value("Mixer UI", "Value", "alpha"), 92);
+    // With Ctrl a key is a shortcut, never a trigger.
+    press("1", B_COMMAND_KEY | B_CONTROL_KEY);
+    EXPECT_EQ(value("Source 1 UI", "Selection", "cliplist"), 0);
+
+    // The filter list has the keys while it has the focus.
+    client.SendStrings("/tc/patch/load", {"filter", "BasePack", "Invert Filter"});
+    app->remote->Settle();
+    ASSERT_TRUE(WaitUntil([&] {
+        int32 rows = 0;
+        WithLock(app->mainWindow, [&] { rows = view->filterList->CountItems(); });
+        return rows == 1;
+    }));
+    Click(RowCentre(view->filterList, "Invert Filter"));
+    bool focused = false;
+    WithLock(app->mainWindow,
+             [&] { focused = app->mainWindow->CurrentFocus() == view->filterList; });
+    ASSERT_TRUE(focused);
+    press("\x1d", 0);
+    press("2", 0);
+    EXPECT_EQ(value("Mixer UI", "Value", "alpha"), 92);
+    EXPECT_EQ(value("Source 1 UI", "Selection", "cliplist"), 0);
+
+    // The output window takes them too.
+    Click(PicturePoint(app->outputWindow, 10, 10));
+    Click(PicturePoint(app->outputWindow, 10, 10));
+    press("2", 0);
+    EXPECT_EQ(value("Source 1 UI", "Selection", "cliplist"), 1);
 }
 
 } // namespace
