@@ -4,6 +4,7 @@
 
 #include "Alert.h"
 #include "AppDefs.h"
+#include "BeatLoop.h"
 #include "Bitmap.h"
 #include "InterfaceDefs.h"
 #include "ListItem.h"
@@ -20,7 +21,7 @@ namespace
 
 constexpr const char* kAlertTitle = "Movie Looper";
 
-enum { kStart = 1, kEnd };
+enum { kStart = 1, kEnd, kBeats };
 
 const property_info kLooperProperties[] = {
     {"Start",
@@ -34,6 +35,12 @@ const property_info kLooperProperties[] = {
      {},
      "int32: the frame after the loop's last; setting moves it as the position bar does",
      kEnd,
+     {B_INT32_TYPE}},
+    {"Beats",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "int32: how many beats of the tempo the loop lasts (1, 2, 4, 8 or 16), 0 for its own rate",
+     kBeats,
      {B_INT32_TYPE}},
     {},
 };
@@ -225,6 +232,33 @@ status_t MovieLooperUI::GetSupportedSuites(BMessage* data)
     return status == B_OK ? BView::GetSupportedSuites(data) : status;
 }
 
+bool MovieLooperUI::AnswerBeats(BMessage* message, const char* property)
+{
+    if (message->what == B_GET_PROPERTY) {
+        BMessage reply;
+        reply.AddInt32("result", fReader->FollowBeats());
+        kit_private::reply_script(message, &reply);
+        return true;
+    }
+    int32 beats = 0;
+    status_t status = kit_private::find_script_int32(message, &beats);
+    if (status != B_OK) {
+        kit_private::reply_bad_data(message, status, property, this, "a number of beats");
+        return true;
+    }
+    if (beats != 0 && !is_loop_beats(beats)) {
+        kit_private::reply_script_error(message, B_BAD_VALUE,
+                                        "a loop lasts 1, 2, 4, 8 or 16 beats, or 0 for its own rate");
+        return true;
+    }
+    if (fReader->fLock.Lock()) {
+        fReader->SetFollowBeats(beats);
+        fReader->fLock.Unlock();
+    }
+    kit_private::reply_script_done(message);
+    return true;
+}
+
 bool MovieLooperUI::AnswerScript(BMessage* message)
 {
     int32 form = 0;
@@ -234,6 +268,8 @@ bool MovieLooperUI::AnswerScript(BMessage* message)
         match = BPropertyInfo(kLooperProperties).FindMatch(message, 0, form, property);
     if (match < 0)
         return false;
+    if (kLooperProperties[match].extra_data == kBeats)
+        return AnswerBeats(message, property);
     const bool start = kLooperProperties[match].extra_data == kStart;
     if (message->what == B_GET_PROPERTY) {
         BMessage reply;

@@ -31,7 +31,8 @@ public:
     void MessageReceived(BMessage* message) override;
     void AttachedToWindow() override;
     void GetPreferredSize(float* width, float* height) override;
-    // Scripting reaches the loop's points as "Start" and "End" (int32 frames).
+    // Scripting reaches the loop's points as "Start" and "End" (int32
+    // frames), and how many beats of the tempo it lasts as "Beats".
     BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
                                const char* property) override;
     status_t GetSupportedSuites(BMessage* data) override;
@@ -48,6 +49,7 @@ private:
     // The loop's start or end point, as the position bar sets it.
     void SetPoint(bool start, int64 where);
     bool AnswerScript(BMessage* message);
+    bool AnswerBeats(BMessage* message, const char* property);
 
     PositionIndicator* fIndicator;
     ClipListView* fClipList;

@@ -42,6 +42,8 @@ std::optional<RemoteCommand> key_trigger(const char* bytes, uint32 modifiers)
         return RemoteCommand{source + "direction", {int32_t(1)}};
     case 'p':
         return RemoteCommand{source + "direction", {int32_t(2)}};
+    case 't':
+        return RemoteCommand{"/tc/tap", {}};
     default:
         break;
     }
@@ -78,6 +80,10 @@ filter_result KeyTriggerFilter::Filter(BMessage* message, BHandler**)
     std::optional<RemoteCommand> command = key_trigger(bytes, uint32(modifiers));
     if (!command)
         return B_DISPATCH_MESSAGE;
+    // A tap counts from when the key went down, not from when it is handled.
+    int64 whenUs = 0;
+    if (message->FindInt64("when", &whenUs) == B_OK)
+        command->whenUs = whenUs;
     fRemote->Post(std::move(*command));
     return B_SKIP_MESSAGE;
 }

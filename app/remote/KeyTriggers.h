@@ -3,6 +3,7 @@
 //   1-9        Source 1's clip of that number; with Shift, Source 2's
 //   F, B, P    Source 1 forwards, backwards, back and forth; with Shift, Source 2
 //   Left/Right the mixer's slider a step down or up
+//   T          a tap of the tempo
 // A key is left alone while a view that takes typing or arrows has the
 // focus (a text field, a list, a slider), and with Ctrl, Alt or Menu held.
 // What a key asks is posted to the remote control, which does it as the

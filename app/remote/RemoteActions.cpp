@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <AppDefs.h>
+#include <BeatClock.h>
 #include <OS.h>
 #include <TCMessages.h>
 #include <TCPlugin.h>
@@ -127,6 +128,10 @@ status_t RemoteActions::Perform(const RemoteCommand& command, std::string* why)
         return B_NAME_NOT_FOUND;
     }
     const std::string rest = path.substr(sizeof(kPrefix) - 1);
+    if (rest == "tempo")
+        return Tempo(command, why);
+    if (rest == "tap")
+        return Tap(command, why);
     if (rest == "mixer/step")
         return StepMixer(command, why);
     if (rest == "patch/load" || rest == "patch/unload")
@@ -179,6 +184,48 @@ status_t RemoteActions::SetControl(const RemoteCommand& command, std::string* wh
         return fLink.SetFloat(entry->path, "Value", *value, why);
     }
     return wrong_arguments(command, "one int or float", why);
+}
+
+status_t RemoteActions::Tempo(const RemoteCommand& command, std::string* why)
+{
+    double bpm = 0;
+    if (command.arguments.size() == 1) {
+        if (const float* value = std::get_if<float>(&command.arguments[0]))
+            bpm = *value;
+        else if (const int32_t* value = std::get_if<int32_t>(&command.arguments[0]))
+            bpm = *value;
+        else
+            return wrong_arguments(command, "one float or int", why);
+    } else {
+        return wrong_arguments(command, "one float or int", why);
+    }
+    if (BBeatClock::ChangeTempo(bpm, system_time()) != B_OK) {
+        *why = "a tempo of " + std::to_string(bpm) + " is outside " +
+               std::to_string(int(BBeatClock::kMinBpm)) + " to " +
+               std::to_string(int(BBeatClock::kMaxBpm)) + " beats per minute";
+        return B_BAD_VALUE;
+    }
+    return B_OK;
+}
+
+status_t RemoteActions::Tap(const RemoteCommand& command, std::string* why)
+{
+    if (!command.arguments.empty())
+        return wrong_arguments(command, "no arguments", why);
+    const bigtime_t whenUs = command.whenUs != 0 ? command.whenUs : system_time();
+    // The beat falls on the tap; the tempo, once there is one, is the taps'.
+    if (std::optional<double> bpm = fTaps.Tap(whenUs)) {
+        if (BBeatClock::Set(*bpm, whenUs) != B_OK) {
+            *why = "taps " + std::to_string(int(60e6 / *bpm / 1000)) + " ms apart make no tempo";
+            return B_BAD_VALUE;
+        }
+        return B_OK;
+    }
+    double bpm = 0;
+    bigtime_t anchorUs = 0;
+    if (BBeatClock::Get(&bpm, &anchorUs))
+        BBeatClock::Set(bpm, whenUs);
+    return B_OK;
 }
 
 status_t RemoteActions::StepMixer(const RemoteCommand& command, std::string* why)
@@ -314,7 +361,8 @@ status_t RemoteActions::Source(int32 slot, const std::string& verb, const Remote
     ViewPath path;
     path.window = app_string(slot == 0 ? STR_SOURCE1_UI : STR_SOURCE2_UI);
     int32 number = 0;
-    if (verb != "clip" && verb != "direction" && verb != "start" && verb != "end") {
+    if (verb != "clip" && verb != "direction" && verb != "start" && verb != "end" &&
+        verb != "beats") {
         *why = "unknown address " + command.path;
         return B_NAME_NOT_FOUND;
     }
@@ -342,7 +390,8 @@ status_t RemoteActions::Source(int32 slot, const std::string& verb, const Remote
         status = fLink.SetInt32(path, "Value", 1, why);
     } else {
         path.view = "uiview";
-        status = fLink.SetInt32(path, verb == "start" ? "Start" : "End", number, why);
+        const char* property = verb == "start" ? "Start" : verb == "end" ? "End" : "Beats";
+        status = fLink.SetInt32(path, property, number, why);
     }
     if (status == B_NAME_NOT_FOUND)
         *why = "Source " + std::to_string(slot + 1) + " plays no movies: " + *why;

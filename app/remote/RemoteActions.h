@@ -10,6 +10,9 @@
 //   /tc/source/<1|2>/direction i           0 forwards, 1 backwards, 2 back and forth
 //   /tc/source/<1|2>/start i, /end i       the loop's points, in frames
 //   /tc/mixer/step i                       the alpha mixer's slider by steps of 8
+//   /tc/source/<1|2>/beats i               the loop lasts 1, 2, 4, 8 or 16 beats; 0: its own rate
+//   /tc/tempo f|i                          beats per minute
+//   /tc/tap                                a beat now: the tempo from the last taps
 
 #include <string>
 
@@ -18,6 +21,7 @@
 #include "ControlDirectory.h"
 #include "RemoteCommand.h"
 #include "ScriptLink.h"
+#include "TapTempo.h"
 
 class RemoteActions
 {
@@ -36,6 +40,8 @@ private:
     const RemoteControlEntry* FindControl(const std::string& address);
     status_t SetControl(const RemoteCommand& command, std::string* why);
     status_t StepMixer(const RemoteCommand& command, std::string* why);
+    status_t Tempo(const RemoteCommand& command, std::string* why);
+    status_t Tap(const RemoteCommand& command, std::string* why);
     status_t Patch(const std::string& verb, const RemoteCommand& command, std::string* why);
     status_t Source(int32 slot, const std::string& verb, const RemoteCommand& command,
                     std::string* why);
@@ -49,4 +55,5 @@ private:
     ControlDirectory& fDirectory;
     BMessenger fPatchBay;
     bigtime_t fWalkedAt;
+    TapTempo fTaps;
 };

@@ -18,6 +18,8 @@ using RemoteArgument = std::variant<int32_t, float, std::string, UnsupportedArgu
 struct RemoteCommand {
     std::string path;
     std::vector<RemoteArgument> arguments;
+    // When it was asked (system_time), for a tap; 0 for when it is done.
+    int64_t whenUs = 0;
 };
 
 // The OSC type tags of the arguments ("ifs" for an int, a float and a string).

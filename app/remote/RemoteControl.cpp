@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <BeatClock.h>
 #include <OS.h>
 
 #include "AppResStrings.h"
@@ -46,6 +47,7 @@ struct RemoteControl::Internals {
     UdpEndpoint endpoint;
     std::optional<sockaddr_in> lastClient;
     std::vector<char> datagram;
+    double toldBpm = 0;
     bigtime_t nextPoll = 0;
     bigtime_t nextWalk = 0;
 };
@@ -244,7 +246,9 @@ void RemoteControl::Handle(const std::vector<char>& datagram, const sockaddr_in&
         Answer(from, "", packet.error);
         return;
     }
-    for (const RemoteCommand& command : packet.commands) {
+    const bigtime_t arrivedUs = system_time();
+    for (RemoteCommand& command : packet.commands) {
+        command.whenUs = arrivedUs;
         fMessages++;
         std::string why;
         if (fIn->actions.Perform(command, &why) != B_OK) {
@@ -271,6 +275,12 @@ void RemoteControl::Publish()
 
 void RemoteControl::PollChanges()
 {
+    double bpm = 0;
+    bigtime_t anchorUs = 0;
+    if (BBeatClock::Get(&bpm, &anchorUs) && bpm != fIn->toldBpm) {
+        Tell(RemoteCommand{"/tc/tempo", {float(bpm)}});
+        fIn->toldBpm = bpm;
+    }
     for (RemoteControlEntry& entry : fIn->directory.Entries()) {
         int32 value = 0;
         std::string why;

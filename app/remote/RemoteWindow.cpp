@@ -2,11 +2,17 @@
 
 #include <cstdlib>
 
+#include <cstdio>
+
 #include <AppDefs.h>
+#include <BeatClock.h>
 #include <Button.h>
 #include <InterfaceDefs.h>
 #include <ListItem.h>
 #include <ListView.h>
+#include <MenuField.h>
+#include <MenuItem.h>
+#include <PopUpMenu.h>
 #include <PropertyInfo.h>
 #include <ScriptReplies.h>
 #include <ScrollView.h>
@@ -24,7 +30,31 @@ enum : uint32 {
     kApply = 'rcap',
     kFeedback = 'rcfb',
     kTick = 'rctk',
+    kTempo = 'rctp',
+    kTap = 'rcta',
+    kBeats = 'rcbt',
 };
+
+BMenuField* beats_field(BRect frame, int32 source)
+{
+    BPopUpMenu* menu = new BPopUpMenu("beats");
+    const int32 choices[] = {0, 1, 2, 4, 8, 16};
+    for (int32 beats : choices) {
+        BMessage* message = new BMessage(kBeats);
+        message->AddInt32("source", source);
+        message->AddInt32("beats", beats);
+        const std::string label = beats == 0   ? std::string("own rate")
+                                  : beats == 1 ? std::string("1 beat")
+                                               : std::to_string(beats) + " beats";
+        BMenuItem* item = new BMenuItem(label.c_str(), message);
+        menu->AddItem(item);
+        if (beats == 0)
+            item->SetMarked(true);
+    }
+    const std::string name = "source" + std::to_string(source) + "beats";
+    const std::string label = "Source " + std::to_string(source) + " loop:";
+    return new BMenuField(frame, name.c_str(), label.c_str(), menu);
+}
 
 constexpr bigtime_t kTickUs = 250000;
 
@@ -103,15 +133,22 @@ RemoteWindow::RemoteWindow(BRect frame, std::shared_ptr<RemoteControl> remote)
     fMessages = new BStringView(BRect(10, 86, 10 + third, 100), "messages", "", follow);
     fErrors = new BStringView(BRect(10 + third, 86, 10 + 2 * third, 100), "errors", "", follow);
     fDropped = new BStringView(BRect(10 + 2 * third, 86, width - 10, 100), "dropped", "", follow);
+    fTempo = new BTextControl(BRect(10, 110, width - 80, 128), "tempo", "Tempo (BPM):", "",
+                              new BMessage(kTempo), follow);
+    BButton* tap = new BButton(BRect(width - 70, 108, width - 10, 130), "tap", "Tap",
+                               new BMessage(kTap), follow);
+    BMenuField* beats1 = beats_field(BRect(10, 138, width / 2 - 5, 156), 1);
+    BMenuField* beats2 = beats_field(BRect(width / 2 + 5, 138, width - 10, 156), 2);
     BStringView* heading =
-        new BStringView(BRect(10, 110, width - 10, 124), "heading", "Addresses:", follow);
+        new BStringView(BRect(10, 166, width - 10, 180), "heading", "Addresses:", follow);
     fAddresses =
-        new BListView(BRect(10, 130, width - 10 - B_V_SCROLL_BAR_WIDTH, Bounds().bottom - 10),
+        new BListView(BRect(10, 186, width - 10 - B_V_SCROLL_BAR_WIDTH, Bounds().bottom - 10),
                       "addresses", B_SINGLE_SELECTION_LIST, follow);
-    for (BTextControl* text : {fAddress, fPort, fFeedback})
+    for (BTextControl* text : {fAddress, fPort, fFeedback, fTempo})
         text->SetDivider(text->StringWidth(text->Label()) + 6);
-    for (BView* view : std::initializer_list<BView*>{fAddress, fPort, fFeedback, listen, fState,
-                                                     fMessages, fErrors, fDropped, heading})
+    for (BView* view :
+         std::initializer_list<BView*>{fAddress, fPort, fFeedback, listen, fState, fMessages,
+                                       fErrors, fDropped, fTempo, tap, beats1, beats2, heading})
         panel->AddChild(view);
     panel->AddChild(new BScrollView("addressscroll", fAddresses, follow, 0, false, true));
 
@@ -204,6 +241,24 @@ void RemoteWindow::MessageReceived(BMessage* message)
     case kTick:
         ShowStatus();
         break;
+    case kTempo:
+        fRemote->Post(RemoteCommand{"/tc/tempo", {float(std::strtod(fTempo->Text(), nullptr))}});
+        break;
+    case kTap: {
+        RemoteCommand tap{"/tc/tap", {}};
+        message->FindInt64("when", &tap.whenUs);
+        fRemote->Post(std::move(tap));
+        break;
+    }
+    case kBeats: {
+        int32 source = 1;
+        int32 beats = 0;
+        message->FindInt32("source", &source);
+        message->FindInt32("beats", &beats);
+        fRemote->Post(
+            RemoteCommand{"/tc/source/" + std::to_string(source) + "/beats", {int32_t(beats)}});
+        break;
+    }
     case TC_SHOW_REMOTE_CONTROL:
         if (IsHidden())
             Show();
@@ -266,6 +321,14 @@ void RemoteWindow::ShowStatus()
         fErrors->SetText(errors.c_str());
     if (dropped != fDropped->Text())
         fDropped->SetText(dropped.c_str());
+    double bpm = 0;
+    bigtime_t anchorUs = 0;
+    if (CurrentFocus() != fTempo && BBeatClock::Get(&bpm, &anchorUs)) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%.1f", bpm);
+        if (std::string(text) != fTempo->Text())
+            fTempo->SetText(text);
+    }
     if (status.addresses == fShown)
         return;
     fShown = status.addresses;

@@ -1,6 +1,8 @@
 #pragma once
 // "Remote Control": where the OSC server listens, where it sends feedback,
 // what it has received, and the address of every control it can reach.
+// The tempo is typed in "tempo" or tapped with "tap", and each source's
+// loop set to follow it in "source1beats" and "source2beats".
 // Its views are named "address", "port", "feedback", "listen", "state",
 // "messages", "errors", "dropped" and "addresses"; scripting reads and sets
 // the window's "Address", "Port" and "Feedback" (strings, set as typed and
@@ -47,6 +49,7 @@ private:
     BStringView* fErrors;
     BStringView* fDropped;
     BListView* fAddresses;
+    BTextControl* fTempo;
     std::vector<std::string> fShown;
     std::string fFeedbackProblem;
     std::unique_ptr<BMessageRunner> fTicker;

@@ -37,6 +37,12 @@ TEST(KeyTriggersTest, KeysStandForTheirCommands)
         {"12", 0, nullptr, 0},
         {"", 0, nullptr, 0},
     };
+    for (const char* tap : {"t", "T"}) {
+        std::optional<RemoteCommand> command = key_trigger(tap, 0);
+        ASSERT_TRUE(command.has_value());
+        EXPECT_EQ(command->path, "/tc/tap");
+        EXPECT_TRUE(command->arguments.empty());
+    }
     for (const Case& c : cases) {
         std::optional<RemoteCommand> command = key_trigger(c.bytes, c.modifiers);
         if (c.path == nullptr) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <AppDefs.h>
+#include <BeatClock.h>
 #include <InputDefs.h>
 #include <ListView.h>
 
@@ -129,13 +130,39 @@ TEST_F(RemoteMovieTest, ClipDirectionAndPointsFollowOscAsTheyFollowTheMouse)
     EXPECT_EQ(Int("End", "uiview"), 20);
     EXPECT_EQ(app->remote->CurrentStatus().errors, 0u);
 
+    // The loop follows the tempo in whole beats, and the tempo is fed back.
+    OscClient listener;
+    ASSERT_TRUE(app->remote->SetFeedback("127.0.0.1:" + std::to_string(listener.Port())));
+    Send("/tc/source/1/beats", 4);
+    EXPECT_EQ(Int("Beats", "uiview"), 4);
+    client.SendFloat("/tc/tempo", 128.0f);
+    app->remote->Settle();
+    double bpm = 0;
+    bigtime_t anchorUs = 0;
+    ASSERT_TRUE(BBeatClock::Get(&bpm, &anchorUs));
+    EXPECT_EQ(bpm, 128.0);
+    OscReceived told;
+    ASSERT_TRUE(listener.ReceiveFor("/tc/tempo", &told, 5000));
+    EXPECT_EQ(told.floats, std::vector<float>{128.0f});
+    EXPECT_EQ(app->remote->CurrentStatus().errors, 0u);
+    Send("/tc/source/1/beats", 3);
+    Send("/tc/tempo", 1000);
+    client.SendInt("/tc/tap", 1);
+    app->remote->Settle();
+    EXPECT_EQ(app->remote->CurrentStatus().errors, 3u);
+    EXPECT_EQ(Int("Beats", "uiview"), 4);
+    ASSERT_TRUE(BBeatClock::Get(&bpm, &anchorUs));
+    EXPECT_EQ(bpm, 128.0);
+    Send("/tc/source/1/beats", 0);
+    BBeatClock::Clear();
+
     // What cannot be: refused, and the loop is as it was.
     Send("/tc/source/1/clip", 3);
     Send("/tc/source/1/end", 2);
     Send("/tc/source/1/direction", 3);
     client.SendFloat("/tc/source/1/clip", 1.5f);
     app->remote->Settle();
-    EXPECT_EQ(app->remote->CurrentStatus().errors, 4u);
+    EXPECT_EQ(app->remote->CurrentStatus().errors, 7u);
     EXPECT_EQ(Int("Selection", "cliplist"), 1);
     EXPECT_EQ(Int("Start", "uiview"), 5);
     EXPECT_EQ(Int("End", "uiview"), 20);
