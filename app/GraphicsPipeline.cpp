@@ -7,6 +7,7 @@
 #include <MessageRunner.h>
 #include <TCMessages.h>
 
+#include "DefaultOutput.h"
 #include "SourceSlot.h"
 
 GraphicsPipeline::GraphicsPipeline(clock_func clock)
@@ -123,15 +124,11 @@ void GraphicsPipeline::MessageReceived(BMessage* message)
         break;
     }
     case TC_SET_DEFAULT_OUTPUT: {
-        void* window;
-        if (message->FindPointer("window", &window) != B_OK)
+        std::optional<BMessenger> window = default_output_of(message);
+        if (!window)
             return;
         delete outputMessenger;
-        outputMessenger = new BMessenger(static_cast<BLooper*>(window));
-        if (!outputMessenger->IsValid()) {
-            delete outputMessenger;
-            outputMessenger = nullptr;
-        }
+        outputMessenger = window->IsValid() ? new BMessenger(*window) : nullptr;
         break;
     }
     case TC_UNSET_DEFAULT_OUTPUT:

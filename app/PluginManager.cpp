@@ -12,6 +12,7 @@
 #include <RetiredFrames.h>
 #include <TCMessages.h>
 
+#include "DefaultOutput.h"
 #include "SourceSlot.h"
 #include "SourceThread.h"
 
@@ -494,12 +495,7 @@ void PluginManager::AttachDefaultOutput(BMessage* message)
 {
     if (outputMessenger != nullptr)
         return;
-    void* window;
-    if (message->FindPointer("window", &window) != B_OK)
-        return;
-    outputMessenger = new BMessenger(static_cast<BLooper*>(window));
-    if (!outputMessenger->IsValid()) {
-        delete outputMessenger;
-        outputMessenger = nullptr;
-    }
+    std::optional<BMessenger> window = default_output_of(message);
+    if (window && window->IsValid())
+        outputMessenger = new BMessenger(*window);
 }

@@ -244,6 +244,7 @@ void TCApp::MessageReceived(BMessage* message)
         break;
     case TC_SET_DEFAULT_OUTPUT:
         message->AddPointer("window", outputWindow);
+        message->AddMessenger("messenger", outputWindowMessenger);
         Forward(pipeline, message);
         Forward(pluginManager, message);
         break;

@@ -79,7 +79,12 @@ void movie_looper_run(tc_source_plugin* self)
     // The frame pointer changes under frame_lock only, so it is read there.
     BBitmap* frame = nullptr;
 
-    data->run_lock.Lock();
+    // exit may come before run has begun (a source unloaded as soon as it
+    // was handed over), and exit keeps run_lock from then on.
+    while (data->run_lock.LockWithTimeout(kIdlePeriod) != B_OK) {
+        if (data->quit)
+            return;
+    }
     do {
         // Between frames: no 'draw' of this loop names a replaced frame any more.
         data->view->Retired().Collect();

@@ -12,7 +12,7 @@ BBitmap* LiveFrames::Next(uint32 width, uint32 height)
     BRect bounds(0, 0, width - 1.0f, height - 1.0f);
     if (fRing.empty() || fRing[0]->Bounds() != bounds) {
         for (auto& bitmap : fRing)
-            fRetired.push_back(std::move(bitmap));
+            fRetired.Retire(bitmap.release());
         fRing.clear();
         for (size_t i = 0; i < kRingSize; i++) {
             auto bitmap = std::make_unique<BBitmap>(bounds, B_RGB32);

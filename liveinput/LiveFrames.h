@@ -1,13 +1,15 @@
 #pragma once
 // The live input's frame bitmaps. Three of the stream's size take turns:
 // the one the show reads, the one the preview window was given last, and
-// the one written next. Bitmaps of an earlier size are kept until the
-// preview window has drawn past them, since a queued 'draw' may name one.
+// the one written next. Bitmaps of an earlier size are retired: a queued
+// 'draw' may still name one.
 
 #include <memory>
 #include <vector>
 
 #include "Bitmap.h"
+#include "Messenger.h"
+#include "RetiredFrames.h"
 
 class LiveFrames
 {
@@ -19,11 +21,12 @@ public:
     // The caller holds the frame lock.
     BBitmap* Advance();
 
-    bool HasRetired() const { return !fRetired.empty(); }
-    void DropRetired() { fRetired.clear(); }
+    // On the thread that sends the 'draw's: before each, and between frames.
+    void Sent(const BMessenger& window) { fRetired.Sent(window); }
+    void Collect() { fRetired.Collect(); }
 
 private:
     std::vector<std::unique_ptr<BBitmap>> fRing;
     size_t fCurrent = 0;
-    std::vector<std::unique_ptr<BBitmap>> fRetired;
+    RetiredFrames fRetired;
 };

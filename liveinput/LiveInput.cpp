@@ -135,21 +135,16 @@ private:
                fAnnouncedPeriod * kPeriodTolerancePercent;
     }
 
-    // Bitmaps of an earlier size go once the preview window has answered a
-    // 'draw' sent after them: it handles its messages in order.
+    // Bitmaps of an earlier size go once the preview window has drawn past
+    // them; the current frame is never among them.
     void Draw(BBitmap* frame)
     {
         if (fData->window == nullptr)
             return;
         fDraw.ReplacePointer("bitmap", frame);
-        if (!fData->frames.HasRetired()) {
-            Send(fData->window, &fDraw);
-            return;
-        }
-        BMessage reply;
-        if (fData->window->SendMessage(&fDraw, &reply, B_INFINITE_TIMEOUT, 1000000) == B_OK ||
-            !fData->window->IsValid())
-            fData->frames.DropRetired();
+        fData->frames.Sent(*fData->window);
+        Send(fData->window, &fDraw);
+        fData->frames.Collect();
     }
 
     void Report()

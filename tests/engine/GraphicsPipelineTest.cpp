@@ -437,6 +437,27 @@ TEST_F(GraphicsPipelineTest, InvalidWindowLeavesNoMessenger)
     EXPECT_EQ(pipeline->outputMessenger, nullptr);
 }
 
+TEST_F(GraphicsPipelineTest, AWindowThatQuitBeforeItsAttachmentIsReadIsLeftAlone)
+{
+    // The application names the window by pointer and by a messenger made
+    // while it existed; the program may quit before the pipeline reads it.
+    auto* gone = new MessageLog("quit early");
+    gone->Run();
+    BMessage attach(TC_SET_DEFAULT_OUTPUT);
+    attach.AddPointer("window", gone);
+    attach.AddMessenger("messenger", BMessenger(gone));
+    gone->Stop();
+    Deliver(attach);
+    EXPECT_EQ(pipeline->outputMessenger, nullptr);
+
+    BMessage live(TC_SET_DEFAULT_OUTPUT);
+    live.AddPointer("window", window);
+    live.AddMessenger("messenger", BMessenger(window));
+    Deliver(live);
+    ASSERT_NE(pipeline->outputMessenger, nullptr);
+    EXPECT_TRUE(pipeline->outputMessenger->IsValid());
+}
+
 TEST_F(GraphicsPipelineTest, OutputSizeFollowsTheMixer)
 {
     FakeMixer mixer;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include <thread>
 
 #include "Bitmap.h"
@@ -111,6 +114,31 @@ protected:
     movie_looper_private* data = nullptr;
     std::thread runner;
 };
+
+TEST_F(MovieLooperPluginTest, ExitBeforeRunHasBegunLetsRunReturn)
+{
+    // A second instance, ended before its run is called, as a source unloaded
+    // the moment it was handed to its thread is.
+    tc_source_args args{nullptr, nullptr, 0};
+    auto* early = static_cast<tc_source_plugin*>(movie_looper_instantiate(&args));
+    ASSERT_NE(early, nullptr);
+    early->exit(early);
+    std::promise<void> returned;
+    std::future<void> done = returned.get_future();
+    std::thread late([early, &returned] {
+        early->run(early);
+        returned.set_value();
+    });
+    bool finished = done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(finished) << "run waits for the lock exit keeps";
+    if (!finished) {
+        late.detach();
+        return;
+    }
+    late.join();
+    early->free(early);
+    delete early;
+}
 
 TEST_F(MovieLooperPluginTest, IdleUntilAClipIsChosen)
 {

@@ -38,7 +38,7 @@
 #include "StringView.h"
 #include "TextControl.h"
 #include "Window.h"
-#include "display/private/Png.h"
+#include "private/Png.h"
 
 namespace
 {
