@@ -111,6 +111,22 @@ RemoteActions::RemoteActions(const ScriptLink& link, ControlDirectory& directory
 {
 }
 
+bool RemoteActions::IsControlSet(const RemoteCommand& command) const
+{
+    if (fDirectory.Find(command.path) == nullptr)
+        return false;
+    std::string windowPart;
+    std::string viewPart;
+    if (command.path.rfind(kPrefix, 0) != 0 ||
+        !split_control_address(command.path, &windowPart, &viewPart) || windowPart == "patch" ||
+        windowPart == "source" || windowPart == "mixer" || command.arguments.size() != 1)
+        return false;
+    const RemoteArgument& argument = command.arguments[0];
+    if (const float* value = std::get_if<float>(&argument))
+        return std::isfinite(*value);
+    return std::holds_alternative<int32_t>(argument);
+}
+
 void RemoteActions::RefreshDirectory(bigtime_t minAgeUs)
 {
     const bigtime_t now = system_time();

@@ -32,6 +32,10 @@ public:
     // says what was wrong.
     status_t Perform(const RemoteCommand& command, std::string* why);
 
+    // Whether the command sets a known control's value to a number: of
+    // several in a row, the last says all.
+    bool IsControlSet(const RemoteCommand& command) const;
+
     // Walks the windows again if the last walk is older than minAgeUs.
     void RefreshDirectory(bigtime_t minAgeUs);
 

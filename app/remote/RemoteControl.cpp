@@ -223,17 +223,38 @@ bool RemoteControl::ReceiveAll()
 {
     sockaddr_in from{};
     uint32_t dropped = 0;
-    for (int i = 0; i < kDatagramsPerTurn; i++) {
-        if (!fIn->endpoint.Receive(&fIn->datagram, &from, &dropped))
-            return true;
+    std::vector<Received> received;
+    bool drained = false;
+    for (int i = 0; i < kDatagramsPerTurn && !drained; i++) {
+        drained = !fIn->endpoint.Receive(&fIn->datagram, &from, &dropped);
+        if (drained)
+            break;
         if (dropped > fDropped)
             fDropped = dropped;
-        Handle(fIn->datagram, from);
+        Read(fIn->datagram, from, &received);
     }
-    return false;
+    // A fader moved fast sends many values in a row: only the last of those
+    // that arrived together is set.
+    std::map<std::string, size_t> lastSet;
+    for (size_t i = 0; i < received.size(); i++) {
+        if (fIn->actions.IsControlSet(received[i].command))
+            lastSet[received[i].command.path] = i;
+    }
+    for (size_t i = 0; i < received.size(); i++) {
+        const Received& one = received[i];
+        if (fIn->actions.IsControlSet(one.command) && lastSet[one.command.path] != i)
+            continue;
+        std::string why;
+        if (fIn->actions.Perform(one.command, &why) != B_OK) {
+            fErrors++;
+            Answer(one.from, one.command.path, why);
+        }
+    }
+    return drained;
 }
 
-void RemoteControl::Handle(const std::vector<char>& datagram, const sockaddr_in& from)
+void RemoteControl::Read(const std::vector<char>& datagram, const sockaddr_in& from,
+                         std::vector<Received>* received)
 {
     {
         std::lock_guard<std::mutex> hold(fLock);
@@ -250,11 +271,7 @@ void RemoteControl::Handle(const std::vector<char>& datagram, const sockaddr_in&
     for (RemoteCommand& command : packet.commands) {
         command.whenUs = arrivedUs;
         fMessages++;
-        std::string why;
-        if (fIn->actions.Perform(command, &why) != B_OK) {
-            fErrors++;
-            Answer(from, command.path, why);
-        }
+        received->push_back(Received{std::move(command), from});
     }
 }
 

@@ -65,9 +65,14 @@ public:
 private:
     void Loop();
     void Rebind();
+    struct Received {
+        RemoteCommand command;
+        sockaddr_in from;
+    };
     // False while datagrams are still waiting.
     bool ReceiveAll();
-    void Handle(const std::vector<char>& datagram, const sockaddr_in& from);
+    void Read(const std::vector<char>& datagram, const sockaddr_in& from,
+              std::vector<Received>* received);
     void Answer(const sockaddr_in& to, const std::string& path, const std::string& why);
     void PollChanges();
     void Tell(const RemoteCommand& change);

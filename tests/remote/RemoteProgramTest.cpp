@@ -129,6 +129,16 @@ TEST_F(RemoteProgramTest, TheAlphaSliderMovesTheOutputAsTheMouseDoes)
     Settle();
     EXPECT_TRUE(WaitUntil([&] { return OutputRed() == handRed; }));
     EXPECT_EQ(app->remote->CurrentStatus().errors, 0u);
+
+    // A fader moved fast: every value counted, the last one set.
+    const uint64 before = app->remote->CurrentStatus().messages;
+    for (int32 value = 0; value < 50; value++)
+        client.SendInt("/tc/Mixer_UI/alpha", value);
+    client.SendInt("/tc/Mixer_UI/alpha", 77);
+    Settle();
+    EXPECT_EQ(app->remote->CurrentStatus().messages - before, 51u);
+    EXPECT_EQ(ScriptValue("Mixer UI", "alpha"), 77);
+    EXPECT_TRUE(OutputRedBecomes((255 * 77) >> 8));
 }
 
 TEST_F(RemoteProgramTest, AFilterIsLoadedSetAndUnloaded)
