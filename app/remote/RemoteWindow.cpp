@@ -58,7 +58,7 @@ BMenuField* beats_field(BRect frame, int32 source)
 
 constexpr bigtime_t kTickUs = 250000;
 
-enum { kAddress = 1, kPort, kFeedbackTo, kMessages, kErrors, kAddresses };
+enum { kAddress = 1, kPort, kFeedbackTo, kMessages, kErrors, kAddresses, kTempoBpm };
 
 const property_info kRemoteProperties[] = {
     {"Address",
@@ -87,6 +87,12 @@ const property_info kRemoteProperties[] = {
      "strings: the address of every control loaded",
      kAddresses,
      {B_STRING_TYPE}},
+    {"Tempo",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "float: the tempo in beats per minute; setting keeps the beat in progress",
+     kTempoBpm,
+     {B_FLOAT_TYPE}},
     {},
 };
 
@@ -187,6 +193,36 @@ status_t RemoteWindow::GetSupportedSuites(BMessage* data)
     return status == B_OK ? BWindow::GetSupportedSuites(data) : status;
 }
 
+bool RemoteWindow::AnswerTempo(BMessage* message, const char* property)
+{
+    double bpm = 0;
+    bigtime_t anchorUs = 0;
+    if (message->what == B_GET_PROPERTY) {
+        if (!BBeatClock::Get(&bpm, &anchorUs)) {
+            kit_private::reply_script_error(message, B_NAME_NOT_FOUND, "no tempo is set");
+            return true;
+        }
+        BMessage reply;
+        reply.AddFloat("result", float(bpm));
+        kit_private::reply_script(message, &reply);
+        return true;
+    }
+    float wanted = 0;
+    type_code type = 0;
+    if (message->GetInfo("data", &type) != B_OK || type != B_FLOAT_TYPE ||
+        message->FindFloat("data", &wanted) != B_OK) {
+        kit_private::reply_bad_data(message, B_BAD_TYPE, property, this, "a float");
+        return true;
+    }
+    if (BBeatClock::ChangeTempo(wanted, system_time()) != B_OK) {
+        kit_private::reply_script_error(message, B_BAD_VALUE,
+                                        "a tempo is 20 to 400 beats per minute");
+        return true;
+    }
+    kit_private::reply_script_done(message);
+    return true;
+}
+
 bool RemoteWindow::AnswerScript(BMessage* message)
 {
     int32 form = 0;
@@ -197,6 +233,8 @@ bool RemoteWindow::AnswerScript(BMessage* message)
     if (match < 0)
         return false;
     const uint32 which = kRemoteProperties[match].extra_data;
+    if (which == kTempoBpm)
+        return AnswerTempo(message, property);
     BTextControl* text = which == kAddress ? fAddress : which == kPort ? fPort : fFeedback;
     if (message->what == B_SET_PROPERTY) {
         const char* value = nullptr;
@@ -303,6 +341,14 @@ std::string RemoteWindow::ApplyFeedback()
 void RemoteWindow::ShowStatus()
 {
     const RemoteControl::Status status = fRemote->CurrentStatus();
+    // Where it listens once it does, the port the system chose among it,
+    // unless the performer is typing there.
+    if (!status.listening.empty() && status.listening != fShownListening &&
+        CurrentFocus() != fAddress && CurrentFocus() != fPort) {
+        fShownListening = status.listening;
+        fAddress->SetText(host_of(status.listening).c_str());
+        fPort->SetText(port_of(status.listening).c_str());
+    }
     std::string state;
     if (!status.listening.empty())
         state = "Listening on " + status.listening;

@@ -6,7 +6,8 @@
 // Its views are named "address", "port", "feedback", "listen", "state",
 // "messages", "errors", "dropped" and "addresses"; scripting reads and sets
 // the window's "Address", "Port" and "Feedback" (strings, set as typed and
-// entered) and reads "Messages", "Errors" and "Addresses".
+// entered) and "Tempo" (float), and reads "Messages", "Errors" and
+// "Addresses".
 
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@ private:
     std::string ApplyFeedback();
     void ShowStatus();
     bool AnswerScript(BMessage* message);
+    bool AnswerTempo(BMessage* message, const char* property);
 
     std::shared_ptr<RemoteControl> fRemote;
     BTextControl* fAddress;
@@ -52,5 +54,6 @@ private:
     BTextControl* fTempo;
     std::vector<std::string> fShown;
     std::string fFeedbackProblem;
+    std::string fShownListening;
     std::unique_ptr<BMessageRunner> fTicker;
 };

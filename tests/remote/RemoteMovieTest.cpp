@@ -109,14 +109,15 @@ TEST_F(RemoteMovieTest, ClipDirectionAndPointsFollowOscAsTheyFollowTheMouse)
     // By mouse: the second row; its loop ends at its 30th frame.
     Click(RowCentre(list, "clip2.mp4"));
     ASSERT_TRUE(WaitUntil([&] { return Int("Selection", "cliplist") == 1; }));
-    EXPECT_EQ(Int("End", "uiview"), 30);
+    EXPECT_TRUE(WaitUntil([&] { return Int("End", "uiview") == 30; }));
     // By OSC: the first, then the second again, as the clicks left them.
+    // The list takes the row at once; the clip loads on its window's next turn.
     Send("/tc/source/1/clip", 1);
     EXPECT_EQ(Int("Selection", "cliplist"), 0);
-    EXPECT_EQ(Int("End", "uiview"), 50);
+    EXPECT_TRUE(WaitUntil([&] { return Int("End", "uiview") == 50; }));
     Send("/tc/source/1/clip", 2);
     EXPECT_EQ(Int("Selection", "cliplist"), 1);
-    EXPECT_EQ(Int("End", "uiview"), 30);
+    EXPECT_TRUE(WaitUntil([&] { return Int("End", "uiview") == 30; }));
 
     Send("/tc/source/1/direction", 1);
     EXPECT_EQ(Int("Value", "radio2"), 1);
@@ -220,7 +221,7 @@ TEST_F(RemoteMovieTest, KeysInThePatchBayPlayBothSourcesAndTheMixer)
     ActivatePatchBay();
     press("2", 0);
     EXPECT_EQ(value("Source 1 UI", "Selection", "cliplist"), 1);
-    EXPECT_EQ(value("Source 1 UI", "End", "uiview"), 30);
+    EXPECT_TRUE(WaitUntil([&] { return value("Source 1 UI", "End", "uiview") == 30; }));
     EXPECT_EQ(value("Source 2 UI", "Selection", "cliplist"), -1);
     press("@", B_SHIFT_KEY);
     EXPECT_EQ(value("Source 2 UI", "Selection", "cliplist"), 1);

@@ -7,12 +7,14 @@
 #include <cstdlib>
 
 #include <AppDefs.h>
+#include <BeatClock.h>
 #include <ListView.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
 #include <StringView.h>
 #include <TCPlugin.h>
+#include <TextControl.h>
 
 #include "DropView.h"
 #include "MainWindow.h"
@@ -158,10 +160,14 @@ TEST_F(RemoteWindowTest, ScriptingMovesTheServerAndReadsItsCounts)
 {
     be_app_messenger.SendMessage(TC_SHOW_REMOTE_CONTROL);
     ASSERT_TRUE(WaitUntil([&] { return RemoteWindow() != nullptr; }));
-    const char* port = nullptr;
-    BMessage before = Script(B_GET_PROPERTY, "Port");
-    ASSERT_EQ(before.FindString("result", &port), B_OK);
-    EXPECT_EQ(std::string(port), app->remote->CurrentStatus().listening.substr(10));
+    // The window shows the port the server listens on.
+    app->remote->Settle();
+    EXPECT_TRUE(WaitUntil([&] {
+        const char* port = nullptr;
+        BMessage shown = Script(B_GET_PROPERTY, "Port");
+        return shown.FindString("result", &port) == B_OK &&
+               std::string(port) == app->remote->CurrentStatus().listening.substr(10);
+    }));
 
     // Port 0: the system chooses; the window says which.
     BMessage moved = Script(B_SET_PROPERTY, "Port", "0");
@@ -206,6 +212,33 @@ TEST_F(RemoteWindowTest, ScriptingMovesTheServerAndReadsItsCounts)
     ASSERT_EQ(fed.FindInt32("error", &error), B_OK);
     EXPECT_EQ(error, B_OK);
     EXPECT_EQ(app->remote->CurrentStatus().feedback, "127.0.0.1:9");
+
+    // The tempo, as set-ups and scripts keep it.
+    BMessage none = Script(B_GET_PROPERTY, "Tempo");
+    ASSERT_EQ(none.FindInt32("error", &error), B_OK);
+    EXPECT_EQ(error, B_NAME_NOT_FOUND);
+    BMessage tempo(B_SET_PROPERTY);
+    tempo.AddSpecifier("Tempo");
+    tempo.AddSpecifier("Window", "Remote Control");
+    tempo.AddFloat("data", 96.5f);
+    BMessage reply;
+    be_app_messenger.SendMessage(&tempo, &reply);
+    ASSERT_EQ(reply.FindInt32("error", &error), B_OK);
+    EXPECT_EQ(error, B_OK);
+    float bpm = 0;
+    ASSERT_EQ(Script(B_GET_PROPERTY, "Tempo").FindFloat("result", &bpm), B_OK);
+    EXPECT_EQ(bpm, 96.5f);
+    // The window's field shows it.
+    EXPECT_TRUE(WaitUntil([&] {
+        std::string text;
+        BWindow* window = RemoteWindow();
+        WithLock(window, [&] {
+            if (auto* field = dynamic_cast<BTextControl*>(window->FindView("tempo")))
+                text = field->Text();
+        });
+        return text == "96.5";
+    }));
+    BBeatClock::Clear();
 }
 
 } // namespace
