@@ -15,6 +15,7 @@
 #include "OscClient.h"
 #include "PluginUIWindow.h"
 #include "ProgramTestSupport.h"
+#include "ScriptRead.h"
 #include "VideoWindow.h"
 #include "remote/RemoteControl.h"
 
@@ -52,21 +53,29 @@ protected:
         clipmaker::RemoveTree(directory);
     }
 
-    BMessage Get(const char* property, const char* view)
+    int32 Int(const char* property, const char* view, const char* window = "Source 1 UI")
     {
-        BMessage request(B_GET_PROPERTY);
-        request.AddSpecifier(property);
-        request.AddSpecifier("View", view);
-        request.AddSpecifier("Window", "Source 1 UI");
-        BMessage reply;
-        be_app_messenger.SendMessage(&request, &reply);
-        return reply;
+        return script_int32(window, view, property);
     }
-    int32 Int(const char* property, const char* view)
+
+    // Drops both clips on the clip list of a source's settings, which are
+    // open; returns the list once it shows them.
+    BListView* DropClips(int32 source)
     {
-        int32 value = -100;
-        Get(property, view).FindInt32("result", &value);
-        return value;
+        BWindow* settings = app->mainWindow->sourceUIWindows[source];
+        BListView* list = nullptr;
+        WithLock(settings,
+                 [&] { list = dynamic_cast<BListView*>(settings->FindView("cliplist")); });
+        if (list == nullptr)
+            return nullptr;
+        Sync();
+        screen->DropFiles(Centre(list), {clips[0], clips[1]});
+        const bool shown = WaitUntil([&] {
+            int32 rows = 0;
+            WithLock(settings, [&] { rows = list->CountItems(); });
+            return rows == 2;
+        });
+        return shown ? list : nullptr;
     }
 
     void Send(const char* path, int32 value)
@@ -94,16 +103,8 @@ TEST_F(RemoteMovieTest, ClipDirectionAndPointsFollowOscAsTheyFollowTheMouse)
     Send("/tc/source/1/direction", 2);
     EXPECT_EQ(Int("Value", "radio3"), 1);
     BWindow* settings = app->mainWindow->sourceUIWindows[0];
-    BListView* list = nullptr;
-    WithLock(settings, [&] { list = dynamic_cast<BListView*>(settings->FindView("cliplist")); });
+    BListView* list = DropClips(0);
     ASSERT_NE(list, nullptr);
-    Sync();
-    screen->DropFiles(Centre(list), {clips[0], clips[1]});
-    ASSERT_TRUE(WaitUntil([&] {
-        int32 rows = 0;
-        WithLock(settings, [&] { rows = list->CountItems(); });
-        return rows == 2;
-    }));
     Sync();
 
     // By mouse: the second row; its loop ends at its 30th frame.
@@ -187,18 +188,7 @@ TEST_F(RemoteMovieTest, KeysInThePatchBayPlayBothSourcesAndTheMixer)
     }));
     for (int32 source = 0; source < 2; source++) {
         Send(source == 0 ? "/tc/source/1/direction" : "/tc/source/2/direction", 0);
-        BWindow* settings = app->mainWindow->sourceUIWindows[source];
-        BListView* list = nullptr;
-        WithLock(settings,
-                 [&] { list = dynamic_cast<BListView*>(settings->FindView("cliplist")); });
-        ASSERT_NE(list, nullptr);
-        Sync();
-        screen->DropFiles(Centre(list), {clips[0], clips[1]});
-        ASSERT_TRUE(WaitUntil([&] {
-            int32 rows = 0;
-            WithLock(settings, [&] { rows = list->CountItems(); });
-            return rows == 2;
-        }));
+        ASSERT_NE(DropClips(source), nullptr);
     }
     Send("/tc/Mixer_UI/alpha", 100);
     auto press = [&](const char* bytes, uint32 modifiers) {
@@ -206,40 +196,29 @@ TEST_F(RemoteMovieTest, KeysInThePatchBayPlayBothSourcesAndTheMixer)
         Sync();
         app->remote->Settle();
     };
-    auto value = [&](const char* window, const char* property, const char* name) {
-        BMessage request(B_GET_PROPERTY);
-        request.AddSpecifier(property);
-        request.AddSpecifier("View", name);
-        request.AddSpecifier("Window", window);
-        BMessage reply;
-        be_app_messenger.SendMessage(&request, &reply);
-        int32 result = -100;
-        reply.FindInt32("result", &result);
-        return result;
-    };
 
     ActivatePatchBay();
     press("2", 0);
-    EXPECT_EQ(value("Source 1 UI", "Selection", "cliplist"), 1);
-    EXPECT_TRUE(WaitUntil([&] { return value("Source 1 UI", "End", "uiview") == 30; }));
-    EXPECT_EQ(value("Source 2 UI", "Selection", "cliplist"), -1);
+    EXPECT_EQ(Int("Selection", "cliplist", "Source 1 UI"), 1);
+    EXPECT_TRUE(WaitUntil([&] { return Int("End", "uiview", "Source 1 UI") == 30; }));
+    EXPECT_EQ(Int("Selection", "cliplist", "Source 2 UI"), -1);
     press("@", B_SHIFT_KEY);
-    EXPECT_EQ(value("Source 2 UI", "Selection", "cliplist"), 1);
+    EXPECT_EQ(Int("Selection", "cliplist", "Source 2 UI"), 1);
     press("1", 0);
-    EXPECT_EQ(value("Source 1 UI", "Selection", "cliplist"), 0);
+    EXPECT_EQ(Int("Selection", "cliplist", "Source 1 UI"), 0);
     press("b", 0);
-    EXPECT_EQ(value("Source 1 UI", "Value", "radio2"), 1);
+    EXPECT_EQ(Int("Value", "radio2", "Source 1 UI"), 1);
     press("P", B_SHIFT_KEY);
-    EXPECT_EQ(value("Source 2 UI", "Value", "radio3"), 1);
-    EXPECT_EQ(value("Source 1 UI", "Value", "radio2"), 1);
+    EXPECT_EQ(Int("Value", "radio3", "Source 2 UI"), 1);
+    EXPECT_EQ(Int("Value", "radio2", "Source 1 UI"), 1);
     press("\x1d", 0);
-    EXPECT_EQ(value("Mixer UI", "Value", "alpha"), 108);
+    EXPECT_EQ(Int("Value", "alpha", "Mixer UI"), 108);
     press("\x1c", 0);
     press("\x1c", 0);
-    EXPECT_EQ(value("Mixer UI", "Value", "alpha"), 92);
+    EXPECT_EQ(Int("Value", "alpha", "Mixer UI"), 92);
     // With Ctrl a key is a shortcut, never a trigger.
     press("1", B_COMMAND_KEY | B_CONTROL_KEY);
-    EXPECT_EQ(value("Source 1 UI", "Selection", "cliplist"), 0);
+    EXPECT_EQ(Int("Selection", "cliplist", "Source 1 UI"), 0);
 
     // The filter list has the keys while it has the focus.
     client.SendStrings("/tc/patch/load", {"filter", "BasePack", "Invert Filter"});
@@ -256,14 +235,14 @@ TEST_F(RemoteMovieTest, KeysInThePatchBayPlayBothSourcesAndTheMixer)
     ASSERT_TRUE(focused);
     press("\x1d", 0);
     press("2", 0);
-    EXPECT_EQ(value("Mixer UI", "Value", "alpha"), 92);
-    EXPECT_EQ(value("Source 1 UI", "Selection", "cliplist"), 0);
+    EXPECT_EQ(Int("Value", "alpha", "Mixer UI"), 92);
+    EXPECT_EQ(Int("Selection", "cliplist", "Source 1 UI"), 0);
 
     // The output window takes them too.
     Click(PicturePoint(app->outputWindow, 10, 10));
     Click(PicturePoint(app->outputWindow, 10, 10));
     press("2", 0);
-    EXPECT_EQ(value("Source 1 UI", "Selection", "cliplist"), 1);
+    EXPECT_EQ(Int("Selection", "cliplist", "Source 1 UI"), 1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "OscClient.h"
 #include "PluginUIWindow.h"
 #include "ProgramTestSupport.h"
+#include "ScriptRead.h"
 #include "VideoWindow.h"
 #include "remote/RemoteControl.h"
 
@@ -85,15 +86,7 @@ protected:
 
     int32 ScriptValue(const char* window, const char* view)
     {
-        BMessage request(B_GET_PROPERTY);
-        request.AddSpecifier("Value");
-        request.AddSpecifier("View", view);
-        request.AddSpecifier("Window", window);
-        BMessage reply;
-        be_app_messenger.SendMessage(&request, &reply);
-        int32 value = -1;
-        reply.FindInt32("result", &value);
-        return value;
+        return script_int32(window, view, "Value");
     }
 
     OscClient client;
