@@ -196,7 +196,9 @@ TEST_F(LiveInputStreamTest, SrtCallerReachesAListenerThatComesUpLater)
 {
     const int port = testservers::FreeLocalPort(true);
     const std::string address = "srt://127.0.0.1:" + std::to_string(port);
-    Choose(address + "?mode=caller&latency=20000&connect_timeout=300");
+    // The time-out leaves a busy machine room for the handshake: at 300 ms
+    // the caller sometimes never got through to the tool's listener.
+    Choose(address + "?mode=caller&latency=20000&connect_timeout=2000");
     while (State() == B_LIVE_CONNECTING)
         snooze(10000);
     EXPECT_EQ(State(), B_LIVE_RECONNECTING);

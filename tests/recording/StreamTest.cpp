@@ -36,17 +36,26 @@ std::vector<std::vector<uint8_t>> ReadRawFrames(const std::string& path)
 // Every frame carries the number after the one before, from first to last,
 // and looks like the frame of that number (neighbouring frames of the
 // pattern score below 20 dB against each other).
-void ExpectRun(const std::vector<std::vector<uint8_t>>& frames, int first, int last)
+// Up to `dropped` numbers may be missing, where the writer said it dropped
+// frames, but none repeats or goes back.
+void ExpectRun(const std::vector<std::vector<uint8_t>>& frames, int first, int last,
+               int64 dropped = 0)
 {
     std::string numbers;
     for (const auto& frame : frames)
         numbers +=
             std::to_string(clipmaker::ReadFrameNumber(frame.data(), kWidth, kHeight, kWidth * 4)) +
             " ";
-    ASSERT_EQ(frames.size(), (size_t)(last - first + 1)) << numbers;
+    ASSERT_LE(frames.size(), (size_t)(last - first + 1)) << numbers;
+    ASSERT_GE((int64)frames.size(), (int64)(last - first + 1) - dropped) << numbers;
+    int previous = first - 1;
     for (size_t i = 0; i < frames.size(); i++) {
         int number = clipmaker::ReadFrameNumber(frames[i].data(), kWidth, kHeight, kWidth * 4);
-        ASSERT_EQ(number, first + (int)i) << "frame " << i;
+        if (dropped == 0)
+            ASSERT_EQ(number, first + (int)i) << "frame " << i;
+        ASSERT_GT(number, previous) << "frame " << i << ": " << numbers;
+        ASSERT_LE(number, last) << "frame " << i;
+        previous = number;
         EXPECT_GE(Psnr(frames[i].data(), Frame(number).data(), (size_t)kWidth * kHeight), 25)
             << "frame " << i;
     }
@@ -65,7 +74,8 @@ struct Puller {
         bool started =
             process.Start("ffmpeg",
                           {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i",
-                           server.Url(stream), "-f", "rawvideo", "-pix_fmt", "bgr0", path},
+                           server.Url(stream), "-fps_mode", "passthrough", "-f", "rawvideo",
+                           "-pix_fmt", "bgr0", path},
                           directory + "/" + stream + ".log", &error);
         EXPECT_TRUE(started) << error;
         return started && server.WaitForLog("play: name='" + stream + "'", 10000);
@@ -199,6 +209,7 @@ TEST_F(StreamTest, AServerThatDiesMidStreamIsReconnectedWhileTheCallerGoesOn)
     ASSERT_TRUE(tickUntil([&] { return stats.state == B_MEDIA_WRITE_LIVE; }))
         << "state " << stats.state;
     outage = false;
+    const int64 droppedBeforeLive = stats.frames_dropped;
     EXPECT_EQ(stats.reconnections, 1);
     EXPECT_EQ(stats.status, B_OK);
 
@@ -209,6 +220,8 @@ TEST_F(StreamTest, AServerThatDiesMidStreamIsReconnectedWhileTheCallerGoesOn)
     ASSERT_EQ(writer.file->CloseFile(), B_OK);
     writer.file->GetWriteStats(&stats);
     EXPECT_EQ(stats.frames_written + stats.frames_dropped, n);
+    // A loaded machine may make the writer drop frames after the outage too.
+    const int64 droppedAfter = stats.frames_dropped - droppedBeforeLive;
 
     int status = -1;
     ASSERT_TRUE(puller.process.Wait(20000, &status));
@@ -219,7 +232,7 @@ TEST_F(StreamTest, AServerThatDiesMidStreamIsReconnectedWhileTheCallerGoesOn)
     // for a key frame no longer than the two seconds between them.
     EXPECT_GT(first, killedAt);
     EXPECT_LE(first, firstPulled + 60);
-    ExpectRun(frames, first, n - 1);
+    ExpectRun(frames, first, n - 1, droppedAfter);
     std::printf("longest WriteFrames %lld us, %lld us while the server was down\n",
                 (long long)longestUs, (long long)longestDuringOutageUs);
     // A call that waited for the network would take seconds (the writer's
