@@ -1,9 +1,9 @@
-// From an OSC message setting the alpha mixer's slider to the new colour on
-// the headless screen's output window, over two pattern sources (red 0 and
-// red 255, a frame every 10 ms): the median and 99th percentile against the
-// goal of one frame period and 2 ms. Then the intervals between the frames
-// the output window receives, for as long without messages and under a
-// flood of slider messages, and the ratio of their 99th percentiles.
+// From an OSC message setting the alpha mixer's slider to the new colour in
+// the output bitmap the output window receives, and on the headless screen, over two pattern
+// sources (red 0 and red 255, a frame every 10 ms): the median and 99th percentile against the goal
+// of one frame period and 2 ms. Then the intervals between the frames the output window receives,
+// for as long without messages and under a flood of slider messages, and the ratio of their 99th
+// percentiles.
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <AppDefs.h>
+#include <Bitmap.h>
 #include <HeadlessDisplay.h>
 #include <MessageFilter.h>
 #include <OS.h>
@@ -33,19 +34,43 @@ constexpr bigtime_t kFramePeriodUs = 10000;
 
 std::mutex gDrawLock;
 std::vector<bigtime_t> gDraws;
+// The red of picture pixel (100, 100) of each output bitmap, beside gDraws.
+std::vector<int32> gDrawReds;
 
-// Notes when each frame reaches the output window.
+// Notes when each output bitmap reaches the output window, and its colour.
 class DrawClock : public BMessageFilter
 {
 public:
     DrawClock() : BMessageFilter(TC_DRAW) {}
-    filter_result Filter(BMessage*, BHandler**) override
+    filter_result Filter(BMessage* message, BHandler**) override
     {
+        const bigtime_t now = system_time();
+        void* pointer = nullptr;
+        int32 red = -1;
+        if (message->FindPointer("bitmap", &pointer) == B_OK && pointer != nullptr) {
+            const BBitmap* bitmap = static_cast<const BBitmap*>(pointer);
+            if (bitmap->Bounds().IntegerWidth() > 100 && bitmap->Bounds().IntegerHeight() > 100) {
+                const uint8* row =
+                    static_cast<const uint8*>(bitmap->Bits()) + 100 * bitmap->BytesPerRow();
+                red = row[100 * 4 + 2];
+            }
+        }
         std::lock_guard<std::mutex> hold(gDrawLock);
-        gDraws.push_back(system_time());
+        gDraws.push_back(now);
+        gDrawReds.push_back(red);
         return B_DISPATCH_MESSAGE;
     }
 };
+
+// When the first output bitmap after sentUs held that red, or 0.
+bigtime_t bitmap_shown(bigtime_t sentUs, int32 wanted)
+{
+    std::lock_guard<std::mutex> hold(gDrawLock);
+    for (size_t i = 0; i < gDraws.size(); i++)
+        if (gDraws[i] > sentUs && std::abs(gDrawReds[i] - wanted) <= 1)
+            return gDraws[i];
+    return 0;
+}
 
 bigtime_t percentile(std::vector<bigtime_t> values, double share)
 {
@@ -134,6 +159,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<bigtime_t> latencies;
+    std::vector<bigtime_t> bitmapLatencies;
     for (int i = 0; i < rounds; i++) {
         const int32 alpha = i % 2 == 0 ? 220 : 40;
         const int32 wanted = (255 * alpha) >> 8;
@@ -145,11 +171,15 @@ int main(int argc, char** argv)
             return 1;
         }
         latencies.push_back(system_time() - sentUs);
+        if (const bigtime_t shownUs = bitmap_shown(sentUs, wanted))
+            bitmapLatencies.push_back(shownUs - sentUs);
     }
-    std::printf("OSC message to the screen, %d rounds: median %.2f ms, p99 %.2f ms "
+    std::printf("OSC message to the output bitmap, %zu rounds: median %.2f ms, p99 %.2f ms "
                 "(goal %.2f ms: a frame period and 2 ms)\n",
-                rounds, percentile(latencies, 0.5) / 1000.0, percentile(latencies, 0.99) / 1000.0,
-                (kFramePeriodUs + 2000) / 1000.0);
+                bitmapLatencies.size(), percentile(bitmapLatencies, 0.5) / 1000.0,
+                percentile(bitmapLatencies, 0.99) / 1000.0, (kFramePeriodUs + 2000) / 1000.0);
+    std::printf("OSC message to the screen, %d rounds: median %.2f ms, p99 %.2f ms\n", rounds,
+                percentile(latencies, 0.5) / 1000.0, percentile(latencies, 0.99) / 1000.0);
 
     const bigtime_t quietFromUs = system_time();
     snooze(bigtime_t(floodSeconds) * 1000000);
