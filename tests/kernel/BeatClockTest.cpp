@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BeatClock.h"
 #include "Errors.h"
 
-namespace {
+namespace
+{
 
 TEST(BeatClockTest, ATempoChangeKeepsTheBeatInProgress)
 {
@@ -23,7 +26,7 @@ TEST(BeatClockTest, ATempoChangeKeepsTheBeatInProgress)
     ASSERT_TRUE(BBeatClock::Get(&bpm, &anchorUs));
     EXPECT_EQ(bpm, 60.0);
     EXPECT_EQ(anchorUs, 6250000 - 2500000);
-    for (double wrong : {0.0, 19.9, 400.1, -120.0, 1.0 / 0.0})
+    for (double wrong : {0.0, 19.9, 400.1, -120.0, std::numeric_limits<double>::infinity()})
         EXPECT_EQ(BBeatClock::Set(wrong, 0), B_BAD_VALUE) << wrong;
     ASSERT_TRUE(BBeatClock::Get(&bpm, &anchorUs));
     EXPECT_EQ(bpm, 60.0);
