@@ -1,5 +1,8 @@
 #include "MainWindow.h"
 
+#include <array>
+#include <filesystem>
+
 #include <AppDefs.h>
 #include <Message.h>
 #include <Application.h>
@@ -10,12 +13,19 @@
 #include <TCMessages.h>
 #include <TCPlugin.h>
 
+#include <Entry.h>
+#include <FilePanel.h>
+
 #include "AppResStrings.h"
 #include "DropView.h"
 #include "FilterListView.h"
 #include "PluginUIWindow.h"
 #include "SourceSlot.h"
 #include "remote/RemoteMessages.h"
+#include "setups/SetupFiles.h"
+#include "setups/SetupKeeper.h"
+#include "setups/SetupMessages.h"
+#include "setups/SetupRefFilter.h"
 
 MainWindow::MainWindow(BRect frame, const char* title)
     : BWindow(frame, title, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
@@ -25,7 +35,8 @@ MainWindow::MainWindow(BRect frame, const char* title)
       mixerUIWindow(nullptr),
       filterUIWindow(nullptr),
       outputUIWindow(nullptr),
-      quitting(false)
+      quitting(false),
+      fSetupKeeper(nullptr)
 {
     BMenuBar* menuBar =
         new BMenuBar(Bounds(), "menubar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
@@ -35,6 +46,7 @@ MainWindow::MainWindow(BRect frame, const char* title)
     BMenuItem* quit = new BMenuItem(app_string(STR_QUIT), new BMessage(B_QUIT_REQUESTED), 'Q');
     about->SetTarget(be_app);
     quit->SetTarget(be_app);
+    AddSetupItems(fileMenu);
     fileMenu->AddItem(about);
     fileMenu->AddItem(quit);
     menuBar->AddItem(fileMenu);
@@ -59,8 +71,103 @@ MainWindow::MainWindow(BRect frame, const char* title)
 
     Register();
     MakePluginUIWindows();
+    fSetupKeeper = new SetupKeeper(this);
+    fSetupKeeper->Run();
     quitting = false;
     Show();
+}
+
+void MainWindow::AddSetupItems(BMenu* fileMenu)
+{
+    BMenuItem* open = new BMenuItem("Open Set-up\u2026", new BMessage(kOpenSetup), 'O');
+    BMenuItem* save = new BMenuItem("Save Set-up", new BMessage(kSaveSetup), 'S');
+    BMenuItem* saveAs =
+        new BMenuItem("Save Set-up As\u2026", new BMessage(kSaveSetupAs), 'S', B_SHIFT_KEY);
+    for (BMenuItem* item : {open, save, saveAs}) {
+        item->SetTarget(this);
+        fileMenu->AddItem(item);
+    }
+    fileMenu->AddItem(new BSeparatorItem());
+}
+
+BMessenger MainWindow::SetupKeeperMessenger() const
+{
+    return BMessenger(fSetupKeeper);
+}
+
+void MainWindow::OpenSetup(const std::string& path)
+{
+    BMessage open(SetupKeeper::kOpen);
+    open.AddString("path", path.c_str());
+    fSetupKeeper->PostMessage(&open);
+}
+
+void MainWindow::SaveSetup(const std::string& path)
+{
+    BMessage save(SetupKeeper::kSave);
+    save.AddString("path", path.c_str());
+    fSetupKeeper->PostMessage(&save);
+}
+
+void MainWindow::EmptyPatchBay()
+{
+    // As the user would: each slot dragged out, the filters from the end.
+    for (int32 i = 0; i < 2; i++) {
+        if (mainView->sourceDrops[i]->occupied) {
+            UnloadPlugin(TC_SOURCE_PLUGIN, i);
+            mainView->sourceDrops[i]->ToggleOccupant(false);
+        }
+    }
+    if (mainView->mixerDrop->occupied) {
+        UnloadPlugin(TC_MIXER_PLUGIN, 0);
+        mainView->mixerDrop->ToggleOccupant(false);
+    }
+    for (int32 i = mainView->filterList->CountItems() - 1; i >= 0; i--) {
+        UnloadPlugin(TC_FILTER_PLUGIN, i);
+        mainView->filterList->RemoveFilterItem(i);
+    }
+    if (mainView->outputDrop->occupied) {
+        UnloadPlugin(TC_OUTPUT_PLUGIN, 0);
+        mainView->outputDrop->ToggleOccupant(false);
+    }
+}
+
+void MainWindow::SetupMessage(BMessage* message)
+{
+    BMessenger self(this);
+    switch (message->what) {
+    case kOpenSetup:
+        if (!fOpenPanel) {
+            fSetupFilter = std::make_unique<SetupRefFilter>();
+            BMessage chosen(kSetupChosen);
+            fOpenPanel = std::make_unique<BFilePanel>(B_OPEN_PANEL, &self, nullptr, 0, false,
+                                                      &chosen, fSetupFilter.get());
+        }
+        fOpenPanel->Show();
+        break;
+    case kSaveSetup:
+        if (!fSetupPath.empty()) {
+            SaveSetup(fSetupPath);
+            break;
+        }
+        [[fallthrough]];
+    case kSaveSetupAs:
+        if (!fSavePanel) {
+            if (!fSetupFilter)
+                fSetupFilter = std::make_unique<SetupRefFilter>();
+            fSavePanel = std::make_unique<BFilePanel>(B_SAVE_PANEL, &self, nullptr, 0, false,
+                                                      nullptr, fSetupFilter.get());
+        }
+        if (fSetupPath.empty()) {
+            fSavePanel->SetSaveText((std::string("Show") + kSetupExtension).c_str());
+        } else {
+            const std::filesystem::path current(fSetupPath);
+            fSavePanel->SetPanelDirectory(current.parent_path().c_str());
+            fSavePanel->SetSaveText(current.filename().c_str());
+        }
+        fSavePanel->Show();
+        break;
+    }
 }
 
 MainWindow::~MainWindow()
@@ -114,6 +221,7 @@ void MainWindow::PluginDropped(BMessage* message)
     case TC_FILTER_DRAG: message->AddInt32("type", TC_FILTER_PLUGIN); break;
     case TC_OUTPUT_DRAG: message->AddInt32("type", TC_OUTPUT_PLUGIN); break;
     }
+    fContents.Dropped(*message);
     message->what = TC_LOAD_PLUGIN;
     be_app_messenger.SendMessage(message);
 }
@@ -124,6 +232,7 @@ void MainWindow::UnloadPlugin(int32 type, int32 which)
     message.AddInt32("type", type);
     message.AddInt32("which", which);
     message.AddInt32("kill", 1);
+    fContents.Unloaded(type, which);
     if (type == TC_SOURCE_PLUGIN) {
         BPictureButton* start;
         BPictureButton* stop;
@@ -141,6 +250,7 @@ void MainWindow::UnloadPluginUI(int32 type, int32 which, BMessage& message)
 
 void MainWindow::MoveFilterPlugin(int32 from, int32 to)
 {
+    fContents.FilterMoved(from, to);
     BMessage message(TC_FILTER_MOVED);
     message.AddInt32("from", from);
     message.AddInt32("to", to);
@@ -192,8 +302,55 @@ void MainWindow::MessageReceived(BMessage* message)
         int32 which;
         if (message->FindString("desc", &desc) == B_OK &&
             message->FindInt32("type", &type) == B_OK &&
-            message->FindInt32("which", &which) == B_OK)
+            message->FindInt32("which", &which) == B_OK) {
+            fContents.Loaded(desc, type, which);
             mainView->PluginLoaded(desc, type, which);
+        }
+        break;
+    }
+    case kOpenSetup:
+    case kSaveSetup:
+    case kSaveSetupAs:
+        SetupMessage(message);
+        break;
+    case kSetupChosen: {
+        entry_ref ref;
+        if (message->FindRef("refs", &ref) == B_OK)
+            OpenSetup(ref.Path());
+        break;
+    }
+    case B_SAVE_REQUESTED: {
+        entry_ref folder;
+        const char* name = nullptr;
+        if (message->FindRef("directory", &folder) == B_OK &&
+            message->FindString("name", &name) == B_OK)
+            SaveSetup(entry_ref(folder.Path().c_str(), name).Path());
+        break;
+    }
+    case SETUP_EMPTY_PATCH_BAY: {
+        EmptyPatchBay();
+        BMessage done(B_REPLY);
+        message->SendReply(&done);
+        break;
+    }
+    case SETUP_GET_CONTENTS: {
+        BMessage contents(B_REPLY);
+        // A stopped source's start button shows its plain picture (value 1).
+        std::array<bool, 2> stopped{};
+        for (int32 i = 0; i < 2; i++) {
+            BPictureButton* start;
+            BPictureButton* stop;
+            SourceButtons(i, &start, &stop);
+            stopped[i] = start->IsEnabled() && start->Value() == 1;
+        }
+        fContents.AddTo(&contents, stopped);
+        message->SendReply(&contents);
+        break;
+    }
+    case SETUP_CURRENT_FILE: {
+        const char* path = nullptr;
+        if (message->FindString("path", &path) == B_OK)
+            fSetupPath = path;
         break;
     }
     case TC_START_SOURCE:
@@ -243,7 +400,15 @@ void MainWindow::MessageReceived(BMessage* message)
         BWindow::MessageReceived(message);
         break;
     }
+    case B_REFS_RECEIVED:
+        OpenSetupIn(message);
+        break;
     default:
+        // A set-up file dropped anywhere on the patch bay that no slot took.
+        if (message->WasDropped() && message->HasField("refs", B_REF_TYPE)) {
+            OpenSetupIn(message);
+            break;
+        }
         BWindow::MessageReceived(message);
     }
 }
@@ -308,12 +473,24 @@ status_t MainWindow::RemoteUnload(const BMessage* request)
     return B_OK;
 }
 
+void MainWindow::OpenSetupIn(const BMessage* message)
+{
+    entry_ref ref;
+    for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++) {
+        if (looks_like_setup(ref.Path())) {
+            OpenSetup(ref.Path());
+            return;
+        }
+    }
+}
+
 bool MainWindow::QuitRequested()
 {
     if (!quitting) {
         be_app_messenger.SendMessage(B_QUIT_REQUESTED);
         return false;
     }
+    fSetupKeeper->PostMessage(B_QUIT_REQUESTED);
     Unregister();
     return true;
 }

@@ -2,16 +2,25 @@
 // The patch bay: the slots, the filter chain and the menus; the switchboard
 // between those views and the application object.
 
+#include <memory>
+#include <string>
+
 #include <Messenger.h>
 #include <View.h>
 #include <Window.h>
 
+#include "setups/PatchBayContents.h"
+
 class BBox;
 class BButton;
+class BFilePanel;
+class BMenu;
 class BPictureButton;
 class DropView;
 class FilterListView;
 class PluginUIWindow;
+class SetupKeeper;
+class SetupRefFilter;
 
 class MainWindow : public BWindow {
 public:
@@ -28,6 +37,9 @@ public:
     void UnloadPluginUI(int32 type, int32 which, BMessage& message);
     void MoveFilterPlugin(int32 from, int32 to);
     void MakePluginUIWindows();
+    // The looper that opens and saves set-ups: a request answered by it has
+    // waited for every open and save asked for before.
+    BMessenger SetupKeeperMessenger() const;
 
     class MainView : public BView {
     public:
@@ -65,7 +77,29 @@ public:
     bool quitting;
 
 private:
+    enum {
+        kOpenSetup = 'SUom',
+        kSaveSetup = 'SUsm',
+        kSaveSetupAs = 'SUam',
+        kSetupChosen = 'SUch',
+    };
+
     BMessenger fUIWindowMessengers[5];
+    PatchBayContents fContents;
+    SetupKeeper* fSetupKeeper;
+    std::unique_ptr<SetupRefFilter> fSetupFilter;
+    std::unique_ptr<BFilePanel> fOpenPanel;
+    std::unique_ptr<BFilePanel> fSavePanel;
+    // The set-up last opened or saved, which "Save Set-up" writes again.
+    std::string fSetupPath;
+
+    void AddSetupItems(BMenu* fileMenu);
+    void SetupMessage(BMessage* message);
+    void OpenSetup(const std::string& path);
+    // The first set-up among the message's "refs".
+    void OpenSetupIn(const BMessage* message);
+    void SaveSetup(const std::string& path);
+    void EmptyPatchBay();
 
     // The settings window for a slot, as a messenger: it stays safe to post
     // to after that window has quit.

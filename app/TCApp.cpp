@@ -140,6 +140,17 @@ void TCApp::ReadyToRun()
 
     PostMessage(TC_SET_DEFAULT_OUTPUT);
     PostMessage(TC_SET_SOURCE_OUTPUTS);
+    for (BMessage& refs : fEarlyRefs)
+        mainWindowMessenger.SendMessage(&refs);
+    fEarlyRefs.clear();
+}
+
+void TCApp::RefsReceived(BMessage* message)
+{
+    if (mainWindowMessenger.IsValid())
+        mainWindowMessenger.SendMessage(message);
+    else
+        fEarlyRefs.push_back(*message);
 }
 
 void* TCApp::ResolveInstance(const BMessage* message) const

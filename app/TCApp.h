@@ -7,6 +7,8 @@
 #include <Application.h>
 #include <Messenger.h>
 
+#include <vector>
+
 #include "AppResStrings.h"
 #include "NoticeQueue.h"
 
@@ -31,6 +33,8 @@ public:
     void MessageReceived(BMessage* message) override;
     void AboutRequested() override;
     bool QuitRequested() override;
+    // Files handed to the program (a set-up to open) go to the patch bay.
+    void RefsReceived(BMessage* message) override;
 
     const char* RandomQuote() const;
     void SendMeEmail() const;
@@ -66,4 +70,6 @@ private:
 
     // Notices for windows, which may be waiting for this thread.
     NoticeQueue fNotices;
+    // Files handed over before the patch bay was made.
+    std::vector<BMessage> fEarlyRefs;
 };

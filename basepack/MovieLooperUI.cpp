@@ -47,14 +47,10 @@ const property_info kLooperProperties[] = {
 
 } // namespace
 
-MovieLooperUI::MovieLooperUI(BRect frame, const char* name, VideoReader* reader, BBitmap** frameBitmap,
-                             BLocker* frameLock)
-    : BView(frame, name, B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
-      fReader(reader),
-      fFrame(frameBitmap),
-      fFrameLock(frameLock),
-      fPreferredWidth(frame.Width()),
-      fPreferredHeight(frame.Height()),
+MovieLooperUI::MovieLooperUI(BRect frame, const char* name, VideoReader* reader,
+                             BBitmap** frameBitmap, BLocker* frameLock)
+    : BView(frame, name, B_FOLLOW_ALL_SIDES, B_WILL_DRAW), fReader(reader), fFrame(frameBitmap),
+      fFrameLock(frameLock), fPreferredWidth(frame.Width()), fPreferredHeight(frame.Height()),
       fDirection(FORWARDS)
 {
     SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
@@ -77,17 +73,19 @@ MovieLooperUI::MovieLooperUI(BRect frame, const char* name, VideoReader* reader,
         BMessage* message = new BMessage(MOVIE_LOOPER_SET_DIRECTION);
         message->AddInt32("dir", i);
         float top = 5 + 14 * i;
-        buttons[i] = new BRadioButton(BRect(middle + 5, top, width - 5, top + 9), names[i], labels[i], message,
-                                      follow, B_WILL_DRAW | B_NAVIGABLE);
+        buttons[i] = new BRadioButton(BRect(middle + 5, top, width - 5, top + 9), names[i],
+                                      labels[i], message, follow, B_WILL_DRAW | B_NAVIGABLE);
         AddChild(buttons[i]);
     }
     fForwardsButton = buttons[0];
     fBackwardsButton = buttons[1];
     fBackAndForthButton = buttons[2];
 
-    fStartString = new BStringView(BRect(middle + 5, 57, width - 5, 71), "startstr", "Start:", follow, B_WILL_DRAW);
+    fStartString = new BStringView(BRect(middle + 5, 57, width - 5, 71), "startstr",
+                                   "Start:", follow, B_WILL_DRAW);
     AddChild(fStartString);
-    fEndString = new BStringView(BRect(middle + 5, 76, width - 5, 90), "endstr", "End:", follow, B_WILL_DRAW);
+    fEndString = new BStringView(BRect(middle + 5, 76, width - 5, 90), "endstr", "End:", follow,
+                                 B_WILL_DRAW);
     AddChild(fEndString);
 
     if (BRadioButton* first = dynamic_cast<BRadioButton*>(FindView("radio1")))
@@ -216,20 +214,9 @@ void MovieLooperUI::SetPoint(bool start, int64 where)
     (start ? fStartString : fEndString)->SetText(text.c_str());
 }
 
-BHandler* MovieLooperUI::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-                                          int32 form, const char* property)
+const property_info* MovieLooperUI::LoopProperties()
 {
-    if (BPropertyInfo(kLooperProperties).FindMatch(message, index, form, property) >= 0)
-        return this;
-    return BView::ResolveSpecifier(message, index, specifier, form, property);
-}
-
-status_t MovieLooperUI::GetSupportedSuites(BMessage* data)
-{
-    if (data == nullptr)
-        return B_BAD_VALUE;
-    status_t status = BPropertyInfo(kLooperProperties).AddSuite(data, "suite/x-vnd.tc-movie-looper");
-    return status == B_OK ? BView::GetSupportedSuites(data) : status;
+    return kLooperProperties;
 }
 
 bool MovieLooperUI::AnswerBeats(BMessage* message, const char* property)
@@ -247,8 +234,8 @@ bool MovieLooperUI::AnswerBeats(BMessage* message, const char* property)
         return true;
     }
     if (beats != 0 && !is_loop_beats(beats)) {
-        kit_private::reply_script_error(message, B_BAD_VALUE,
-                                        "a loop lasts 1, 2, 4, 8 or 16 beats, or 0 for its own rate");
+        kit_private::reply_script_error(
+            message, B_BAD_VALUE, "a loop lasts 1, 2, 4, 8 or 16 beats, or 0 for its own rate");
         return true;
     }
     if (fReader->fLock.Lock()) {
@@ -259,7 +246,7 @@ bool MovieLooperUI::AnswerBeats(BMessage* message, const char* property)
     return true;
 }
 
-bool MovieLooperUI::AnswerScript(BMessage* message)
+bool MovieLooperUI::AnswerLoopScript(BMessage* message)
 {
     int32 form = 0;
     const char* property = nullptr;
@@ -271,6 +258,10 @@ bool MovieLooperUI::AnswerScript(BMessage* message)
     if (kLooperProperties[match].extra_data == kBeats)
         return AnswerBeats(message, property);
     const bool start = kLooperProperties[match].extra_data == kStart;
+    if (fReader->fFrameCount <= 0) {
+        kit_private::reply_script_error(message, B_NOT_ALLOWED, "no clip is loaded");
+        return true;
+    }
     if (message->what == B_GET_PROPERTY) {
         BMessage reply;
         reply.AddInt32("result", int32(start ? fIndicator->Start() : fIndicator->End()));
@@ -281,10 +272,6 @@ bool MovieLooperUI::AnswerScript(BMessage* message)
     status_t status = kit_private::find_script_int32(message, &frame);
     if (status != B_OK) {
         kit_private::reply_bad_data(message, status, property, this, "a frame number");
-        return true;
-    }
-    if (fReader->fFrameCount <= 0) {
-        kit_private::reply_script_error(message, B_NOT_ALLOWED, "no clip is loaded");
         return true;
     }
     // The bar keeps its points inside the clip, and the start before the end.
@@ -307,7 +294,7 @@ bool MovieLooperUI::AnswerScript(BMessage* message)
 
 void MovieLooperUI::MessageReceived(BMessage* message)
 {
-    if (AnswerScript(message))
+    if (AnswerScript(message) || AnswerLoopScript(message))
         return;
     if (message->WasDropped()) {
         AddFiles(message);
@@ -323,6 +310,18 @@ void MovieLooperUI::MessageReceived(BMessage* message)
         if (message->FindInt64("where", &where) == B_OK)
             SetPoint(message->what == MOVIE_LOOPER_SET_START, where);
         break;
+    case MOVIE_LOOPER_MOVE_CLIP: {
+        int32 from, to;
+        if (message->FindInt32("from", &from) == B_OK && message->FindInt32("to", &to) == B_OK)
+            MoveClip(from, to);
+        break;
+    }
+    case MOVIE_LOOPER_REMOVE_CLIP: {
+        int32 index;
+        if (message->FindInt32("index", &index) == B_OK)
+            RemoveClip(index);
+        break;
+    }
     case VIDEO_READER_POSITION:
         if (message->FindInt64("where", &where) == B_OK)
             fIndicator->SetPosition(where);
@@ -330,7 +329,8 @@ void MovieLooperUI::MessageReceived(BMessage* message)
     case MOVIE_LOOPER_SET_DIRECTION: {
         int32 direction;
         // Only the three directions exist; anything else is no direction at all.
-        if (message->FindInt32("dir", &direction) != B_OK || direction < FORWARDS || direction > BACK_AND_FORTH)
+        if (message->FindInt32("dir", &direction) != B_OK || direction < FORWARDS ||
+            direction > BACK_AND_FORTH)
             break;
         fDirection = static_cast<clip_direction>(direction);
         if (fReader->fLock.Lock()) {
@@ -348,9 +348,7 @@ void MovieLooperUI::MessageReceived(BMessage* message)
 MovieLooperUI::ClipListView::ClipListView(BRect frame, const char* name, BView* target)
     : BListView(frame, name, B_SINGLE_SELECTION_LIST, B_FOLLOW_LEFT | B_FOLLOW_TOP,
                 B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE),
-      fHighlightColor(make_color(255, 0, 0, 255)),
-      fDropHighlight(false),
-      fTarget(target)
+      fHighlightColor(make_color(255, 0, 0, 255)), fDropHighlight(false), fTarget(target)
 {
 }
 
@@ -360,9 +358,32 @@ MovieLooperUI::ClipListView::~ClipListView()
         delete RemoveItem(CountItems() - 1);
 }
 
-void MovieLooperUI::ClipListView::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
+bool MovieLooperUI::ClipListView::InitiateDrag(BPoint, int32 index, bool)
+{
+    fMovingRow = index;
+    fDropRow = index;
+    SetMouseEventMask(B_POINTER_EVENTS);
+    return true;
+}
+
+int32 MovieLooperUI::ClipListView::DropRow(BPoint where) const
+{
+    const int32 row = IndexOf(where);
+    return row >= 0 ? row : CountItems() - 1;
+}
+
+void MovieLooperUI::ClipListView::MouseMoved(BPoint where, uint32 transit,
+                                             const BMessage* dragMessage)
 {
     BListView::MouseMoved(where, transit, dragMessage);
+    if (fMovingRow >= 0 && !dragMessage) {
+        const int32 row = DropRow(where);
+        if (row != fDropRow) {
+            fDropRow = row;
+            Invalidate();
+        }
+        return;
+    }
     type_code type;
     if (!dragMessage || dragMessage->GetInfo("refs", &type) != B_OK)
         return;
@@ -378,6 +399,18 @@ void MovieLooperUI::ClipListView::MouseMoved(BPoint where, uint32 transit, const
 void MovieLooperUI::ClipListView::MouseUp(BPoint where)
 {
     BListView::MouseUp(where);
+    if (fMovingRow >= 0) {
+        const int32 from = fMovingRow;
+        const int32 to = DropRow(where);
+        fMovingRow = fDropRow = -1;
+        Invalidate();
+        if (Bounds().Contains(where) && to != from && fTarget) {
+            BMessage move(MOVIE_LOOPER_MOVE_CLIP);
+            move.AddInt32("from", from);
+            move.AddInt32("to", to);
+            fTarget->MessageReceived(&move);
+        }
+    }
     if (fDropHighlight) {
         fDropHighlight = false;
         Draw(Bounds());
@@ -396,6 +429,28 @@ void MovieLooperUI::ClipListView::Draw(BRect updateRect)
         StrokeRect(Bounds(), B_SOLID_LOW);
         BListView::Draw(updateRect);
     }
+    // Where the dragged row goes: a line on the side of its new place.
+    if (fMovingRow >= 0 && fDropRow >= 0 && fDropRow != fMovingRow) {
+        const BRect row = ItemFrame(fDropRow);
+        const float y = fDropRow > fMovingRow ? row.bottom : row.top;
+        rgb_color high = HighColor();
+        SetHighColor(fHighlightColor);
+        StrokeLine(BPoint(row.left, y), BPoint(row.right, y));
+        SetHighColor(high);
+    }
+}
+
+void MovieLooperUI::ClipListView::KeyDown(const char* bytes, int32 numBytes)
+{
+    const int32 selected = CurrentSelection(0);
+    if (numBytes == 1 && (bytes[0] == B_DELETE || bytes[0] == B_BACKSPACE) && selected >= 0 &&
+        fTarget) {
+        BMessage remove(MOVIE_LOOPER_REMOVE_CLIP);
+        remove.AddInt32("index", selected);
+        fTarget->MessageReceived(&remove);
+        return;
+    }
+    BListView::KeyDown(bytes, numBytes);
 }
 
 void MovieLooperUI::ClipListView::MessageReceived(BMessage* message)

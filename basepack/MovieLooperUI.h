@@ -3,6 +3,9 @@
 // dropped on, the position bar with the clip's start and end points, the
 // playing direction and the points as text. Runs on its window's thread.
 
+#include <string>
+#include <vector>
+
 #include "ListView.h"
 #include "RetiredFrames.h"
 #include "View.h"
@@ -12,12 +15,15 @@ class BBitmap;
 class BLocker;
 class BRadioButton;
 class BStringView;
+struct property_info;
 
 enum {
     MOVIE_LOOPER_LOAD_CLIP = 'lvid',     // the clip list's selection message
     MOVIE_LOOPER_SET_START = 'sspt',     // "where" int64, from the position bar
     MOVIE_LOOPER_SET_END = 'sept',       // "where" int64, from the position bar
     MOVIE_LOOPER_SET_DIRECTION = 'spld', // "dir" int32, from a direction button
+    MOVIE_LOOPER_REMOVE_CLIP = 'rmcl',   // "index" int32, from the clip list's Delete key
+    MOVIE_LOOPER_MOVE_CLIP = 'mvcl',     // "from", "to" int32, a row dragged within the clip list
 };
 
 class MovieLooperUI : public BView {
@@ -31,8 +37,10 @@ public:
     void MessageReceived(BMessage* message) override;
     void AttachedToWindow() override;
     void GetPreferredSize(float* width, float* height) override;
-    // Scripting reaches the loop's points as "Start" and "End" (int32
-    // frames), and how many beats of the tempo it lasts as "Beats".
+    // Scripting: "Clips", the clip list with each clip's file, points and
+    // direction and the clip that plays (MovieLooperUIClipList.cpp); the
+    // loop's points as "Start" and "End" (int32 frames), and how many beats
+    // of the tempo it lasts as "Beats".
     BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
                                const char* property) override;
     status_t GetSupportedSuites(BMessage* data) override;
@@ -46,9 +54,18 @@ private:
     // Marks row index as its clip can or cannot be played.
     void MarkClip(int32 index, status_t playable);
     void SelectQuietly(int32 index);
+    // True when the message was a scripting request of this view's own.
+    bool AnswerScript(BMessage* message);
+    void GetClips(BMessage* clips) const;
+    // Replaces the clip list; what cannot be added is told in `skipped`.
+    void SetClips(const BMessage& clips, std::vector<std::string>* skipped);
+    void RemoveClip(int32 index);
+    void MoveClip(int32 from, int32 to);
     // The loop's start or end point, as the position bar sets it.
     void SetPoint(bool start, int64 where);
-    bool AnswerScript(BMessage* message);
+    // "Start", "End" and "Beats".
+    static const property_info* LoopProperties();
+    bool AnswerLoopScript(BMessage* message);
     bool AnswerBeats(BMessage* message, const char* property);
 
     PositionIndicator* fIndicator;
@@ -78,12 +95,22 @@ public:
     void Draw(BRect updateRect) override;
     void MouseUp(BPoint where) override;
     void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
+    void KeyDown(const char* bytes, int32 numBytes) override;
+    // A row dragged within the list moves there when the button is released.
+    bool InitiateDrag(BPoint point, int32 index, bool wasSelected) override;
 
     bool DropHighlight() const { return fDropHighlight; }
 
 private:
+    // The row a dragged row would take at where: the one under it, or the
+    // last one below them all.
+    int32 DropRow(BPoint where) const;
+
     rgb_color fHighlightColor;
     bool fDropHighlight;
+    // The row being dragged, or -1; the row it would take.
+    int32 fMovingRow = -1;
+    int32 fDropRow = -1;
     BView* fTarget;
 };
 

@@ -370,6 +370,22 @@ status_t VideoReader::UnloadFile(int32 index)
     return B_OK;
 }
 
+status_t VideoReader::MoveClip(int32 from, int32 to)
+{
+    CheckLock("VideoReader must be locked before moving a clip\n");
+    const int32 count = fClips.CountItems();
+    if (from < 0 || to < 0 || from >= count || to >= count || !fClips.MoveItem(from, to))
+        return B_BAD_INDEX;
+    const int32 current = fCurrentClip;
+    if (current == from)
+        fCurrentClip = to;
+    else if (from < current && current <= to)
+        fCurrentClip = current - 1;
+    else if (to <= current && current < from)
+        fCurrentClip = current + 1;
+    return B_OK;
+}
+
 void VideoReader::SetUIMessenger(BView* view)
 {
     BMessenger* messenger = new BMessenger(view);

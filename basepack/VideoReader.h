@@ -79,6 +79,8 @@ public:
     int32 FollowBeats() const { return fBeats; }
     void UnloadClip();                            // locked
     status_t UnloadFile(int32 index);             // locked
+    // Moves clip from to place to; the playing clip keeps playing. Locked.
+    status_t MoveClip(int32 from, int32 to);
 
     void SetUIMessenger(BView* view);
 

@@ -17,6 +17,7 @@
 #include "ParameterSlider.h"
 #include "PopUpMenu.h"
 #include "StringView.h"
+#include "TextControl.h"
 
 namespace
 {
@@ -33,6 +34,7 @@ constexpr float kMaxColumnHeight = 520;
 constexpr float kLineHeight = 16;
 constexpr float kSliderHeight = 34;
 constexpr float kCheckBoxHeight = 20;
+constexpr float kTextFieldHeight = 24;
 constexpr float kMenuHeight = 24;
 constexpr float kGap = 6;
 
@@ -221,10 +223,11 @@ void Frei0rSettingsView::AddParameter(Layout& layout, int32 index)
         slider("Y", 1, value.y);
         break;
     case F0R_PARAM_STRING: {
-        // Where a text field will go once the kit has one.
-        const std::string text = param.name + ": \"" + value.text + "\" (text, kept as it is)";
-        layout.Reserve(kLineHeight + textHeight);
-        AddText(layout, text, 1);
+        layout.Reserve(kTextFieldHeight + textHeight);
+        BTextControl* field =
+            new BTextControl(layout.Place(kTextFieldHeight), param.name.c_str(), param.name.c_str(),
+                             value.text.c_str(), parameter_message(index, 0));
+        AddChild(field);
         break;
     }
     }
@@ -278,12 +281,17 @@ void Frei0rSettingsView::ParameterChanged(BMessage* message)
         index >= fParameters->Count())
         return;
     BControl* control = static_cast<BControl*>(source);
+    Frei0rValue value = fParameters->Value(index);
+    if (BTextControl* field = dynamic_cast<BTextControl*>(control)) {
+        value.text = field->Text();
+        fParameters->SetValue(index, value);
+        return;
+    }
     double fraction;
     if (ParameterSlider* slider = dynamic_cast<ParameterSlider*>(control))
         fraction = slider->Fraction();
     else
         fraction = control->Value() == B_CONTROL_ON ? 1.0 : 0.0;
-    Frei0rValue value = fParameters->Value(index);
     (part == 0 ? value.x : part == 1 ? value.y : value.z) = fraction;
     fParameters->SetValue(index, value);
 }

@@ -2,8 +2,7 @@
 // The settings view of a frei0r instance, made from its parameter list: a
 // slider for a number, a check box for a switch, red, green and blue
 // sliders for a colour, two sliders for a position, each under the
-// parameter's name and over its explanation. Text parameters keep their
-// defaults: the kit has no text field yet, so the view only names them.
+// parameter's name and over its explanation, a text field for a text.
 // A source's view starts with its frame rate and size. Tall lists flow
 // into further columns.
 

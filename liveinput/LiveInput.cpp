@@ -182,7 +182,7 @@ void* live_input_instantiate(void* argument)
         data->window = args->window;
         data->which = args->which;
     }
-    data->view = new LiveInputUI(BRect(0, 0, 299, 139), "uiview", &data->choice);
+    data->view = new LiveInputUI(BRect(0, 0, 299, 150), "uiview", &data->choice);
     tc_source_plugin* record = new tc_source_plugin;
     record->start = live_input_start;
     record->stop = live_input_stop;

@@ -16,11 +16,12 @@
 #include "Messenger.h"
 #include "PopUpMenu.h"
 #include "StringView.h"
+#include "TextControl.h"
 
 namespace
 {
 
-// Until the kit has a text field: the usual places a stream comes from.
+// The usual places a stream comes from, offered beside the URL field.
 const char* const kFixedStreams[] = {
     "srt://0.0.0.0:9000?mode=listener&latency=40000",
     "srt://127.0.0.1:9000?mode=caller&latency=40000",
@@ -93,29 +94,35 @@ LiveInputUI::LiveInputUI(BRect frame, const char* name, LiveChoice* choice, cons
     fPreferredHeight = frame.bottom - frame.top;
     SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 
+    // Before the menu among the children, so that a set-up or a script that
+    // sets both types a stream's address first and then finds it in the menu.
+    fURL = new BTextControl(BRect(5, 30, width - 5, 50), "url", "URL:", "",
+                            new BMessage(LIVE_INPUT_URL));
+    fURL->SetDivider(45);
+    AddChild(fURL);
     fInput =
         new BMenuField(BRect(5, 5, width - 5, 25), "input", "Input:", new BPopUpMenu("inputs"));
     fInput->SetDivider(45);
     AddChild(fInput);
     // With nothing to choose (a stream), the menu's name stands in its field.
-    fMode = new BMenuField(BRect(5, 30, width - 5, 50), "mode", "Size:", new BPopUpMenu("As sent"));
+    fMode = new BMenuField(BRect(5, 55, width - 5, 75), "mode", "Size:", new BPopUpMenu("As sent"));
     fMode->SetDivider(45);
     AddChild(fMode);
-    fPointer = new BCheckBox(BRect(5, 57, width * 0.5f, 72), "pointer", "Draw pointer",
+    fPointer = new BCheckBox(BRect(5, 82, width * 0.5f, 97), "pointer", "Draw pointer",
                              new BMessage(LIVE_INPUT_POINTER));
     fPointer->SetValue(B_CONTROL_ON);
     AddChild(fPointer);
-    fRefresh = new BButton(BRect(width - 85, 55, width - 5, 75), "refresh", "Refresh",
+    fRefresh = new BButton(BRect(width - 85, 80, width - 5, 100), "refresh", "Refresh",
                            new BMessage(LIVE_INPUT_REFRESH));
     AddChild(fRefresh);
-    fState = new BStringView(BRect(5, 85, width - 5, 100), "state", "No input");
+    fState = new BStringView(BRect(5, 110, width - 5, 125), "state", "No input");
     AddChild(fState);
-    fCounts = new BStringView(BRect(5, 105, width - 5, 120), "counts", "");
+    fCounts = new BStringView(BRect(5, 130, width - 5, 145), "counts", "");
     AddChild(fCounts);
 
     for (const char* address : kFixedStreams)
         fAddresses.emplace_back(address);
-    // More streams to offer, separated by spaces, until URLs can be typed.
+    // More streams to offer, separated by spaces.
     if (const char* extra = std::getenv("TC_LIVE_URLS")) {
         BString list(extra);
         const char* cursor = list.String();
@@ -141,6 +148,7 @@ void LiveInputUI::AttachedToWindow()
     BView::AttachedToWindow();
     fPointer->SetTarget(this);
     fRefresh->SetTarget(this);
+    fURL->SetTarget(this);
     Refresh();
     BMessage tick(LIVE_INPUT_TICK);
     delete fTicker;
@@ -167,6 +175,15 @@ void LiveInputUI::MessageReceived(BMessage* message)
     case LIVE_INPUT_CHOOSE:
         Choose(message);
         break;
+    case LIVE_INPUT_URL: {
+        // An address typed in: a stream, or nothing when the field is emptied.
+        BMessage choose(LIVE_INPUT_CHOOSE);
+        const bool empty = fURL->Text()[0] == '\0';
+        choose.AddInt32("kind", empty ? 0 : B_LIVE_STREAM);
+        choose.AddString("address", fURL->Text());
+        Choose(&choose);
+        break;
+    }
     case LIVE_INPUT_MODE: {
         int32 index;
         if (message->FindInt32("index", &index) == B_OK)
@@ -281,6 +298,7 @@ void LiveInputUI::Choose(const BMessage* message)
         return;
     if (kind != B_LIVE_DEVICE && kind != B_LIVE_SCREEN && kind != B_LIVE_STREAM) {
         fChosen = false;
+        fURL->SetText("");
         fChoice->Clear();
         BuildModeMenu();
         return;
@@ -301,6 +319,7 @@ void LiveInputUI::Choose(const BMessage* message)
         BuildInputMenu();
     }
     BuildModeMenu();
+    fURL->SetText(kind == B_LIVE_STREAM ? address : "");
     fChoice->Choose(fSource);
     ShowStatus();
 }

@@ -4,8 +4,8 @@
 // the camera's size and rate or the part of the screen, the pointer, and
 // how the input goes ("Playing", "No signal", "Reconnecting: ...").
 //
-// Every choice arrives as a message, LIVE_INPUT_CHOOSE for the input: the
-// menus send them today, and a URL field will send the same one.
+// Every choice arrives as a message, LIVE_INPUT_CHOOSE for the input, sent
+// by the menu and made from the URL field's text when Enter is pressed.
 
 #include <vector>
 
@@ -19,11 +19,14 @@ class BCheckBox;
 class BMenuField;
 class BMessageRunner;
 class BStringView;
+class BTextControl;
 class LiveChoice;
 
 enum : uint32 {
     // "kind" int32 (0: none, else a live_source_kind), "address" string.
     LIVE_INPUT_CHOOSE = 'lich',
+    // From the URL field: its text is the stream to play.
+    LIVE_INPUT_URL = 'liur',
     // "index" int32: a mode of the camera, or a part of the screen.
     LIVE_INPUT_MODE = 'limd',
     LIVE_INPUT_POINTER = 'lipt',
@@ -62,6 +65,7 @@ private:
     bool fChosen = false;
     live_source fSource;
 
+    BTextControl* fURL;
     BMenuField* fInput;
     BMenuField* fMode;
     BCheckBox* fPointer;

@@ -6,6 +6,8 @@
 
 #include "AppDefs.h"
 #include "InterfaceDefs.h"
+#include "PropertyInfo.h"
+#include "ScriptReplies.h"
 #include "private/ControlLook.h"
 #include "private/CurrentEvent.h"
 #include "private/TextControlState.h"
@@ -13,6 +15,21 @@
 using kit_private::event_clicks;
 using kit_private::event_modifiers;
 using kit_private::TextControlState;
+
+namespace
+{
+
+const property_info kTextControlProperties[] = {
+    {"Text",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "string: the text; setting it acts as typing it and pressing Enter",
+     0,
+     {B_STRING_TYPE}},
+    {},
+};
+
+} // namespace
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label,
                            const char* initialText, BMessage* message, uint32 resizingMode,
@@ -187,8 +204,48 @@ void BTextControl::MakeFocus(bool focused)
     }
 }
 
+BHandler* BTextControl::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+                                         int32 form, const char* property)
+{
+    if (BPropertyInfo(kTextControlProperties).FindMatch(message, index, form, property) >= 0)
+        return this;
+    return BControl::ResolveSpecifier(message, index, specifier, form, property);
+}
+
+status_t BTextControl::GetSupportedSuites(BMessage* data)
+{
+    if (data == nullptr)
+        return B_BAD_VALUE;
+    status_t status =
+        BPropertyInfo(kTextControlProperties).AddSuite(data, "suite/x-vnd.kit-text-control");
+    return status == B_OK ? BControl::GetSupportedSuites(data) : status;
+}
+
 void BTextControl::MessageReceived(BMessage* message)
 {
+    int32 form = 0;
+    const char* property = nullptr;
+    if (kit_private::current_property(message, &form, &property) &&
+        BPropertyInfo(kTextControlProperties).FindMatch(message, 0, form, property) >= 0) {
+        if (message->what == B_GET_PROPERTY) {
+            BMessage reply;
+            reply.AddString("result", Text());
+            kit_private::reply_script(message, &reply);
+            return;
+        }
+        const char* text = nullptr;
+        status_t status = kit_private::find_script_string(message, &text);
+        if (status != B_OK) {
+            kit_private::reply_bad_data(message, status, property, this, "a string");
+            return;
+        }
+        if (!MayScriptValue(message))
+            return;
+        SetText(text);
+        Invoke();
+        kit_private::reply_script_done(message);
+        return;
+    }
     switch (message->what) {
     case B_CUT:
         fState->Cut();

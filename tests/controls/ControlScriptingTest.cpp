@@ -17,6 +17,7 @@
 #include "PopUpMenu.h"
 #include "RadioButton.h"
 #include "Slider.h"
+#include "TextControl.h"
 
 #include "ScriptReplyChecks.h"
 
@@ -316,4 +317,36 @@ TEST_F(ControlScriptingTest, ASliderListsItsSuitesMostSpecialFirst)
     EXPECT_EQ(suites,
               (std::vector<std::string>{"suite/x-vnd.kit-slider", "suite/x-vnd.kit-control",
                                         "suite/x-vnd.kit-views", "suite/x-vnd.kit-handler"}));
+}
+
+TEST_F(ControlScriptingTest, ATextFieldsTextIsReadAndSetAsTypingAndEnterWould)
+{
+    auto* field =
+        new BTextControl(BRect(10, 10, 250, 30), "url", "URL", "rtmp://a", new BMessage('urlc'));
+    Panel(window)->AddChild(field);
+    Show(window);
+
+    BMessage got = Ask(B_GET_PROPERTY, "Text", "url");
+    const char* text = nullptr;
+    ASSERT_EQ(got.FindString("result", &text), B_OK) << reply_text(got);
+    EXPECT_STREQ(text, "rtmp://a");
+
+    EXPECT_EQ(
+        reply_error(Set("Text", "url", [](BMessage& m) { m.AddString("data", "srt://b é"); })),
+        B_OK);
+    ASSERT_TRUE(log.WaitFor(1));
+    std::vector<BMessage> sent = log.Take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].what, uint32('urlc'));
+    EXPECT_EQ(source_of(sent[0]), field);
+    got = Ask(B_GET_PROPERTY, "Text", "url");
+    ASSERT_EQ(got.FindString("result", &text), B_OK);
+    EXPECT_STREQ(text, "srt://b é");
+
+    EXPECT_EQ(reply_error(Set("Text", "url", [](BMessage& m) { m.AddInt32("data", 3); })),
+              B_BAD_TYPE);
+    with_lock(window, [&] { field->SetEnabled(false); });
+    EXPECT_EQ(reply_error(Set("Text", "url", [](BMessage& m) { m.AddString("data", "x"); })),
+              B_NOT_ALLOWED);
+    EXPECT_EQ(log.Count(), 0u);
 }

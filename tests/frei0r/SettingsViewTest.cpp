@@ -19,6 +19,7 @@
 #include "OS.h"
 #include "ParameterSlider.h"
 #include "StringView.h"
+#include "TextControl.h"
 #include "Window.h"
 
 using namespace kit_private;
@@ -132,17 +133,15 @@ TEST_F(SettingsViewTest, OneControlPerPartStartingAtTheDefaults)
     EXPECT_EQ(Child<ParameterSlider>("tint:Blue")->Value(), 0);
     EXPECT_EQ(Child<ParameterSlider>("spot:X")->Value(), 750);
     EXPECT_EQ(Child<ParameterSlider>("spot:Y")->Value(), 125);
-    EXPECT_EQ(view->FindView("label"), nullptr) << "no text field yet";
-    bool explained = false, named = false;
+    EXPECT_STREQ(Child<BTextControl>("label")->Text(), "hello");
+    bool explained = false;
     for (int32 i = 0; BView* child = view->ChildAt(i); i++)
         if (BStringView* text = dynamic_cast<BStringView*>(child)) {
             const std::string line = text->Text();
             explained = explained || line.rfind("How much of it there is", 0) == 0;
-            named = named || line.rfind("label: \"hello\"", 0) == 0;
         }
     window->Unlock();
     EXPECT_TRUE(explained) << "the amount's explanation";
-    EXPECT_TRUE(named) << "the text parameter is named with its value";
 
     auto frame = Frame();
     EXPECT_EQ(*pixel_at(frame.get(), 0, 0) & 0xFFFFFF, 0x0000FFu);
@@ -170,6 +169,27 @@ TEST_F(SettingsViewTest, AChangeReachesTheEffectAtTheNextFrame)
     EXPECT_EQ(*pixel_at(frame.get(), 0, 0) & 0xFF, 0u) << "switched off";
     EXPECT_EQ(*pixel_at(frame.get(), 0, 1) & 0xFF, 255u) << "amount at its end";
     EXPECT_EQ(*pixel_at(frame.get(), 0, 2) & 0xFFFFFF, 0xFF80FFu) << "blue tint at its end";
+}
+
+TEST_F(SettingsViewTest, TextTypedInTheFieldReachesTheEffectWithEnter)
+{
+    Host();
+    BTextControl* field = Child<BTextControl>("label");
+    window->Lock();
+    const BRect text = field->TextFrame();
+    window->Unlock();
+    // Taking the focus selects the text, which the typing replaces.
+    Click(OnScreen(field, BPoint(text.left + 4, (text.top + text.bottom) / 2)));
+    window->Lock();
+    field->SelectAll();
+    window->Unlock();
+    for (const char* key : {"a", "b", "c"})
+        screen->TypeKey(key);
+    Sync();
+    EXPECT_EQ(*pixel_at(Frame().get(), 0, 4) & 0xFF, 5u) << "nothing goes before Enter";
+    screen->TypeKey("\n");
+    Sync();
+    EXPECT_EQ(*pixel_at(Frame().get(), 0, 4) & 0xFF, 3u);
 }
 
 TEST_F(SettingsViewTest, ChangesWhileTheEffectRunsWaitForTheNextFrame)

@@ -20,6 +20,7 @@
 #include "MenuItem.h"
 #include "StreamSender.h"
 #include "StringView.h"
+#include "TextControl.h"
 
 namespace
 {
@@ -85,6 +86,33 @@ TEST_F(LiveInputViewTest, TellsWhyTheChosenStreamDoesNotPlayAndWhenNothingIsChos
     EXPECT_TRUE(WaitForText("state", "No input")) << Text("state");
     EXPECT_FALSE(host.data->choice.Status().chosen);
     EXPECT_EQ(host.record->getFrame(host.record), nullptr);
+}
+
+TEST_F(LiveInputViewTest, AnAddressTypedInTheFieldIsPlayedAndJoinsTheMenu)
+{
+    const std::string typed =
+        "tcp://127.0.0.1:" + std::to_string(testservers::FreeLocalPort(false));
+    LivePluginHost& host = Plugin();
+    Host(host.record->getUI(host.record));
+    BTextControl* field = dynamic_cast<BTextControl*>(view->FindView("url"));
+    ASSERT_NE(field, nullptr);
+    Click(OnScreen(field));
+    for (char c : typed)
+        Type(std::string(1, c).c_str());
+    EXPECT_FALSE(host.data->choice.Status().chosen) << "nothing goes before Enter";
+    Type("\n");
+    EXPECT_TRUE(WaitForText("state", "Reconnecting: connection refused")) << Text("state");
+    EXPECT_TRUE(host.data->choice.Status().chosen);
+    const std::vector<std::string> labels = Labels("input");
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[1], typed);
+
+    // Chosen from the menu, a stream shows in the field; "None" empties it.
+    Pick("input", "None");
+    EXPECT_TRUE(WaitForText("state", "No input")) << Text("state");
+    EXPECT_EQ(with_lock(window, [&] { return std::string(field->Text()); }), "");
+    Pick("input", typed);
+    EXPECT_EQ(with_lock(window, [&] { return std::string(field->Text()); }), typed);
 }
 
 } // namespace

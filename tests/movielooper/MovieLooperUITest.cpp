@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "AppDefs.h"
 #include "Bitmap.h"
 #include "ClipMaker.h"
 #include "ControlsTestSupport.h"
@@ -444,6 +445,178 @@ TEST_F(MovieLooperViewTest, BarPaintsRangeKnobsAndFrame)
     rgb_color focus = ui_color(B_KEYBOARD_NAVIGATION_COLOR);
     EXPECT_EQ(Pixel(frame.left + 40, frame.top), pixel_of(focus));
     EXPECT_EQ(Pixel(frame.left + 40, frame.bottom), pixel_of(focus));
+}
+
+} // namespace
+
+namespace {
+
+class ClipListEditTest : public MovieLooperViewTest {
+protected:
+    std::vector<std::string> Rows()
+    {
+        BListView* list = Child<BListView>("cliplist");
+        return with_lock(window, [&] {
+            std::vector<std::string> rows;
+            for (int32 i = 0; i < list->CountItems(); i++)
+                rows.push_back(static_cast<BStringItem*>(list->ItemAt(i))->Text());
+            return rows;
+        });
+    }
+    std::vector<std::string> Clips()
+    {
+        std::vector<std::string> clips;
+        reader.fLock.Lock();
+        for (int32 i = 0; i < reader.fClips.CountItems(); i++)
+            clips.push_back(static_cast<clip_info*>(reader.fClips.ItemAt(i))->ref.name);
+        reader.fLock.Unlock();
+        return clips;
+    }
+    BPoint Row(int32 index, float fraction = 0.5f)
+    {
+        BListView* list = Child<BListView>("cliplist");
+        BRect frame = with_lock(window, [&] { return list->ItemFrame(index); });
+        return OnScreen(list, BPoint(frame.left + 10, frame.top + (frame.bottom - frame.top) * fraction));
+    }
+    BMessage Script(uint32 what, const BMessage* data = nullptr)
+    {
+        BMessage request(what);
+        request.AddSpecifier("Clips");
+        request.AddSpecifier("View", "uiview");
+        if (data != nullptr)
+            request.AddMessage("data", data);
+        BMessage reply;
+        EXPECT_EQ(BMessenger(window).SendMessage(&request, &reply), B_OK);
+        return reply;
+    }
+};
+
+TEST_F(ClipListEditTest, DeleteOrBackspaceRemovesTheSelectedRowAndItsClip)
+{
+    screen->DropFiles(ListPoint(), {moviePath, otherPath});
+    Sync();
+    Click(Row(1));
+    EXPECT_EQ(reader.CurrentClip(), 1);
+    Click(Row(0));
+    Click(Row(1));
+    Click(Row(0));
+    Type("\x7f");
+    EXPECT_EQ(Rows(), std::vector<std::string>{"other.mkv"});
+    EXPECT_EQ(Clips(), std::vector<std::string>{"other.mkv"});
+
+    // The playing clip goes too; the source is left with nothing to play.
+    Click(Row(0));
+    EXPECT_EQ(reader.CurrentClip(), 0);
+    Type("\b");
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(Clips().empty());
+    EXPECT_EQ(reader.CurrentClip(), -1);
+    Type("\b");
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(ClipListEditTest, ARowDraggedWithinTheListMovesWithItsClip)
+{
+    screen->DropFiles(ListPoint(), {moviePath, otherPath, moviePath});
+    Sync();
+    Click(Row(1));
+    ASSERT_EQ(reader.CurrentClip(), 1);
+    const BPoint from = Row(0);
+    const BPoint to = Row(2, 0.75f);
+    screen->MovePointer(from);
+    screen->PressButtons(1);
+    Sync();
+    for (int32 i = 1; i <= 6; i++) {
+        screen->MovePointer(BPoint(from.x, from.y + (to.y - from.y) * i / 6));
+        Sync();
+    }
+    screen->ReleaseButtons();
+    Sync();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"other.mkv", "movie.mp4", "movie.mp4"}));
+    EXPECT_EQ(Clips(), Rows());
+    // Pressing the row chose it, as a click does; it plays on in its new row.
+    EXPECT_EQ(reader.CurrentClip(), 2);
+    EXPECT_EQ(with_lock(window, [&] { return Child<BListView>("cliplist")->CurrentSelection(0); }), 2);
+
+    // Released outside the list, the row stays.
+    const BPoint outside = OnScreen(Child<BView>("radio3"));
+    screen->MovePointer(Row(0));
+    screen->PressButtons(1);
+    Sync();
+    screen->MovePointer(Row(2));
+    Sync();
+    screen->MovePointer(outside);
+    Sync();
+    screen->ReleaseButtons();
+    Sync();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"other.mkv", "movie.mp4", "movie.mp4"}));
+}
+
+TEST_F(ClipListEditTest, TheClipListIsReadAndReplacedThroughScripting)
+{
+    screen->DropFiles(ListPoint(), {moviePath, otherPath});
+    Sync();
+    Click(Row(0));
+    Click(OnScreen(Child<BView>("radio3")));
+    BMessage got;
+    ASSERT_EQ(Script(B_GET_PROPERTY).FindMessage("result", &got), B_OK);
+    BMessage clip;
+    entry_ref ref;
+    int64 end = 0;
+    int32 direction = -1, playing = -2;
+    ASSERT_EQ(got.FindMessage("clip", 0, &clip), B_OK);
+    EXPECT_EQ(clip.FindRef("file", &ref), B_OK);
+    EXPECT_EQ(ref.Path(), moviePath);
+    EXPECT_EQ(clip.FindInt64("end", &end), B_OK);
+    EXPECT_EQ(end, 30);
+    EXPECT_EQ(clip.FindInt32("direction", &direction), B_OK);
+    EXPECT_EQ(direction, BACK_AND_FORTH);
+    EXPECT_EQ(got.FindInt32("playing", &playing), B_OK);
+    EXPECT_EQ(playing, 0);
+
+    // Replaced: what cannot be a clip is told, points beyond the movie are
+    // brought inside it, and the clip that plays is chosen.
+    BMessage set;
+    auto add = [&](const std::string& path, int64 start, int64 stop, int32 dir) {
+        BMessage one;
+        const size_t slash = path.rfind('/');
+        entry_ref file(path.substr(0, slash).c_str(), path.substr(slash + 1).c_str());
+        one.AddRef("file", &file);
+        one.AddInt64("start", start);
+        one.AddInt64("end", stop);
+        one.AddInt32("direction", dir);
+        set.AddMessage("clip", &one);
+    };
+    add(directory + "/gone.mp4", 0, 5, 0);
+    add("/dev/zero", 0, 5, 0);
+    add(otherPath, 4, 1000000, BACKWARDS);
+    add(directory, 0, 5, 0);
+    add(moviePath, -7, 12, 9);
+    set.AddInt32("playing", 2);
+    BMessage reply = Script(B_SET_PROPERTY, &set);
+    int32 error = -1;
+    EXPECT_EQ(reply.FindInt32("error", &error), B_OK);
+    EXPECT_EQ(error, B_OK);
+    std::vector<std::string> skipped;
+    const char* note = nullptr;
+    for (int32 i = 0; reply.FindString("skipped", i, &note) == B_OK; i++)
+        skipped.push_back(note);
+    ASSERT_EQ(skipped.size(), 3u);
+    EXPECT_NE(skipped[0].find("gone.mp4"), std::string::npos);
+    EXPECT_NE(skipped[1].find("/dev/zero"), std::string::npos);
+    EXPECT_NE(skipped[2].find(directory), std::string::npos);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"other.mkv", "movie.mp4"}));
+    EXPECT_EQ(reader.CurrentClip(), 0);
+    EXPECT_EQ(reader.ClipStart(), 4);
+    EXPECT_EQ(reader.ClipEnd(), 12);
+    EXPECT_EQ(reader.ClipDirection(), BACKWARDS);
+    EXPECT_EQ(with_lock(window, [&] { return Child<BRadioButton>("radio2")->Value(); }), B_CONTROL_ON);
+    reader.fLock.Lock();
+    const clip_info* second = static_cast<const clip_info*>(reader.fClips.ItemAt(1));
+    EXPECT_EQ(second->start, 0);
+    EXPECT_EQ(second->end, 12);
+    EXPECT_EQ(second->direction, FORWARDS);
+    reader.fLock.Unlock();
 }
 
 } // namespace

@@ -118,8 +118,11 @@ TEST_F(StartupTest, PatchBayLayoutMenusAndDisabledButtons)
             for (int32 j = 0; menu != nullptr && j < menu->CountItems(); j++)
                 labels.push_back(menu->ItemAt(j)->Label());
         }
-        EXPECT_EQ(labels, (std::vector<std::string>{"File", "About", "Quit", "Options",
-                                                    "Disable Default Output", "Remote Control"}));
+        // The set-up items come first, then a separator, then the menus as they were.
+        EXPECT_EQ(labels, (std::vector<std::string>{"File", "Open Set-up\u2026", "Save Set-up",
+                                                    "Save Set-up As\u2026", "", "About", "Quit",
+                                                    "Options", "Disable Default Output",
+                                                    "Remote Control"}));
 
         const struct {
             const char* name;

@@ -14,6 +14,9 @@
 // typed is never left unsaid. Escape puts back the text of that moment and
 // leaves the field without sending. The modification message, if any, goes
 // with every change the user makes.
+//
+// Scripting: "Text" gets the text; setting it acts as typing it and
+// pressing Enter would, so the control's message is sent.
 
 #include <memory>
 
@@ -47,6 +50,9 @@ public:
     void SetFont(const BFont* font, uint32 mask = B_FONT_ALL) override;
     void SetEnabled(bool enabled) override;
     void GetPreferredSize(float* width, float* height) override;
+    BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                               const char* property) override;
+    status_t GetSupportedSuites(BMessage* data) override;
 
     // Sets the text without sending anything; the caret goes to its end.
     virtual void SetText(const char* text);
