@@ -1,6 +1,9 @@
 #include "GraphicsPipeline.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include <Bitmap.h>
 #include <Message.h>
@@ -8,7 +11,40 @@
 #include <TCMessages.h>
 
 #include "DefaultOutput.h"
+#include "PluginCall.h"
+#include "PluginSite.h"
 #include "SourceSlot.h"
+
+namespace
+{
+
+// A frame a source hands over is read by the mixer, which would be blamed
+// for the source's garbage; so it is touched first, guarded, for the source.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void touch_frame(void* data)
+{
+    const BBitmap* frame = static_cast<const BBitmap*>(data);
+    const BRect bounds = frame->Bounds();
+    const auto* bits = static_cast<const volatile uint8*>(frame->Bits());
+    const int32 length = frame->BitsLength();
+    if (!bounds.IsValid() || bits == nullptr || length <= 0)
+        throw std::runtime_error("a frame that is not a picture");
+    (void)bits[0];
+    (void)bits[length - 1];
+}
+
+} // namespace
+
+template <typename F> auto GraphicsPipeline::Call(const void* instance, PluginSlot slot, F call)
+{
+    PluginSite* site = PluginSite::Of(instance);
+    if (PluginLane::CurrentBoard() != nullptr)
+        return plugin_call(site, slot, call);
+    // Off the lane (the looper's own calls), one job of its own: nothing of
+    // a frame is in use, so a hung call costs only its instance.
+    decltype(plugin_call(site, slot, call)) result{};
+    fLane.Run([&] { result = plugin_call(site, slot, call); });
+    return result;
+}
 
 GraphicsPipeline::GraphicsPipeline(clock_func clock)
     : BLooper("Graphics Pipeline", B_DISPLAY_PRIORITY, 100),
@@ -24,7 +60,8 @@ GraphicsPipeline::GraphicsPipeline(clock_func clock)
       resync(false),
       sourceReady{false, false},
       outputBitmap(nullptr),
-      fClock(clock != nullptr ? clock : system_time)
+      fClock(clock != nullptr ? clock : system_time),
+      fLane("Pipeline plug-in calls", B_DISPLAY_PRIORITY)
 {
     PostMessage(TC_INIT_TIMER);
 }
@@ -70,7 +107,11 @@ void GraphicsPipeline::MessageReceived(BMessage* message)
         tc_source_plugin* source = sources[slot_of(which)];
         if (source == nullptr)
             return;
-        sourceRect[slot_of(which)] = source->outputSize(source);
+        const std::optional<BRect> size =
+            Call(source, PluginSlot::kOutputSize, [source] { return source->outputSize(source); });
+        if (!size)
+            return;
+        sourceRect[slot_of(which)] = *size;
         AdjustOutputSize();
         break;
     }
@@ -180,7 +221,10 @@ void GraphicsPipeline::GenerateFrame()
         resync = false;
         return;
     }
-    if ((!sourceReady[0] && !sourceReady[1]) || mixer == nullptr || outputBitmap == nullptr)
+    // A source out of use counts as not ready.
+    const bool ready =
+        (sourceReady[0] && Usable(sources[0])) || (sourceReady[1] && Usable(sources[1]));
+    if (!ready || !Usable(mixer) || outputBitmap == nullptr)
         return;
 
     bigtime_t start = fClock();
@@ -189,35 +233,99 @@ void GraphicsPipeline::GenerateFrame()
         return;
     }
 
-    if (sourceReady[0] && sourceReady[1]) {
-        tc_source_plugin* first = sources[0];
-        tc_source_plugin* second = sources[1];
-        first->lock(first);
-        second->lock(second);
-        BBitmap* firstFrame = first->getFrame(first);
-        BBitmap* secondFrame = second->getFrame(second);
-        mixer->mix(mixer, firstFrame, secondFrame, outputBitmap);
-        first->unlock(first);
-        second->unlock(second);
-    } else {
-        tc_source_plugin* only = sourceReady[0] ? sources[0] : sources[1];
-        only->lock(only);
-        mixer->mix(mixer, only->getFrame(only), nullptr, outputBitmap);
-        only->unlock(only);
+    tc_source_plugin* locked[2] = {nullptr, nullptr};
+    bool failed = false;
+    BBitmap* frame = outputBitmap;
+    if (!fLane.Run([&] { Compose(frame, locked, &failed); })) {
+        AbandonFrame(locked);
+        deadline = fClock() + frameDuration;
+        return;
     }
-
-    for (int32 i = 0; i < filters.CountItems(); i++) {
-        auto* filter = static_cast<tc_filter_plugin*>(filters.ItemAt(i));
-        filter->filter(filter, outputBitmap);
+    if (failed) {
+        deadline = start + frameDuration;
+        return;
     }
-    if (output != nullptr)
-        output->output(output, outputBitmap);
     SendOutputFrame();
 
     bigtime_t elapsed = fClock() - start;
     if (elapsed > frameDuration)
         SetFrameDuration(RoundToMs(elapsed + 1000));
     deadline = start + frameDuration;
+}
+
+bool GraphicsPipeline::Usable(const void* instance) const
+{
+    PluginSite* site = PluginSite::Of(instance);
+    return instance != nullptr && (site == nullptr || site->Usable());
+}
+
+void GraphicsPipeline::Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], bool* failed)
+{
+    BBitmap* inputs[2] = {nullptr, nullptr};
+    tc_source_plugin* used[2] = {nullptr, nullptr};
+    int32 count = 0;
+    for (int32 slot = 0; slot < 2; slot++)
+        if (sourceReady[slot] && Usable(sources[slot]))
+            used[count++] = sources[slot];
+    // Both held still before either frame is taken, as they are mixed together.
+    for (int32 i = 0; i < count; i++) {
+        tc_source_plugin* source = used[i];
+        if (Call(source, PluginSlot::kLock, [source] { source->lock(source); }))
+            locked[i] = source;
+        else
+            *failed = true;
+    }
+    for (int32 i = 0; i < count; i++) {
+        tc_source_plugin* source = locked[i];
+        if (source == nullptr)
+            continue;
+        const std::optional<BBitmap*> input =
+            Call(source, PluginSlot::kGetFrame, [source] { return source->getFrame(source); });
+        if (!input || (*input != nullptr && !Call(source, PluginSlot::kGetFrame,
+                                                  [frame = *input] { touch_frame(frame); }))) {
+            *failed = true;
+            continue;
+        }
+        inputs[i] = *input;
+    }
+    if (!*failed && !Call(mixer, PluginSlot::kMix,
+                          [mixer = mixer, first = inputs[0], second = inputs[1], frame] {
+                              mixer->mix(mixer, first, second, frame);
+                          }))
+        *failed = true;
+    for (int32 i = 0; i < count; i++) {
+        tc_source_plugin* source = locked[i];
+        if (source != nullptr &&
+            !Call(source, PluginSlot::kUnlock, [source] { source->unlock(source); }))
+            *failed = true;
+        locked[i] = nullptr;
+    }
+    // A frame a plug-in failed in goes no further: what it holds is unknown.
+    for (int32 i = 0; i < filters.CountItems() && !*failed; i++) {
+        auto* filter = static_cast<tc_filter_plugin*>(filters.ItemAt(i));
+        if (Usable(filter) &&
+            !Call(filter, PluginSlot::kFilter, [filter, frame] { filter->filter(filter, frame); }))
+            *failed = true;
+    }
+    if (!*failed && Usable(output) && !Call(output, PluginSlot::kOutput, [output = output, frame] {
+            output->output(output, frame);
+        }))
+        *failed = true;
+}
+
+void GraphicsPipeline::AbandonFrame(tc_source_plugin* (&locked)[2])
+{
+    PluginSite* hung = fLane.HungSite();
+    const std::string holder = hung != nullptr ? hung->name : std::string("a plug-in");
+    for (tc_source_plugin* source : locked) {
+        PluginSite* site = PluginSite::Of(source);
+        if (source != nullptr && site != nullptr && site != hung)
+            site->Strand(holder + ", which hangs, holds its frame");
+    }
+    // The hung call may still write into the frame; a window may still show it.
+    outputBitmap = nullptr;
+    outputRect = BRect();
+    AdjustOutputSize();
 }
 
 void GraphicsPipeline::SendOutputFrame()
@@ -242,27 +350,40 @@ void GraphicsPipeline::HandleFramerateChange(int32 which, bigtime_t framerate)
 void GraphicsPipeline::SyncWithSource()
 {
     tc_source_plugin* chosen;
-    if (sources[0] != nullptr && sources[1] != nullptr)
+    const bool first = Usable(sources[0]);
+    const bool second = Usable(sources[1]);
+    if (first && second)
         chosen = sourceDuration[0] < sourceDuration[1] ? sources[0] : sources[1];
-    else if (sources[0] != nullptr)
+    else if (first)
         chosen = sources[0];
-    else if (sources[1] != nullptr)
+    else if (second)
         chosen = sources[1];
     else
         return;
 
-    bigtime_t aim = chosen->nextFrameTime(chosen) + kSyncOffsetUs;
+    const std::optional<bigtime_t> next = Call(chosen, PluginSlot::kNextFrameTime,
+                                               [chosen] { return chosen->nextFrameTime(chosen); });
+    if (!next)
+        return;
+    bigtime_t aim = *next + kSyncOffsetUs;
     SetTimerInterval(aim - fClock());
     resync = true;
 }
 
 void GraphicsPipeline::AdjustOutputSize()
 {
-    if (mixer == nullptr)
+    if (!Usable(mixer))
         return;
     if (!sourceRect[0].IsValid() && !sourceRect[1].IsValid())
         return;
-    BRect wanted = mixer->getOutputSize(mixer, sourceRect[0], sourceRect[1]);
+    const std::optional<BRect> size =
+        Call(mixer, PluginSlot::kGetOutputSize,
+             [mixer = mixer, first = sourceRect[0], second = sourceRect[1]] {
+                 return mixer->getOutputSize(mixer, first, second);
+             });
+    if (!size)
+        return;
+    const BRect wanted = *size;
     if (wanted == outputRect)
         return;
 
@@ -377,6 +498,33 @@ void* GraphicsPipeline::Resolve(int32 type, int32 which) const
         break;
     }
     return instance != nullptr && !Claimed(instance) ? instance : nullptr;
+}
+
+int32 GraphicsPipeline::WhichOf(const void* plugin, int32 type) const
+{
+    std::lock_guard<std::mutex> guard(fSlotLock);
+    if (plugin == nullptr || Claimed(const_cast<void*>(plugin)))
+        return -2;
+    switch (type) {
+    case TC_SOURCE_PLUGIN:
+        return plugin == sources[0] ? 0 : plugin == sources[1] ? 1 : -2;
+    case TC_MIXER_PLUGIN:
+        return plugin == mixer ? -1 : -2;
+    case TC_OUTPUT_PLUGIN:
+        return plugin == output ? -1 : -2;
+    case TC_FILTER_PLUGIN: {
+        int32 row = 0;
+        for (int32 i = 0; i < filters.CountItems(); i++) {
+            if (Claimed(filters.ItemAt(i)))
+                continue;
+            if (filters.ItemAt(i) == plugin)
+                return row;
+            row++;
+        }
+        return -2;
+    }
+    }
+    return -2;
 }
 
 void* GraphicsPipeline::InstanceAt(int32 type, int32 which) const

@@ -10,6 +10,17 @@
 // bitmap that is replaced (on a size change or in the destructor) is retired
 // as TC_DRAW says: deleted only once every window that was sent it has
 // handled everything queued before, so no window ever reads a deleted one.
+//
+// Every plug-in call is made guarded, on a lane thread the looper waits for
+// (PluginLane). An instance that faults, throws or hangs is skipped from
+// then on, as if its slot were empty, until the patch bay takes it out: a
+// filter or output is left out of the chain, a mixer composes nothing, a
+// source gives no frame. The frame during which a plug-in failed goes no
+// further down the chain and is not sent, since the plug-in may have
+// written into it. A call that hangs keeps
+// its thread and whatever the frame held: the output bitmap is abandoned
+// (never freed, as the plug-in may still write into it) and the sources
+// locked for the frame are stranded.
 
 #include <mutex>
 #include <vector>
@@ -21,6 +32,9 @@
 #include <Rect.h>
 #include <RetiredFrames.h>
 #include <TCPlugin.h>
+
+#include "PluginLane.h"
+#include "PluginSlot.h"
 
 class BBitmap;
 class BMessageRunner;
@@ -61,6 +75,10 @@ public:
     // so two requests can never resolve to one instance. The claim ends when
     // the instance is dropped ('ulpi').
     void* ClaimForUnload(int32 type, int32 which);
+    // Safe from any thread: where the patch bay shows an installed instance
+    // (the source slot, the filter row, -1 for the others), or -2 when it is
+    // not installed or already claimed.
+    int32 WhichOf(const void* plugin, int32 type) const;
 
     // Whole milliseconds: a remainder above 500 rounds up, 500 and below down.
     static bigtime_t RoundToMs(bigtime_t us);
@@ -81,6 +99,15 @@ public:
     BBitmap* outputBitmap;
 
 private:
+    // The plug-in calls of one frame, on the lane; `locked` gets the sources
+    // whose lock is held while a call is under way.
+    void Compose(BBitmap* frame, tc_source_plugin* (&locked)[2], bool* failed);
+    void AbandonFrame(tc_source_plugin* (&locked)[2]);
+    // A plug-in call made guarded on the lane, as plugin_call makes it: false
+    // or nothing when it failed, hung or was not made because its instance
+    // is out of use.
+    template <typename F> auto Call(const void* instance, PluginSlot slot, F call);
+    bool Usable(const void* instance) const;
     void SetTimerInterval(bigtime_t interval);
     void SendOutputFrame();
     void RetireOutputBitmap();
@@ -97,4 +124,5 @@ private:
     mutable std::mutex fSlotLock;
     std::vector<void*> fClaimed;
     RetiredFrames fRetired;
+    PluginLane fLane;
 };

@@ -259,3 +259,23 @@ void MainWindow::MainView::PluginLoaded(const char* desc, int32 type, int32 whic
         break;
     }
 }
+
+void MainWindow::MainView::PluginFailed(int32 type, int32 which)
+{
+    auto* window = static_cast<MainWindow*>(Window());
+    window->UnloadPlugin(type, which);
+    switch (type) {
+    case TC_SOURCE_PLUGIN:
+        sourceDrops[slot_of(which)]->ToggleOccupant(false);
+        break;
+    case TC_MIXER_PLUGIN:
+        mixerDrop->ToggleOccupant(false);
+        break;
+    case TC_FILTER_PLUGIN:
+        filterList->RemoveFilterItem(which);
+        break;
+    case TC_OUTPUT_PLUGIN:
+        outputDrop->ToggleOccupant(false);
+        break;
+    }
+}

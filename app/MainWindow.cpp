@@ -353,6 +353,14 @@ void MainWindow::MessageReceived(BMessage* message)
             fSetupPath = path;
         break;
     }
+    case TC_PLUGIN_FAILED: {
+        int32 type;
+        int32 which;
+        if (message->FindInt32("type", &type) == B_OK &&
+            message->FindInt32("which", &which) == B_OK)
+            mainView->PluginFailed(type, which);
+        break;
+    }
     case TC_START_SOURCE:
     case TC_STOP_SOURCE: {
         int32 which;

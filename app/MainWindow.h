@@ -49,6 +49,8 @@ public:
         void AttachedToWindow() override;
         void Draw(BRect update) override;
         void PluginLoaded(const char* desc, int32 type, int32 which);
+        // A plug-in that failed leaves its slot or row as if dragged out.
+        void PluginFailed(int32 type, int32 which);
 
         BRect sourceBoxFrames[2];
         BRect mixerBoxFrame;

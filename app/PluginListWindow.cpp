@@ -35,7 +35,11 @@ void PluginListWindow::MessageReceived(BMessage* message)
 {
     if (message->what == TC_APP_IS_QUITTING)
         PostMessage(B_QUIT_REQUESTED);
-    else
+    else if (message->what == TC_BRING_BACK_PLUGIN) {
+        // The list's invocation, which comes to its window.
+        if (auto* list = dynamic_cast<PluginOutlineListView*>(FindView("pluginlist")))
+            list->MessageReceived(message);
+    } else
         BWindow::MessageReceived(message);
 }
 
@@ -54,15 +58,12 @@ PluginOutlineListView::PluginListItem::PluginListItem(const char* text, int32 ty
 PluginOutlineListView::PluginOutlineListView(BRect frame, const char* name)
     : BOutlineListView(frame, name, B_SINGLE_SELECTION_LIST, B_FOLLOW_ALL_SIDES,
                        B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS),
-      sourceIcon(load_icon(ICON_SOURCE)),
-      mixerIcon(load_icon(ICON_MIXER)),
-      filterIcon(load_icon(ICON_FILTER)),
-      outputIcon(load_icon(ICON_OUTPUT)),
-      sourceCatalogue(nullptr),
-      mixerCatalogue(nullptr),
-      filterCatalogue(nullptr),
-      outputCatalogue(nullptr)
+      sourceIcon(load_icon(ICON_SOURCE)), mixerIcon(load_icon(ICON_MIXER)),
+      filterIcon(load_icon(ICON_FILTER)), outputIcon(load_icon(ICON_OUTPUT)),
+      sourceCatalogue(nullptr), mixerCatalogue(nullptr), filterCatalogue(nullptr),
+      outputCatalogue(nullptr), leftOutCatalogue(nullptr)
 {
+    SetInvocationMessage(new BMessage(TC_BRING_BACK_PLUGIN));
 }
 
 PluginOutlineListView::~PluginOutlineListView()
@@ -83,6 +84,12 @@ PluginOutlineListView::~PluginOutlineListView()
 
 void PluginOutlineListView::MessageReceived(BMessage* message)
 {
+    if (message->what == TC_BRING_BACK_PLUGIN) {
+        int32 row;
+        if (message->FindInt32("index", &row) == B_OK)
+            BringBack(row);
+        return;
+    }
     if (message->what != TC_GET_ALL_PLUGINS) {
         BOutlineListView::MessageReceived(message);
         return;
@@ -96,8 +103,32 @@ void PluginOutlineListView::MessageReceived(BMessage* message)
             break;
         *targets[i] = static_cast<BMessage*>(catalogue);
     }
+    void* leftOut = nullptr;
+    message->FindPointer("leftout", &leftOut);
+    leftOutCatalogue = static_cast<BMessage*>(leftOut);
     if (sourceCatalogue != nullptr)
         PopulateList();
+}
+
+void PluginOutlineListView::BringBack(int32 row)
+{
+    auto* item = dynamic_cast<PluginListItem*>(ItemAt(row));
+    const char* name;
+    const char* desc;
+    int32 index;
+    if (item == nullptr || item->type != kLeftOut || leftOutCatalogue == nullptr ||
+        leftOutCatalogue->FindString("name", item->index, &name) != B_OK ||
+        leftOutCatalogue->FindString("desc", item->index, &desc) != B_OK ||
+        leftOutCatalogue->FindInt32("index", item->index, &index) != B_OK)
+        return;
+    BMessage back(TC_BRING_BACK_PLUGIN);
+    back.AddString("name", name);
+    back.AddString("desc", desc);
+    back.AddInt32("index", index);
+    BMessage reply;
+    be_app_messenger.SendMessage(&back, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT);
+    BMessage request(TC_GET_ALL_PLUGINS);
+    be_app->PostMessage(&request, be_app, this);
 }
 
 void PluginOutlineListView::PopulateList()
@@ -107,6 +138,12 @@ void PluginOutlineListView::PopulateList()
         int32 label;
         int32 type;
     };
+    std::vector<BListItem*> rows;
+    for (int32 i = 0; i < FullListCountItems(); i++)
+        rows.push_back(FullListItemAt(i));
+    MakeEmpty();
+    for (BListItem* row : rows)
+        delete row;
     const Kind kinds[] = {{sourceCatalogue, STR_SOURCES, TC_SOURCE_PLUGIN},
                           {mixerCatalogue, STR_MIXERS, TC_MIXER_PLUGIN},
                           {filterCatalogue, STR_FILTERS, TC_FILTER_PLUGIN},
@@ -126,6 +163,13 @@ void PluginOutlineListView::PopulateList()
                 AddUnder(new PluginListItem(desc, kind.type, i, 1, false), heading);
         }
     }
+    const char* desc;
+    if (leftOutCatalogue == nullptr || leftOutCatalogue->FindString("desc", &desc) != B_OK)
+        return;
+    auto* heading = new PluginListItem("Left out (double-click to bring back)", 0, 0, 0, true);
+    AddItem(heading);
+    for (int32 i = 0; leftOutCatalogue->FindString("desc", i, &desc) == B_OK; i++)
+        AddUnder(new PluginListItem(desc, kLeftOut, i, 1, false), heading);
 }
 
 bool PluginOutlineListView::InitiateDrag(BPoint, int32 index, bool)

@@ -1,5 +1,8 @@
 #pragma once
 // The catalogue: every plug-in found at start-up, by kind, as drag sources.
+// Plug-ins left out because they failed are listed last, under a heading of
+// their own; invoking one of them (a double click, or Enter) brings it back
+// into the catalogue.
 
 #include <OutlineListView.h>
 #include <Window.h>
@@ -23,6 +26,8 @@ public:
     void MessageReceived(BMessage* message) override;
     bool InitiateDrag(BPoint point, int32 index, bool wasSelected) override;
     void PopulateList();
+    // Row type of a plug-in left out.
+    static constexpr int32 kLeftOut = -1;
 
     class PluginListItem : public BStringItem {
     public:
@@ -41,4 +46,8 @@ public:
     BMessage* mixerCatalogue;
     BMessage* filterCatalogue;
     BMessage* outputCatalogue;
+    BMessage* leftOutCatalogue;
+
+private:
+    void BringBack(int32 row);
 };

@@ -3,6 +3,13 @@
 // directory once, loads a library for its first instance and unloads it with
 // its last, creates instances, installs them in the GraphicsPipeline, hands
 // sources to their SourceThreads and finishes instances on unload.
+//
+// Every call it makes into a plug-in is guarded, on a lane it waits for. A
+// plug-in that faulted, threw or hung (here or anywhere else: each instance's
+// PluginSite reports to this looper) is put in quarantine, which is kept in
+// the configuration folder, left out of the catalogue from the next scan on
+// and named to the application, which takes it out of its slot. An instance
+// out of use is never called again nor freed, and its library stays loaded.
 
 #include <List.h>
 #include <Looper.h>
@@ -12,7 +19,15 @@
 #include <TCPlugin.h>
 #include <image.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AddOnScanner.h"
+#include "CallRecord.h"
 #include "NoticeQueue.h"
+#include "PluginLane.h"
+#include "Quarantine.h"
 
 class BMessage;
 
@@ -32,25 +47,33 @@ public:
         int32 slot;
         // A source's preview window, which its frames must outlive.
         BMessenger preview;
+        PluginSite* site;
     };
 
     // Takes over pipeline. The scan runs here, on the constructing thread.
     // addOnDirectory null means "add-ons" beside the executable; application
-    // null means 'pild' goes to the application object.
+    // null means 'pild' goes to the application object. configFolder holds
+    // the quarantine and the record of calls in progress; null means nothing
+    // is remembered between runs.
     PluginManager(int32 sourceThread0, int32 sourceThread1, BMessenger* pipeline,
-                  const char* addOnDirectory = nullptr, BLooper* application = nullptr);
+                  const char* addOnDirectory = nullptr, BLooper* application = nullptr,
+                  const char* configFolder = nullptr);
     // Frees the manager's own bookkeeping; instances still alive are not
     // freed and their libraries stay loaded, as the process is ending.
     ~PluginManager() override;
 
     void MessageReceived(BMessage* message) override;
 
+    // Each library's table is read in a child process of its own, which
+    // is given this long.
+    static constexpr bigtime_t kScanTimeLimitUs = 2000000;
+
     void ScanPlugins();
     void DiscoverPlugins(tc_plugin** plugins, const char* leaf);
+    // The plug-ins left out: "name" (library), "desc", "index", "why".
+    BMessage* leftOutCatalogue;
     status_t LoadPlugin(const char* name, int32 index, void* argument, void** outInstance);
     bool IsLoaded(const char* name) const;
-    status_t InstantiatePlugin(const char* name, tc_plugin* descriptor, void* argument,
-                               void** outInstance);
     void UnloadPlugin(void* instance);
 
     BString addOnDirectory;
@@ -65,6 +88,13 @@ public:
     BList instances;
 
 private:
+    void PluginFailed(BMessage* message);
+    void BringBack(BMessage* message);
+    void Quarantined(const PluginSite& site, const std::string& why);
+    void TellApplication(const BMessage& notice);
+    // A plug-in call made guarded on the lane; false when it failed or hung.
+    template <typename F> bool Call(PluginSite* site, PluginSlot slot, F call);
+    void DiscoverTable(const std::vector<AddOnScanner::Descriptor>& table, const char* leaf);
     void LoadRequested(BMessage* message);
     void UnloadRequested(BMessage* message);
     // Finishes a live instance: exit (only if it was handed to its thread)
@@ -80,4 +110,10 @@ private:
 
     BLooper* fApplication;
     NoticeQueue fNotices;
+    // Each sound library's table as the scan found it, by file name.
+    std::vector<std::pair<std::string, std::vector<AddOnScanner::Descriptor>>> fTables;
+    std::string fConfigFolder;
+    Quarantine fQuarantine;
+    CallRecord fCallRecord;
+    PluginLane fLane;
 };

@@ -1,11 +1,15 @@
 #include "SourceThread.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 
 #include <Looper.h>
 #include <Message.h>
 #include <TCMessages.h>
+
+#include "PluginCall.h"
+#include "PluginSite.h"
 
 namespace {
 
@@ -39,8 +43,12 @@ SourceThread::~SourceThread()
             fQuitting = true;
             tc_source_plugin* current = plugin.load();
             running = current != nullptr;
-            if (running)
-                current->exit(current);
+            // A run that cannot be asked to end is not waited for.
+            if (running && !plugin_call(PluginSite::Of(current), PluginSlot::kExit,
+                                        [current] { current->exit(current); })) {
+                delete windowMessenger;
+                return;
+            }
         }
         if (!running) {
             tc_source_plugin* wake = nullptr;
@@ -75,7 +83,9 @@ void SourceThread::main_loop()
                 continue;
             plugin.store(next);
         }
-        next->run(next);
+        // A run that faulted leaves the preview on its last frame.
+        const bool ran =
+            plugin_call(PluginSite::Of(next), PluginSlot::kRun, [next] { next->run(next); });
         bool quitting;
         {
             std::lock_guard<std::mutex> guard(fLock);
@@ -87,7 +97,8 @@ void SourceThread::main_loop()
         Returned(next);
         if (quitting)
             return;
-        ShowColorBars();
+        if (ran)
+            ShowColorBars();
     }
 }
 
@@ -114,10 +125,15 @@ void SourceThread::Returned(tc_source_plugin* plugin)
     gHandOverReturned.notify_all();
 }
 
-void SourceThread::WaitUntilReturned(tc_source_plugin* plugin)
+bool SourceThread::WaitUntilReturned(tc_source_plugin* plugin, bigtime_t timeoutUs)
 {
     std::unique_lock<std::mutex> lock(gHandOverLock);
-    gHandOverReturned.wait(lock, [plugin] { return gHandedOver.count(plugin) == 0; });
+    auto returned = [plugin] { return gHandedOver.count(plugin) == 0; };
+    if (timeoutUs == B_INFINITE_TIMEOUT) {
+        gHandOverReturned.wait(lock, returned);
+        return true;
+    }
+    return gHandOverReturned.wait_for(lock, std::chrono::microseconds(timeoutUs), returned);
 }
 
 void SourceThread::ShowColorBars()
@@ -150,12 +166,14 @@ void SourceThread::Start()
 {
     std::lock_guard<std::mutex> guard(fLock);
     if (tc_source_plugin* running = plugin.load(); running != nullptr)
-        running->start(running);
+        plugin_call(PluginSite::Of(running), PluginSlot::kStart,
+                    [running] { running->start(running); });
 }
 
 void SourceThread::Stop()
 {
     std::lock_guard<std::mutex> guard(fLock);
     if (tc_source_plugin* running = plugin.load(); running != nullptr)
-        running->stop(running);
+        plugin_call(PluginSite::Of(running), PluginSlot::kStop,
+                    [running] { running->stop(running); });
 }

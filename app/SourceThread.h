@@ -2,6 +2,8 @@
 // The bare thread of one source slot: waits for a source instance in its
 // thread mailbox, runs the instance's frame loop, shows colour bars in the
 // slot's preview window when the loop ends, and waits for the next one.
+// Every call into the instance is guarded: a run that faults ends the loop
+// with the preview left on the last frame it showed.
 
 #include <atomic>
 #include <mutex>
@@ -18,8 +20,10 @@ public:
     SourceThread(const char* name, int32* outThreadId);
     // Linux cannot kill a thread, so this asks the running instance (if any)
     // to exit, wakes the thread if it is waiting and joins it. The instance
-    // is not freed. An unload still in progress on the PluginManager thread
-    // at this moment is not waited for: shut down only after requests stop.
+    // is not freed. A run whose instance failed, or whose exit faulted, is
+    // not waited for: the thread is left to end with the process. An unload still in progress on
+    // the PluginManager thread at this moment is not waited for: shut down only after requests
+    // stop.
     ~SourceThread();
 
     // Hands plugin to the thread `thread` through its mailbox (send_data),
@@ -29,8 +33,10 @@ public:
     // still be executing run's last instructions, inside the add-on. Before
     // an instance is freed and its library perhaps unloaded, this waits until
     // every thread it was handed to has returned from its run (or dropped it
-    // unrun at shut-down).
-    static void WaitUntilReturned(tc_source_plugin* plugin);
+    // unrun at shut-down), for timeoutUs at most: false when a run is still
+    // under way then.
+    static bool WaitUntilReturned(tc_source_plugin* plugin,
+                                  bigtime_t timeoutUs = B_INFINITE_TIMEOUT);
 
     // The preview window that gets colour bars when a loop ends (a BWindow,
     // or any looper).

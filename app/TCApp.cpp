@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <Alert.h>
@@ -13,10 +14,13 @@
 #include <TCMessages.h>
 #include <TCPlugin.h>
 
+#include "ConfigFolder.h"
 #include "GraphicsPipeline.h"
 #include "MainWindow.h"
+#include "PluginCall.h"
 #include "PluginListWindow.h"
 #include "PluginManager.h"
+#include "PluginSite.h"
 #include "SourceSlot.h"
 #include "SourceThread.h"
 #include "VideoWindow.h"
@@ -77,7 +81,7 @@ TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
     : BApplication(signature, launchFlags, error), sourceThreads{nullptr, nullptr},
       sourceWindows{nullptr, nullptr}, outputWindow(nullptr), mainWindow(nullptr),
       pluginListWindow(nullptr), pluginManager(nullptr), pipeline(nullptr), windowCount(0),
-      quitting(false), fNotices(this)
+      quitting(false), fNotices(this), fLane("Application plug-in calls", B_NORMAL_PRIORITY)
 {
     if (InitCheck() != B_OK)
         return;
@@ -95,7 +99,9 @@ TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
     pipeline = new GraphicsPipeline();
     pipeline->Run();
 
-    pluginManager = new PluginManager(thid1, thid2, new BMessenger(pipeline));
+    const std::string configFolder = config_folder();
+    pluginManager = new PluginManager(thid1, thid2, new BMessenger(pipeline), nullptr, nullptr,
+                                      configFolder.c_str());
     pluginManager->Run();
 }
 
@@ -166,30 +172,37 @@ void TCApp::ReplyWithView(BMessage* request) const
 {
     BView* view = nullptr;
     int32 type;
-    if (void* instance = ResolveInstance(request);
-        instance != nullptr && request->FindInt32("type", &type) == B_OK) {
-        switch (type) {
-        case TC_SOURCE_PLUGIN: {
-            auto* source = static_cast<tc_source_plugin*>(instance);
-            view = source->getUI(source);
-            break;
-        }
-        case TC_MIXER_PLUGIN: {
-            auto* mixer = static_cast<tc_mixer_plugin*>(instance);
-            view = mixer->getUI(mixer);
-            break;
-        }
-        case TC_FILTER_PLUGIN: {
-            auto* filter = static_cast<tc_filter_plugin*>(instance);
-            view = filter->getUI(filter);
-            break;
-        }
-        case TC_OUTPUT_PLUGIN: {
-            auto* output = static_cast<tc_output_plugin*>(instance);
-            view = output->getUI(output);
-            break;
-        }
-        }
+    void* instance = ResolveInstance(request);
+    if (instance != nullptr && request->FindInt32("type", &type) == B_OK) {
+        PluginSite* site = PluginSite::Of(instance);
+        std::optional<BView*> made;
+        fLane.Run([&] {
+            made = plugin_call(site, PluginSlot::kGetUI, [instance, type]() -> BView* {
+                switch (type) {
+                case TC_SOURCE_PLUGIN: {
+                    auto* source = static_cast<tc_source_plugin*>(instance);
+                    return source->getUI(source);
+                }
+                case TC_MIXER_PLUGIN: {
+                    auto* mixer = static_cast<tc_mixer_plugin*>(instance);
+                    return mixer->getUI(mixer);
+                }
+                case TC_FILTER_PLUGIN: {
+                    auto* filter = static_cast<tc_filter_plugin*>(instance);
+                    return filter->getUI(filter);
+                }
+                case TC_OUTPUT_PLUGIN: {
+                    auto* output = static_cast<tc_output_plugin*>(instance);
+                    return output->getUI(output);
+                }
+                }
+                return nullptr;
+            });
+        });
+        view = made.value_or(nullptr);
+        // A view from an instance out of use is never shown.
+        if (site != nullptr && !site->Usable())
+            view = nullptr;
     }
     BMessage reply(TC_REPLY);
     reply.AddPointer("view", view);
@@ -208,6 +221,51 @@ void TCApp::ServeCatalogue(BMessage* request) const
     if (piMessenger.SendMessage(&ask, &answer, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) != B_OK)
         return;
     request->SendReply(&answer, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
+}
+
+void TCApp::AskManager(BMessage* request) const
+{
+    BMessage ask(*request);
+    BMessage answer;
+    if (BMessenger(pluginManager)
+            .SendMessage(&ask, &answer, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) != B_OK)
+        return;
+    request->SendReply(&answer, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
+}
+
+void TCApp::PluginFailed(BMessage* notice)
+{
+    void* plugin = nullptr;
+    int32 type;
+    const char* name;
+    const char* what;
+    bool stranded = false;
+    if (notice->FindInt32("type", &type) != B_OK || notice->FindString("name", &name) != B_OK ||
+        notice->FindString("what", &what) != B_OK)
+        return;
+    notice->FindPointer("plugin", &plugin);
+    notice->FindBool("stranded", &stranded);
+    if (const int32 which = pipeline->WhichOf(plugin, type); which != -2) {
+        BMessage takeOut(TC_PLUGIN_FAILED);
+        takeOut.AddInt32("type", type);
+        takeOut.AddInt32("which", which);
+        fNotices.Post(mainWindowMessenger, takeOut);
+    }
+    BString text;
+    if (stranded)
+        text << name << " is out of the show: " << what << ".";
+    else
+        text << name << " stopped working: " << what
+             << ".\n\nIt is out of the show, and the Plugins window leaves it out from now on, "
+                "until you bring it back there.";
+    text << "\n\nThe show goes on without it. What a plug-in did before it failed cannot be "
+            "undone and may have damaged the program: when the show allows, quit and start "
+            "Tapioca Circus again.";
+    if (quitting)
+        return;
+    auto* alert = new BAlert("plug-in failed", text.String(), "Go on", "Quit now", nullptr,
+                             B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    alert->Go(new BInvoker(new BMessage(TC_FAILURE_ANSWERED), this));
 }
 
 // The engine's loopers never wait for this thread, so waiting for room in
@@ -269,11 +327,21 @@ void TCApp::MessageReceived(BMessage* message)
         break;
     case TC_START_SOURCE:
         if (message->FindInt32("which", &which) == B_OK)
-            sourceThreads[slot_of(which)]->Start();
+            fLane.Run([&] { sourceThreads[slot_of(which)]->Start(); });
         break;
     case TC_STOP_SOURCE:
         if (message->FindInt32("which", &which) == B_OK)
-            sourceThreads[slot_of(which)]->Stop();
+            fLane.Run([&] { sourceThreads[slot_of(which)]->Stop(); });
+        break;
+    case TC_PLUGIN_FAILED:
+        PluginFailed(message);
+        break;
+    case TC_BRING_BACK_PLUGIN:
+        AskManager(message);
+        break;
+    case TC_FAILURE_ANSWERED:
+        if (message->FindInt32("which", &which) == B_OK && which == 1)
+            PostMessage(B_QUIT_REQUESTED);
         break;
     case TC_WINDOW_ADDED:
         windowCount++;

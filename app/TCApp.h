@@ -11,6 +11,7 @@
 
 #include "AppResStrings.h"
 #include "NoticeQueue.h"
+#include "PluginLane.h"
 
 class GraphicsPipeline;
 class MainWindow;
@@ -67,9 +68,15 @@ private:
     void ReplyWithView(BMessage* request) const;
     void ServeCatalogue(BMessage* request) const;
     void ShowRemoteControl();
+    // The plug-in manager says an instance failed: it leaves its slot and
+    // the performer is told.
+    void PluginFailed(BMessage* notice);
+    void AskManager(BMessage* request) const;
 
     // Notices for windows, which may be waiting for this thread.
     NoticeQueue fNotices;
+    // The plug-in calls this thread makes (getUI, a source's start and stop).
+    mutable PluginLane fLane;
     // Files handed over before the patch bay was made.
     std::vector<BMessage> fEarlyRefs;
 };

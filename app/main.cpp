@@ -1,5 +1,9 @@
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include <OS.h>
 
@@ -21,6 +25,13 @@ int main()
         return 1;
     }
     app->Run();
+    // A plug-in that hangs may hold what the shut-down waits for: past this,
+    // the process ends without it.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        fprintf(stderr, "TapiocaCircus: quitting took too long; ending now\n");
+        _exit(0);
+    }).detach();
     delete app;
     return 0;
 }

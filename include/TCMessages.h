@@ -47,9 +47,18 @@ enum : uint32 {
     TC_DRAG_OUT = 'cvdd',            // a loaded plug-in dragged out of its slot
     TC_LOAD_PLUGIN = 'ldpi',         // "name", "desc", "index", "which", "type"[, "window"]
     TC_PLUGIN_LOADED = 'pild',       // "desc", "type", "which"
-    TC_GET_ALL_PLUGINS = 'gapi',     // reply: "sources", "mixers", "filters", "outputs"
+    TC_GET_ALL_PLUGINS = 'gapi',     // reply: "sources", "mixers", "filters", "outputs", "leftout"
     TC_WINDOW_ADDED = 'wadd',
     TC_WINDOW_SUBTRACTED = 'wsub',
     TC_APP_IS_QUITTING = 'aiqt',
     TC_SEND_EMAIL = 'send',          // "which": button index of the about box
+    // A plug-in instance faulted, threw or hung ("what" says how), or is held
+    // by one that hung ("stranded"). To the plug-in manager: "site",
+    // "plugin", "type", "what", "stranded"; from it to the application and
+    // on to the main window, with "name" and, there, "which".
+    TC_PLUGIN_FAILED = 'plfl',
+    // The performer brings a plug-in left out back: "name" (library),
+    // "index", "desc". The manager's reply: 'RPLY'.
+    TC_BRING_BACK_PLUGIN = 'plbb',
+    TC_FAILURE_ANSWERED = 'flan',    // "which": button index of the alert about a failed plug-in
 };
