@@ -24,6 +24,7 @@
 #include "SourceSlot.h"
 #include "StatisticsWindow.h"
 #include "TCApp.h"
+#include "remote/RemoteMessages.h"
 #include "setups/SetupFiles.h"
 #include "setups/SetupKeeper.h"
 #include "setups/SetupMessages.h"
@@ -65,6 +66,9 @@ MainWindow::MainWindow(BRect frame, const char* title)
     BMenuItem* statistics = new BMenuItem("Statistics", new BMessage(StatisticsWindow::kOpen));
     statistics->SetTarget(this);
     optionsMenu->AddItem(statistics);
+    BMenuItem* remote = new BMenuItem("Remote Control", new BMessage(TC_SHOW_REMOTE_CONTROL));
+    remote->SetTarget(be_app);
+    optionsMenu->AddItem(remote);
     menuBar->AddItem(optionsMenu);
     AddChild(menuBar);
     AddShortcut('R', 0, new BMessage(TC_TOGGLE_RECORDING));
@@ -419,6 +423,14 @@ void MainWindow::MessageReceived(BMessage* message)
     case StatisticsWindow::kOpen:
         OpenStatistics();
         break;
+    case TC_REMOTE_LOAD:
+    case TC_REMOTE_UNLOAD: {
+        BMessage reply(B_REPLY);
+        reply.AddInt32("error", message->what == TC_REMOTE_LOAD ? RemoteLoad(message)
+                                                                : RemoteUnload(message));
+        message->SendReply(&reply);
+        break;
+    }
     case TC_APP_IS_QUITTING: {
         quitting = true;
         BMessage quit(TC_APP_IS_QUITTING);
@@ -439,6 +451,66 @@ void MainWindow::MessageReceived(BMessage* message)
         }
         BWindow::MessageReceived(message);
     }
+}
+
+DropView* MainWindow::SlotView(int32 type, int32 which) const
+{
+    switch (type) {
+    case TC_SOURCE_PLUGIN: return mainView->sourceDrops[slot_of(which)];
+    case TC_MIXER_PLUGIN: return mainView->mixerDrop;
+    case TC_OUTPUT_PLUGIN: return mainView->outputDrop;
+    default: return nullptr;
+    }
+}
+
+status_t MainWindow::RemoteLoad(BMessage* request)
+{
+    int32 type;
+    int32 which;
+    if (request->FindInt32("type", &type) != B_OK || request->FindInt32("which", &which) != B_OK)
+        return B_BAD_VALUE;
+    BMessage drop(*request);
+    drop.RemoveName("type");
+    drop.RemoveName("which");
+    if (type == TC_FILTER_PLUGIN) {
+        drop.what = TC_FILTER_DRAG;
+        mainView->filterList->MessageReceived(&drop);
+        return B_OK;
+    }
+    DropView* slot = SlotView(type, which);
+    if (slot == nullptr)
+        return B_BAD_VALUE;
+    if (slot->occupied || slot->loadPending)
+        return B_BUSY;
+    drop.what = slot->dropCode;
+    slot->MessageReceived(&drop);
+    return B_OK;
+}
+
+status_t MainWindow::RemoteUnload(const BMessage* request)
+{
+    int32 type;
+    int32 which;
+    if (request->FindInt32("type", &type) != B_OK || request->FindInt32("which", &which) != B_OK)
+        return B_BAD_VALUE;
+    if (type == TC_FILTER_PLUGIN) {
+        FilterListView* list = mainView->filterList;
+        if (which < 0)
+            which = list->CountItems() - 1;
+        if (which < 0 || which >= list->CountItems())
+            return B_ENTRY_NOT_FOUND;
+        UnloadPlugin(TC_FILTER_PLUGIN, which);
+        list->RemoveFilterItem(which);
+        return B_OK;
+    }
+    DropView* slot = SlotView(type, which);
+    if (slot == nullptr)
+        return B_BAD_VALUE;
+    if (!slot->occupied)
+        return B_ENTRY_NOT_FOUND;
+    UnloadPlugin(slot->type, slot->which);
+    slot->ToggleOccupant(false);
+    return B_OK;
 }
 
 void MainWindow::OpenSetupIn(const BMessage* message)

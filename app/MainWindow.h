@@ -114,4 +114,9 @@ private:
     void ShowPluginUI(BMessage* request);
     void SourceButtons(int32 which, BPictureButton** start, BPictureButton** stop) const;
     void SetSourceButtons(int32 which, int32 startValue, int32 stopValue);
+    // The remote control's load and unload, taken as a drop on the slot
+    // and a drag out of it are.
+    status_t RemoteLoad(BMessage* request);
+    status_t RemoteUnload(const BMessage* request);
+    DropView* SlotView(int32 type, int32 which) const;
 };

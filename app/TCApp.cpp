@@ -33,6 +33,10 @@
 #include "SourceSlot.h"
 #include "SourceThread.h"
 #include "VideoWindow.h"
+#include "remote/KeyTriggers.h"
+#include "remote/RemoteControl.h"
+#include "remote/RemoteMessages.h"
+#include "remote/RemoteWindow.h"
 
 const char* const kAppSignature = "application/x-vnd.ozmo-tapioca-circus";
 
@@ -133,6 +137,7 @@ TCApp::TCApp(const char* signature, uint32 launchFlags, status_t* error)
 
 TCApp::~TCApp()
 {
+    remote.reset();
     if (pipeline == nullptr)
         return;
     delete sourceThreads[0];
@@ -165,6 +170,13 @@ void TCApp::ReadyToRun()
     outputWindowMessenger = BMessenger(outputWindow);
     pluginListWindowMessenger = BMessenger(pluginListWindow);
     mainWindowMessenger = BMessenger(mainWindow);
+    remote = start_remote_control(be_app_messenger, mainWindowMessenger);
+    for (BWindow* window : {static_cast<BWindow*>(mainWindow), static_cast<BWindow*>(outputWindow)}) {
+        if (window->Lock()) {
+            window->AddCommonFilter(new KeyTriggerFilter(remote));
+            window->Unlock();
+        }
+    }
 
     PostMessage(TC_SET_DEFAULT_OUTPUT);
     PostMessage(TC_SET_SOURCE_OUTPUTS);
@@ -561,6 +573,9 @@ void TCApp::MessageReceived(BMessage* message)
         if (windowCount == 0)
             PostMessage(B_QUIT_REQUESTED);
         break;
+    case TC_SHOW_REMOTE_CONTROL:
+        ShowRemoteControl();
+        break;
     case TC_SEND_EMAIL:
         if (message->FindInt32("which", &which) == B_OK && which == 0)
             SendMeEmail();
@@ -568,6 +583,17 @@ void TCApp::MessageReceived(BMessage* message)
     default:
         BApplication::MessageReceived(message);
     }
+}
+
+void TCApp::ShowRemoteControl()
+{
+    if (remoteWindowMessenger.IsValid()) {
+        remoteWindowMessenger.SendMessage(TC_SHOW_REMOTE_CONTROL);
+        return;
+    }
+    RemoteWindow* window = new RemoteWindow(BRect(520, 100, 839, 499), remote);
+    remoteWindowMessenger = BMessenger(window);
+    window->Show();
 }
 
 void TCApp::AboutRequested()

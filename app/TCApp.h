@@ -2,6 +2,7 @@
 // The application object: owns the workers and the five main windows and is
 // the switchboard between the windows and the engine.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class PluginListWindow;
 class PluginManager;
 class RecordWindow;
 class Recorder;
+class RemoteControl;
 class SourceThread;
 class VideoWindow;
 
@@ -69,6 +71,10 @@ public:
     BMessenger mainWindowMessenger;
     BMessenger recordWindowMessenger;
 
+    // The OSC server, from the windows' creation on; its window shares it.
+    std::shared_ptr<RemoteControl> remote;
+    BMessenger remoteWindowMessenger;
+
 private:
     void ShowAuthorAddress(const std::string& address) const;
     void ComeToFront() const;
@@ -82,6 +88,7 @@ private:
     void ReplyWithView(BMessage* request) const;
     void ServeCatalogue(BMessage* request) const;
     void ShowRecordWindow();
+    void ShowRemoteControl();
     // The plug-in manager says an instance failed: it leaves its slot and
     // the performer is told.
     void PluginFailed(BMessage* notice);

@@ -4,12 +4,15 @@
 
 #include "Alert.h"
 #include "AppDefs.h"
+#include "BeatLoop.h"
 #include "Bitmap.h"
 #include "InterfaceDefs.h"
 #include "ListItem.h"
 #include "Locker.h"
 #include "Message.h"
+#include "PropertyInfo.h"
 #include "RadioButton.h"
+#include "ScriptReplies.h"
 #include "ScrollView.h"
 #include "StringView.h"
 
@@ -18,16 +21,36 @@ namespace
 
 constexpr const char* kAlertTitle = "Movie Looper";
 
+enum { kStart = 1, kEnd, kBeats };
+
+const property_info kLooperProperties[] = {
+    {"Start",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "int32: the loop's first frame; setting moves it as the position bar does",
+     kStart,
+     {B_INT32_TYPE}},
+    {"End",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "int32: the frame after the loop's last; setting moves it as the position bar does",
+     kEnd,
+     {B_INT32_TYPE}},
+    {"Beats",
+     {B_GET_PROPERTY, B_SET_PROPERTY},
+     {},
+     "int32: how many beats of the tempo the loop lasts (1, 2, 4, 8 or 16), 0 for its own rate",
+     kBeats,
+     {B_INT32_TYPE}},
+    {},
+};
+
 } // namespace
 
-MovieLooperUI::MovieLooperUI(BRect frame, const char* name, VideoReader* reader, BBitmap** frameBitmap,
-                             BLocker* frameLock)
-    : BView(frame, name, B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
-      fReader(reader),
-      fFrame(frameBitmap),
-      fFrameLock(frameLock),
-      fPreferredWidth(frame.Width()),
-      fPreferredHeight(frame.Height()),
+MovieLooperUI::MovieLooperUI(BRect frame, const char* name, VideoReader* reader,
+                             BBitmap** frameBitmap, BLocker* frameLock)
+    : BView(frame, name, B_FOLLOW_ALL_SIDES, B_WILL_DRAW), fReader(reader), fFrame(frameBitmap),
+      fFrameLock(frameLock), fPreferredWidth(frame.Width()), fPreferredHeight(frame.Height()),
       fDirection(FORWARDS)
 {
     SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
@@ -50,17 +73,19 @@ MovieLooperUI::MovieLooperUI(BRect frame, const char* name, VideoReader* reader,
         BMessage* message = new BMessage(MOVIE_LOOPER_SET_DIRECTION);
         message->AddInt32("dir", i);
         float top = 5 + 14 * i;
-        buttons[i] = new BRadioButton(BRect(middle + 5, top, width - 5, top + 9), names[i], labels[i], message,
-                                      follow, B_WILL_DRAW | B_NAVIGABLE);
+        buttons[i] = new BRadioButton(BRect(middle + 5, top, width - 5, top + 9), names[i],
+                                      labels[i], message, follow, B_WILL_DRAW | B_NAVIGABLE);
         AddChild(buttons[i]);
     }
     fForwardsButton = buttons[0];
     fBackwardsButton = buttons[1];
     fBackAndForthButton = buttons[2];
 
-    fStartString = new BStringView(BRect(middle + 5, 57, width - 5, 71), "startstr", "Start:", follow, B_WILL_DRAW);
+    fStartString = new BStringView(BRect(middle + 5, 57, width - 5, 71), "startstr",
+                                   "Start:", follow, B_WILL_DRAW);
     AddChild(fStartString);
-    fEndString = new BStringView(BRect(middle + 5, 76, width - 5, 90), "endstr", "End:", follow, B_WILL_DRAW);
+    fEndString = new BStringView(BRect(middle + 5, 76, width - 5, 90), "endstr", "End:", follow,
+                                 B_WILL_DRAW);
     AddChild(fEndString);
 
     if (BRadioButton* first = dynamic_cast<BRadioButton*>(FindView("radio1")))
@@ -176,9 +201,100 @@ void MovieLooperUI::LoadClip()
     }
 }
 
+void MovieLooperUI::SetPoint(bool start, int64 where)
+{
+    if (fReader->fLock.Lock()) {
+        if (start)
+            fReader->SetClipStart(where);
+        else
+            fReader->SetClipEnd(where);
+        fReader->fLock.Unlock();
+    }
+    std::string text = (start ? "Start: " : "End: ") + std::to_string((long long)where);
+    (start ? fStartString : fEndString)->SetText(text.c_str());
+}
+
+const property_info* MovieLooperUI::LoopProperties()
+{
+    return kLooperProperties;
+}
+
+bool MovieLooperUI::AnswerBeats(BMessage* message, const char* property)
+{
+    if (message->what == B_GET_PROPERTY) {
+        BMessage reply;
+        reply.AddInt32("result", fReader->FollowBeats());
+        kit_private::reply_script(message, &reply);
+        return true;
+    }
+    int32 beats = 0;
+    status_t status = kit_private::find_script_int32(message, &beats);
+    if (status != B_OK) {
+        kit_private::reply_bad_data(message, status, property, this, "a number of beats");
+        return true;
+    }
+    if (beats != 0 && !is_loop_beats(beats)) {
+        kit_private::reply_script_error(
+            message, B_BAD_VALUE, "a loop lasts 1, 2, 4, 8 or 16 beats, or 0 for its own rate");
+        return true;
+    }
+    if (fReader->fLock.Lock()) {
+        fReader->SetFollowBeats(beats);
+        fReader->fLock.Unlock();
+    }
+    kit_private::reply_script_done(message);
+    return true;
+}
+
+bool MovieLooperUI::AnswerLoopScript(BMessage* message)
+{
+    int32 form = 0;
+    const char* property = nullptr;
+    int32 match = -1;
+    if (kit_private::current_property(message, &form, &property))
+        match = BPropertyInfo(kLooperProperties).FindMatch(message, 0, form, property);
+    if (match < 0)
+        return false;
+    if (kLooperProperties[match].extra_data == kBeats)
+        return AnswerBeats(message, property);
+    const bool start = kLooperProperties[match].extra_data == kStart;
+    if (fReader->fFrameCount <= 0) {
+        kit_private::reply_script_error(message, B_NOT_ALLOWED, "no clip is loaded");
+        return true;
+    }
+    if (message->what == B_GET_PROPERTY) {
+        BMessage reply;
+        reply.AddInt32("result", int32(start ? fIndicator->Start() : fIndicator->End()));
+        kit_private::reply_script(message, &reply);
+        return true;
+    }
+    int32 frame = 0;
+    status_t status = kit_private::find_script_int32(message, &frame);
+    if (status != B_OK) {
+        kit_private::reply_bad_data(message, status, property, this, "a frame number");
+        return true;
+    }
+    // The bar keeps its points inside the clip, and the start before the end.
+    const int64 low = start ? 0 : fIndicator->Start();
+    const int64 high = start ? fIndicator->End() : fIndicator->Length();
+    if (frame < low || frame > high) {
+        kit_private::reply_script_error(message, B_BAD_VALUE,
+                                        std::string(property) + " " + std::to_string(frame) +
+                                            " is outside " + std::to_string(low) + " to " +
+                                            std::to_string(high));
+        return true;
+    }
+    if (start)
+        fIndicator->SetStartWithRedraw(frame);
+    else
+        fIndicator->SetEndWithRedraw(frame);
+    kit_private::reply_script_done(message);
+    return true;
+}
+
 void MovieLooperUI::MessageReceived(BMessage* message)
 {
-    if (AnswerScript(message))
+    if (AnswerScript(message) || AnswerLoopScript(message))
         return;
     if (message->WasDropped()) {
         AddFiles(message);
@@ -194,21 +310,10 @@ void MovieLooperUI::MessageReceived(BMessage* message)
         LoadClip();
         break;
     case MOVIE_LOOPER_SET_START:
-    case MOVIE_LOOPER_SET_END: {
-        if (message->FindInt64("where", &where) != B_OK)
-            break;
-        bool start = message->what == MOVIE_LOOPER_SET_START;
-        if (fReader->fLock.Lock()) {
-            if (start)
-                fReader->SetClipStart(where);
-            else
-                fReader->SetClipEnd(where);
-            fReader->fLock.Unlock();
-        }
-        std::string text = (start ? "Start: " : "End: ") + std::to_string((long long)where);
-        (start ? fStartString : fEndString)->SetText(text.c_str());
+    case MOVIE_LOOPER_SET_END:
+        if (message->FindInt64("where", &where) == B_OK)
+            SetPoint(message->what == MOVIE_LOOPER_SET_START, where);
         break;
-    }
     case MOVIE_LOOPER_MOVE_CLIP: {
         int32 from, to;
         if (message->FindInt32("from", &from) == B_OK && message->FindInt32("to", &to) == B_OK)
@@ -228,7 +333,8 @@ void MovieLooperUI::MessageReceived(BMessage* message)
     case MOVIE_LOOPER_SET_DIRECTION: {
         int32 direction;
         // Only the three directions exist; anything else is no direction at all.
-        if (message->FindInt32("dir", &direction) != B_OK || direction < FORWARDS || direction > BACK_AND_FORTH)
+        if (message->FindInt32("dir", &direction) != B_OK || direction < FORWARDS ||
+            direction > BACK_AND_FORTH)
             break;
         fDirection = static_cast<clip_direction>(direction);
         if (fReader->fLock.Lock()) {
@@ -246,9 +352,7 @@ void MovieLooperUI::MessageReceived(BMessage* message)
 MovieLooperUI::ClipListView::ClipListView(BRect frame, const char* name, BView* target)
     : BListView(frame, name, B_SINGLE_SELECTION_LIST, B_FOLLOW_LEFT | B_FOLLOW_TOP,
                 B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE),
-      fHighlightColor(make_color(255, 0, 0, 255)),
-      fDropHighlight(false),
-      fTarget(target)
+      fHighlightColor(make_color(255, 0, 0, 255)), fDropHighlight(false), fTarget(target)
 {
 }
 
@@ -272,7 +376,8 @@ int32 MovieLooperUI::ClipListView::DropRow(BPoint where) const
     return row >= 0 ? row : CountItems() - 1;
 }
 
-void MovieLooperUI::ClipListView::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
+void MovieLooperUI::ClipListView::MouseMoved(BPoint where, uint32 transit,
+                                             const BMessage* dragMessage)
 {
     BListView::MouseMoved(where, transit, dragMessage);
     if (fMovingRow >= 0 && !dragMessage) {

@@ -15,6 +15,7 @@ class BBitmap;
 class BLocker;
 class BRadioButton;
 class BStringView;
+struct property_info;
 
 enum {
     MOVIE_LOOPER_LOAD_CLIP = 'lvid',     // the clip list's selection message
@@ -37,7 +38,9 @@ public:
     void AttachedToWindow() override;
     void GetPreferredSize(float* width, float* height) override;
     // Scripting: "Clips", the clip list with each clip's file, points and
-    // direction and the clip that plays (MovieLooperUIClipList.cpp).
+    // direction and the clip that plays (MovieLooperUIClipList.cpp); the
+    // loop's points as "Start" and "End" (int32 frames), and how many beats
+    // of the tempo it lasts as "Beats".
     BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
                                const char* property) override;
     status_t GetSupportedSuites(BMessage* data) override;
@@ -58,6 +61,12 @@ private:
     void SetClips(const BMessage& clips, std::vector<std::string>* skipped);
     void RemoveClip(int32 index);
     void MoveClip(int32 from, int32 to);
+    // The loop's start or end point, as the position bar sets it.
+    void SetPoint(bool start, int64 where);
+    // "Start", "End" and "Beats".
+    static const property_info* LoopProperties();
+    bool AnswerLoopScript(BMessage* message);
+    bool AnswerBeats(BMessage* message, const char* property);
 
     PositionIndicator* fIndicator;
     ClipListView* fClipList;

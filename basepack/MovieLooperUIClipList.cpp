@@ -31,7 +31,8 @@ const property_info kMovieLooperProperties[] = {
 BHandler* MovieLooperUI::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
                                           int32 form, const char* property)
 {
-    if (BPropertyInfo(kMovieLooperProperties).FindMatch(message, index, form, property) >= 0)
+    if (BPropertyInfo(kMovieLooperProperties).FindMatch(message, index, form, property) >= 0 ||
+        BPropertyInfo(LoopProperties()).FindMatch(message, index, form, property) >= 0)
         return this;
     return BView::ResolveSpecifier(message, index, specifier, form, property);
 }
@@ -42,6 +43,8 @@ status_t MovieLooperUI::GetSupportedSuites(BMessage* data)
         return B_BAD_VALUE;
     status_t status =
         BPropertyInfo(kMovieLooperProperties).AddSuite(data, "suite/x-vnd.tc-movie-looper");
+    if (status == B_OK)
+        status = BPropertyInfo(LoopProperties()).AddSuite(data, "suite/x-vnd.tc-movie-looper-loop");
     return status == B_OK ? BView::GetSupportedSuites(data) : status;
 }
 

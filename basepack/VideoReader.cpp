@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BeatClock.h"
+#include "BeatLoop.h"
 #include "Bitmap.h"
 #include "Debug.h"
 #include "MediaFile.h"
@@ -218,9 +220,10 @@ bool VideoReader::GetNextFrame(BBitmap* bitmap, const BBitmap* showing)
     if (!IsLoaded())
         return false;
     fNextFrameTime = system_time() + fFrameDuration;
-    int64 current = fCurrentFrame + fFrameStep;
+    const int64 onBeat = BeatFrame();
+    int64 current = onBeat >= 0 ? onBeat : fCurrentFrame + fFrameStep;
     fCurrentFrame = current;
-    if (fFrameStep < 0) {
+    if (fFrameStep < 0 || (onBeat >= 0 && fTrack->CurrentFrame() != onBeat)) {
         int64 frame = current;
         fTrack->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD);
     }
@@ -247,25 +250,28 @@ bool VideoReader::GetNextFrame(BBitmap* bitmap, const BBitmap* showing)
 
     int64 start = fClip->start;
     int64 end = fClip->end;
-    switch (fDirection) {
-    case FORWARDS:
-        if (current >= end) {
-            fCurrentFrame = start;
-            int64 frame = start;
-            fTrack->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_FORWARD);
+    // A loop on the beat takes its every frame from the time.
+    if (onBeat < 0) {
+        switch (fDirection) {
+        case FORWARDS:
+            if (current >= end) {
+                fCurrentFrame = start;
+                int64 frame = start;
+                fTrack->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_FORWARD);
+            }
+            break;
+        case BACKWARDS:
+            if (current <= start) {
+                fCurrentFrame = end;
+                int64 frame = end;
+                fTrack->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD);
+            }
+            break;
+        case BACK_AND_FORTH:
+            if ((fFrameStep < 0 && current <= start) || (fFrameStep > 0 && current >= end))
+                fFrameStep = -fFrameStep;
+            break;
         }
-        break;
-    case BACKWARDS:
-        if (current <= start) {
-            fCurrentFrame = end;
-            int64 frame = end;
-            fTrack->SeekToFrame(&frame, B_MEDIA_SEEK_CLOSEST_BACKWARD);
-        }
-        break;
-    case BACK_AND_FORTH:
-        if ((fFrameStep < 0 && current <= start) || (fFrameStep > 0 && current >= end))
-            fFrameStep = -fFrameStep;
-        break;
     }
 
     if (fUIMessenger) {
@@ -277,6 +283,21 @@ bool VideoReader::GetNextFrame(BBitmap* bitmap, const BBitmap* showing)
         fUIMessenger->SendMessage(&report, static_cast<BHandler*>(nullptr), 0);
     }
     return decoded;
+}
+
+void VideoReader::SetFollowBeats(int32 beats)
+{
+    CheckLock("VideoReader must be locked before following the beat\n");
+    fBeats = is_loop_beats(beats) ? beats : 0;
+}
+
+int64 VideoReader::BeatFrame() const
+{
+    double bpm = 0;
+    bigtime_t anchorUs = 0;
+    if (fBeats == 0 || !BBeatClock::Get(&bpm, &anchorUs))
+        return -1;
+    return beat_loop_frame(fClip->start, fClip->end, fDirection, fBeats, bpm, anchorUs, fClock());
 }
 
 void VideoReader::SetClipStart(int64 frame)

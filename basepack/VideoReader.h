@@ -13,6 +13,7 @@
 #include "Entry.h"
 #include "List.h"
 #include "Locker.h"
+#include "OS.h"
 #include "SupportDefs.h"
 
 class BBitmap;
@@ -78,6 +79,11 @@ public:
     void SetClipStart(int64 frame);               // locked
     void SetClipEnd(int64 frame);                 // locked
     void SetClipDirection(clip_direction direction); // locked
+    // Locked. 1, 2, 4, 8 or 16: the range lasts that many beats of the
+    // program's tempo (BeatClock), direction kept; anything else plays the
+    // clip at its own rate, as it does while no tempo is set.
+    void SetFollowBeats(int32 beats);
+    int32 FollowBeats() const { return fBeats; }
     void UnloadClip();                            // locked
     status_t UnloadFile(int32 index);             // locked
     // Moves clip from to place to; the playing clip keeps playing. Locked.
@@ -112,6 +118,8 @@ public:
     BMessenger* fUIMessenger;
     BMediaFile* fMediaFile;
     BMediaTrack* fTrack;
+    // Where a loop on the beat takes the time from; tests set their own.
+    bigtime_t (*fClock)() = system_time;
 
 private:
     bool IsLoaded() const { return fMediaFile && fTrack && fClip; }
@@ -122,8 +130,11 @@ private:
     void TellTrackTheLoop();
     // Moves the counter to frame, and the track with it when playing upward.
     void GoOnAt(int64 frame);
+    // The frame a loop on the beat shows now, or -1 when it follows none.
+    int64 BeatFrame() const;
     int32 fBytesPerRow;
     // The frame the clip's bitmap holds, which is not decoded into it again.
     const BBitmap* fShownBitmap;
     int64 fShownFrame;
+    int32 fBeats = 0;
 };

@@ -2,6 +2,8 @@
 
 const std::vector<const char*>& setup_window_titles()
 {
-    static const std::vector<const char*> titles = {};
+    static const std::vector<const char*> titles = {
+        "Remote Control",
+    };
     return titles;
 }

@@ -12,6 +12,8 @@
 #include "ClipMaker.h"
 #include "Debug.h"
 #include "OS.h"
+#include "BeatClock.h"
+#include "BeatLoop.h"
 #include "VideoReader.h"
 #include "private/TrackStats.h"
 
@@ -522,6 +524,41 @@ TEST_F(VideoReaderTest, LockedOperationsReportAMissingLock)
     reader.fLock.Unlock();
     EXPECT_TRUE(gDebuggerMessages.empty());
     set_debugger_hook(previous);
+}
+
+bigtime_t gNowUs = 0;
+bigtime_t fake_clock()
+{
+    return gNowUs;
+}
+
+// A loop on the beat shows the frame its timeline gives for the time of
+// each call, in both directions, and the clip's own order again once it
+// no longer follows.
+TEST_F(VideoReaderTest, ALoopOnTheBeatShowsTheFramesItsTimelineGives)
+{
+    ASSERT_EQ(Load(0), B_OK);
+    reader.fClock = fake_clock;
+    ASSERT_EQ(BBeatClock::Set(100.0, 0), B_OK);
+    reader.fLock.Lock();
+    reader.SetFollowBeats(1); // 30 frames in 0.6 s, at 25 frames a second
+    reader.fLock.Unlock();
+    for (clip_direction direction : {FORWARDS, BACKWARDS}) {
+        Direction(direction);
+        for (gNowUs = 1000000; gNowUs < 2300000; gNowUs += 40000) {
+            const int64 wanted = beat_loop_frame(0, kFrames, direction, 1, 100.0, 0, gNowUs);
+            ASSERT_EQ(Next(), wanted) << gNowUs;
+            EXPECT_EQ(reader.CurrentFrameNumber(), wanted);
+        }
+    }
+    reader.fLock.Lock();
+    reader.SetFollowBeats(3); // not a beat count: the clip's own rate
+    reader.fLock.Unlock();
+    EXPECT_EQ(reader.FollowBeats(), 0);
+    Direction(FORWARDS);
+    const int first = Next();
+    EXPECT_EQ(Next(), (first + 1) % kFrames);
+    BBeatClock::Clear();
 }
 
 } // namespace

@@ -17,6 +17,8 @@ void ProgramTest::SetUp()
 {
     setenv("TC_DISPLAY", "headless", 1);
     setenv("TC_HEADLESS_SIZE", "1024x768", 1);
+    // The remote control listens on a port of its own in every test.
+    setenv("TC_OSC_PORT", "0", 0);
     std::promise<TCApp*> started;
     std::future<TCApp*> ready = started.get_future();
     std::shared_future<void> released = release.get_future().share();

@@ -124,7 +124,7 @@ TEST_F(StartupTest, PatchBayLayoutMenusAndDisabledButtons)
                                                     "Save Set-up As\u2026", "", "About", "Quit",
                                                     "Options", "Disable Default Output",
                                                     "Record & Stream\xe2\x80\xa6",
-                                                    "Statistics"}));
+                                                    "Statistics", "Remote Control"}));
 
         const struct {
             const char* name;
