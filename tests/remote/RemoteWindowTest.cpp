@@ -98,8 +98,8 @@ protected:
                  [&] { title = options->Menu()->ConvertToScreen(options->Frame()); });
         Click(BPoint(std::floor((title.left + title.right) / 2),
                      std::floor((title.top + title.bottom) / 2)));
-        // The menu opens in a window of its own below its title, its two
-        // items in two rows of one height.
+        // The menu opens in a window of its own below its title, its items
+        // in rows of one height, this one the last.
         BRect menuFrame;
         ASSERT_TRUE(WaitUntil([&] {
             for (const auto& w : screen->Windows())
@@ -107,7 +107,9 @@ protected:
                     menuFrame = w.frame;
             return menuFrame.IsValid();
         }));
-        Click(BPoint(menuFrame.left + 20, std::floor(menuFrame.top + menuFrame.Height() * 0.75f)));
+        const float rows = options->Submenu()->CountItems();
+        Click(BPoint(menuFrame.left + 20,
+                     std::floor(menuFrame.top + menuFrame.Height() * (rows - 0.5f) / rows)));
         ASSERT_TRUE(WaitUntil([&] {
             for (const auto& w : screen->Windows())
                 if (w.title == "Remote Control" && w.visible)
