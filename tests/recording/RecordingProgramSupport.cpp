@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <AppDefs.h>
 #include <Button.h>
 #include <CheckBox.h>
-#include <AppDefs.h>
 #include <InterfaceDefs.h>
 #include <MenuBar.h>
 #include <MenuField.h>
@@ -21,7 +21,8 @@
 #include "RecordWindow.h"
 #include "Recorder.h"
 
-namespace {
+namespace
+{
 
 constexpr uint32 kCtrl = B_COMMAND_KEY | B_CONTROL_KEY;
 
@@ -32,7 +33,8 @@ BPoint popup_row(kit_private::HeadlessDisplay* screen, int32 index, int32 rows)
         if (!info.visible || info.title != "menu")
             continue;
         const float height = (info.frame.bottom - info.frame.top - 1) / float(rows);
-        return BPoint(info.frame.left + 30, std::floor(info.frame.top + 1 + height * (index + 0.5f)));
+        return BPoint(info.frame.left + 30,
+                      std::floor(info.frame.top + 1 + height * (index + 0.5f)));
     }
     return BPoint(-1, -1);
 }
@@ -78,7 +80,8 @@ void RecordingProgramTest::LoadShow(const char* output)
         });
         return occupied;
     }));
-    ASSERT_TRUE(WaitUntil([&] { return app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 0) != nullptr; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return app->pipeline->InstanceAt(TC_FILTER_PLUGIN, 0) != nullptr; }));
 }
 
 void RecordingProgramTest::OpenRecordWindow()
@@ -86,15 +89,20 @@ void RecordingProgramTest::OpenRecordWindow()
     ActivatePatchBay();
     BPoint title;
     int32 rows = 0;
+    int32 row = -1;
     WithLock(app->mainWindow, [&] {
         BMenuBar* bar = app->mainWindow->KeyMenuBar();
         BMenuItem* options = bar->ItemAt(1);
         rows = options->Submenu()->CountItems();
+        row = options->Submenu()->IndexOf(
+            options->Submenu()->FindItem("Record & Stream\xe2\x80\xa6"));
         BRect frame = bar->ConvertToScreen(options->Frame());
-        title = BPoint(std::floor((frame.left + frame.right) / 2), std::floor((frame.top + frame.bottom) / 2));
+        title = BPoint(std::floor((frame.left + frame.right) / 2),
+                       std::floor((frame.top + frame.bottom) / 2));
     });
     Click(title);
-    const BPoint item = popup_row(screen, rows - 1, rows);
+    ASSERT_GE(row, 0) << "the Options menu has no Record & Stream item";
+    const BPoint item = popup_row(screen, row, rows);
     ASSERT_GE(item.x, 0) << "the Options menu did not open";
     Click(item);
     ASSERT_TRUE(WaitUntil([&] {
@@ -159,7 +167,8 @@ void RecordingProgramTest::Choose(const char* menuField, const char* label)
     int32 rows = 0;
     WithLock(Window(), [&] {
         BRect frame = field->ConvertToScreen(field->MenuFrame());
-        box = BPoint(std::floor((frame.left + frame.right) / 2), std::floor((frame.top + frame.bottom) / 2));
+        box = BPoint(std::floor((frame.left + frame.right) / 2),
+                     std::floor((frame.top + frame.bottom) / 2));
         rows = field->Menu()->CountItems();
         for (int32 i = 0; i < rows; i++)
             if (std::strcmp(field->Menu()->ItemAt(i)->Label(), label) == 0)
@@ -286,9 +295,11 @@ bool RecordingProgramTest::WaitForFrames(bool stream, int64 frames, bigtime_t ti
         timeoutUs);
 }
 
-bool RecordingProgramTest::WaitForPhase(bool stream, RecordingStatus::Phase phase, bigtime_t timeoutUs)
+bool RecordingProgramTest::WaitForPhase(bool stream, RecordingStatus::Phase phase,
+                                        bigtime_t timeoutUs)
 {
-    return WaitUntil([&] { return (stream ? StreamStatus() : FileStatus()).phase == phase; }, timeoutUs);
+    return WaitUntil([&] { return (stream ? StreamStatus() : FileStatus()).phase == phase; },
+                     timeoutUs);
 }
 
 std::string match_output_frames(const std::vector<std::vector<uint8_t>>& recorded,
@@ -313,7 +324,8 @@ std::string match_output_frames(const std::vector<std::vector<uint8_t>>& recorde
         size_t i = 1;
         for (; i < recorded.size(); i++) {
             size_t next = at + 1;
-            while (next < captured.size() && int64(next - at - 1) <= left && !same(recorded[i], captured[next]))
+            while (next < captured.size() && int64(next - at - 1) <= left &&
+                   !same(recorded[i], captured[next]))
                 next++;
             if (next >= captured.size() || int64(next - at - 1) > left)
                 break;
@@ -328,15 +340,17 @@ std::string match_output_frames(const std::vector<std::vector<uint8_t>>& recorde
     size_t bestStart = 0;
     for (size_t start = 0; start < captured.size(); start++) {
         size_t i = 0;
-        while (i < recorded.size() && start + i < captured.size() && same(recorded[i], captured[start + i]))
+        while (i < recorded.size() && start + i < captured.size() &&
+               same(recorded[i], captured[start + i]))
             i++;
         if (i > best) {
             best = i;
             bestStart = start;
         }
     }
-    return "of " + std::to_string(recorded.size()) + " recorded frames, the longest run of output frames is " +
-           std::to_string(best) + " (from output frame " + std::to_string(bestStart) + " of " +
+    return "of " + std::to_string(recorded.size()) +
+           " recorded frames, the longest run of output frames is " + std::to_string(best) +
+           " (from output frame " + std::to_string(bestStart) + " of " +
            std::to_string(captured.size()) + ")";
 }
 
