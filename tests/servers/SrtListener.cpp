@@ -63,8 +63,12 @@ bool SrtListener::Start(const std::vector<std::string>& outputArguments, std::st
         *error = "no free UDP port on 127.0.0.1";
         return false;
     }
-    std::vector<std::string> arguments = {
-        "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", Url() + "?mode=listener"};
+    // Late packets are taken, not dropped: a sender slowed by a sanitizer
+    // sends in bursts, and a picture with a packet dropped on the way is
+    // the network's loss, which the tests that compare pictures cannot tell
+    // from ours.
+    std::vector<std::string> arguments = {"-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+                                          "-i", Url() + "?mode=listener&tlpktdrop=0"};
     arguments.insert(arguments.end(), outputArguments.begin(), outputArguments.end());
     if (!fProcess.Start("ffmpeg", arguments, fDirectory + "/listener.log", error))
         return false;
