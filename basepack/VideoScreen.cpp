@@ -74,41 +74,13 @@ void clear_rows(uint32* display, int32 displayRowWords, int32 width, int32 heigh
 } // namespace
 
 VideoScreen::VideoScreen(uint32 space, status_t* error)
-    : BWindowScreen("FullScreen Output", space, error, false),
-      screenHeight(1),
-      screenWidth(1),
-      frameHeight(0),
-      frameWidth(0),
-      xStep(0),
-      yStep(0),
-      frameBuffer(nullptr),
-      rowWords(0),
-      connected(false),
-      geometryChanged(false),
-      fFit(VIDEO_SCREEN_STRETCH),
-      fDestLeft(0),
-      fDestTop(0),
-      fIndicesStale(true)
+    : BWindowScreen("FullScreen Output", space, error, false)
 {
     Init();
 }
 
 VideoScreen::VideoScreen(int32 width, int32 height, int32 monitor, status_t* error)
-    : BWindowScreen("FullScreen Output", width, height, monitor, error),
-      screenHeight(1),
-      screenWidth(1),
-      frameHeight(0),
-      frameWidth(0),
-      xStep(0),
-      yStep(0),
-      frameBuffer(nullptr),
-      rowWords(0),
-      connected(false),
-      geometryChanged(false),
-      fFit(VIDEO_SCREEN_STRETCH),
-      fDestLeft(0),
-      fDestTop(0),
-      fIndicesStale(true)
+    : BWindowScreen("FullScreen Output", width, height, monitor, error)
 {
     Init();
 }

@@ -55,16 +55,16 @@ public:
 
     ScreenAccessLock accessLock;
     // Written on the window's thread at connection, read on the pipeline's.
-    std::atomic<int32> screenHeight;
-    std::atomic<int32> screenWidth;
-    int32 frameHeight;
-    int32 frameWidth;
-    float xStep;
-    float yStep;
-    uint32* frameBuffer;
-    uint16 rowWords;
-    std::atomic<bool> connected;
-    std::atomic<bool> geometryChanged;
+    std::atomic<int32> screenHeight{1};
+    std::atomic<int32> screenWidth{1};
+    int32 frameHeight = 0;
+    int32 frameWidth = 0;
+    float xStep = 0;
+    float yStep = 0;
+    uint32* frameBuffer = nullptr;
+    uint16 rowWords = 0;
+    std::atomic<bool> connected{false};
+    std::atomic<bool> geometryChanged{false};
 
 private:
     void Init();
@@ -73,15 +73,15 @@ private:
     // pixel's centre, within the part of the display the frame covers.
     void ComputeKeptAspect(video_screen_fit fit);
 
-    std::atomic<int32> fFit;
+    std::atomic<int32> fFit{VIDEO_SCREEN_STRETCH};
     // Source column of each display column and source row of each display
     // row of the part of the display the frame covers, which starts at
     // (fDestLeft, fDestTop); found once per geometry.
     std::vector<int32> fSourceColumns;
     std::vector<int32> fSourceRows;
-    int32 fDestLeft;
-    int32 fDestTop;
-    bool fIndicesStale;
+    int32 fDestLeft = 0;
+    int32 fDestTop = 0;
+    bool fIndicesStale = true;
 };
 
 // Lets only key and mouse-movement events from the display reach the screen.
