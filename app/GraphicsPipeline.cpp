@@ -290,7 +290,10 @@ void GraphicsPipeline::AimNextTick(bigtime_t fromUs)
 {
     fAimedOnTimeline = FollowsTimeline();
     if (fAimedOnTimeline) {
-        const FrameSchedule::Aim aim = fSchedule.NextTick(fromUs);
+        // Never the tick just made again: a leader that cannot keep up
+        // leaves its next frame's time in the past, and its frames' ticks
+        // there would come at once, one after another.
+        const FrameSchedule::Aim aim = fSchedule.NextTick(std::max(fromUs, deadline + 1));
         deadline = aim.tickUs;
         fLatestUs = aim.lastUs;
     } else {

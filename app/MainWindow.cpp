@@ -38,8 +38,7 @@ MainWindow::MainWindow(BRect frame, const char* title)
       mixerUIWindow(nullptr),
       filterUIWindow(nullptr),
       outputUIWindow(nullptr),
-      quitting(false),
-      fSetupKeeper(nullptr)
+      quitting(false)
 {
     BMenuBar* menuBar =
         new BMenuBar(Bounds(), "menubar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
@@ -82,8 +81,9 @@ MainWindow::MainWindow(BRect frame, const char* title)
 
     Register();
     MakePluginUIWindows();
-    fSetupKeeper = new SetupKeeper(this);
-    fSetupKeeper->Run();
+    SetupKeeper* keeper = new SetupKeeper(this);
+    keeper->Run();
+    fSetupKeeper = BMessenger(keeper);
     quitting = false;
     Show();
 }
@@ -103,21 +103,21 @@ void MainWindow::AddSetupItems(BMenu* fileMenu)
 
 BMessenger MainWindow::SetupKeeperMessenger() const
 {
-    return BMessenger(fSetupKeeper);
+    return fSetupKeeper;
 }
 
 void MainWindow::OpenSetup(const std::string& path)
 {
     BMessage open(SetupKeeper::kOpen);
     open.AddString("path", path.c_str());
-    fSetupKeeper->PostMessage(&open);
+    fSetupKeeper.SendMessage(&open);
 }
 
 void MainWindow::SaveSetup(const std::string& path)
 {
     BMessage save(SetupKeeper::kSave);
     save.AddString("path", path.c_str());
-    fSetupKeeper->PostMessage(&save);
+    fSetupKeeper.SendMessage(&save);
 }
 
 void MainWindow::EmptyPatchBay()
@@ -530,7 +530,7 @@ bool MainWindow::QuitRequested()
         be_app_messenger.SendMessage(B_QUIT_REQUESTED);
         return false;
     }
-    fSetupKeeper->PostMessage(B_QUIT_REQUESTED);
+    fSetupKeeper.SendMessage(B_QUIT_REQUESTED);
     Unregister();
     return true;
 }

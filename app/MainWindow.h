@@ -93,7 +93,8 @@ private:
     BMessenger fUIWindowMessengers[5];
     BMessenger fStatistics;
     PatchBayContents fContents;
-    SetupKeeper* fSetupKeeper;
+    // A messenger, not a pointer: the keeper deletes itself when it quits.
+    BMessenger fSetupKeeper;
     std::unique_ptr<SetupRefFilter> fSetupFilter;
     std::unique_ptr<BFilePanel> fOpenPanel;
     std::unique_ptr<BFilePanel> fSavePanel;

@@ -20,8 +20,10 @@ constexpr int64 kStreamedFrameBytes = int64(4) << 20;
 namespace streamed_rows
 {
 
-// Words are made in a chunk this long, small enough to stay in the first-level cache.
-constexpr int32 kChunkWords = 512;
+// Words are made in a chunk this long: a few cache lines, so the reads of
+// the next chunk and the streaming of this one overlap (a 2 KB chunk cost a
+// tenth more time in the kernel bench).
+constexpr int32 kChunkWords = 128;
 
 #if defined(__SSE2__)
 __attribute__((target("avx2"))) inline void stream_wide(const uint32* from, uint32* to, int32 count)

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -75,7 +74,7 @@ int main(int argc, char** argv)
     auto* application = new MessageLog("application");
     std::mutex lock;
     std::vector<bigtime_t> arrivals;
-    std::set<int> patternFrames;
+    std::vector<int> patternNumbers;
     bool measuring = false;
     output->SetHook([&](BMessage* message) {
         void* pointer = nullptr;
@@ -85,7 +84,7 @@ int main(int argc, char** argv)
         if (!measuring)
             return;
         arrivals.push_back(system_time());
-        patternFrames.insert(static_cast<const uint32*>(static_cast<BBitmap*>(pointer)->Bits())[0] & 0xFF);
+        patternNumbers.push_back(static_cast<const uint32*>(static_cast<BBitmap*>(pointer)->Bits())[0] & 0xFF);
     });
     for (BLooper* looper : {(BLooper*)previews0, (BLooper*)previews1, (BLooper*)output, (BLooper*)application})
         looper->Run();
@@ -146,12 +145,20 @@ int main(int argc, char** argv)
                 "p99 %.0f us (%.2f x the period; goal <= 1.5), worst %.0f us\n",
                 seconds, (long long)period, arrivals.size(), percentile(intervals, 0.5), p99,
                 p99 / (double)period, intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()));
-    // Frame numbers are counted modulo 256 at the output, so over a run of
-    // more than 256 pattern frames each number recurs; the distinct ones
-    // within a 256-frame window are what can be compared.
-    std::printf("pattern frames drawn %zu, distinct numbers at the output %zu of %zu possible; "
-                "movie frames drawn %zu (%.1f a second)\n",
-                drawn, patternFrames.size(), std::min<size_t>(drawn, 256), movieDrawn,
+    // The pattern numbers its frames modulo 256; consecutive output frames
+    // are far fewer than 256 pattern frames apart, so the step between two
+    // numbers tells a repeat (0) and the frames skipped (step - 1).
+    int64 repeated = 0, skipped = 0;
+    for (size_t i = 1; i < patternNumbers.size(); i++) {
+        const int step = (patternNumbers[i] - patternNumbers[i - 1] + 256) % 256;
+        if (step == 0)
+            repeated++;
+        else
+            skipped += step - 1;
+    }
+    std::printf("pattern frames drawn %zu, at the output %zu: %lld skipped, %lld repeated "
+                "(goal 0 skipped); movie frames drawn %zu (%.1f a second)\n",
+                drawn, patternNumbers.size(), (long long)skipped, (long long)repeated, movieDrawn,
                 movieDrawn / (double)seconds);
 
     delete thread0;

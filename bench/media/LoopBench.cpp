@@ -1,8 +1,9 @@
 // Loops across key frames 250 apart, played through the video reader paced
 // at the clip's rate as the movie looper plays them: the worst step after
-// the first pass against the clip's frame period, and the decodes per frame
-// shown after the first pass, for forward, backward and back-and-forth
-// loops of 5 to 520 frames crossing no, one, two and three key frames.
+// the first pass against the clip's frame period (and the frame it made),
+// and the decodes per frame shown after the first pass, for forward,
+// backward and back-and-forth loops of 5 to 520 frames crossing no, one,
+// two and three key frames.
 //
 // `media_loop_bench <clip>`: the clip must have key frames 250 apart and at
 // least 800 frames; bench/media/loops makes them and runs this.
@@ -36,8 +37,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: media_loop_bench <clip>\n");
         return 2;
     }
-    std::printf("%-15s %9s %5s %6s %12s %12s %10s %10s\n", "mode", "loop", "keys", "frames",
-                "worst ms", "first pass", "period ms", "decodes");
+    std::printf("%-15s %9s %5s %6s %12s %8s %12s %10s %10s\n", "mode", "loop", "keys", "frames",
+                "worst ms", "at", "first pass", "period ms", "decodes");
     bool allMet = true;
     for (clip_direction direction : {FORWARDS, BACKWARDS, BACK_AND_FORTH}) {
         for (const Loop& loop : kLoops) {
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
             // At least 300 frames measured, and a whole pass.
             int64 measured = std::max<int64>(pass, (300 + pass - 1) / pass * pass);
             double firstWorst = 0, worst = 0;
+            int64 worstAt = -1;
             int64 decodedBefore = 0;
             for (int64 i = 0; i < pass + measured; i++) {
                 if (i == pass)
@@ -62,16 +64,19 @@ int main(int argc, char** argv)
                 if (i < pass) {
                     if (i > 0)
                         firstWorst = std::max(firstWorst, step);
-                } else
-                    worst = std::max(worst, step);
+                } else if (step > worst) {
+                    worst = step;
+                    worstAt = player.reader.fCurrentFrame;
+                }
             }
             double period = player.reader.fFrameDuration / 1e3;
             double decodes = (double)(player.Stats().decodedFrames - decodedBefore) / measured;
             bool met = worst * 1e3 <= period && decodes <= 1.1;
             allMet = allMet && met;
-            std::printf("%-15s %4lld-%-4lld %5d %6lld %12.1f %12.1f %10.1f %10.3f%s\n", Name(direction),
-                        (long long)loop.start, (long long)loop.end, loop.keysCrossed, (long long)length,
-                        worst * 1e3, firstWorst * 1e3, period, decodes, met ? "" : "  (goal missed)");
+            std::printf("%-15s %4lld-%-4lld %5d %6lld %12.1f %8lld %12.1f %10.1f %10.3f%s\n",
+                        Name(direction), (long long)loop.start, (long long)loop.end, loop.keysCrossed,
+                        (long long)length, worst * 1e3, (long long)worstAt, firstWorst * 1e3, period,
+                        decodes, met ? "" : "  (goal missed)");
             std::fflush(stdout);
         }
     }

@@ -548,7 +548,10 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* re
     auto copy = std::make_unique<BMessage>(*message);
     MessageDelivery::Prepare(*copy, replyTo != nullptr ? BMessenger(replyTo) : BMessenger(),
                              nullptr, false);
-    return fState->Enqueue(std::move(copy), token, 0);
+    // Held until Enqueue returns: the message may make the looper quit and
+    // go before Enqueue has woken it.
+    std::shared_ptr<LooperState> state = fState;
+    return state->Enqueue(std::move(copy), token, 0);
 }
 
 bool BLooper::Lock()

@@ -240,6 +240,37 @@ TEST_F(FramePacingTest, ALateTickIsServedWhileItsFrameLastsAndSkippedAfter)
         EachOnce(std::vector<int64>(source.shown.begin() + long(before), source.shown.end())));
 }
 
+// A leader that cannot keep up (a slow decode) still says the time of the
+// frame it is late with; the ticks go on one a period, not one at once
+// after another for as long as that frame's time is near.
+TEST_F(FramePacingTest, ALeaderThatFallsBehindStillGetsOneTickAPeriod)
+{
+    FakeMixer mixer;
+    FakeSource source(0);
+    source.anchor = gNow + 2000;
+    source.period = 33333;
+    Start(mixer, {&source});
+    RunTicks(10, jitter_up_to(0));
+    // From here it has no new frame and its next one is overdue.
+    source.next = source.anchor + (source.FrameAt(gNow) + 1) * source.period;
+    source.period = 0;
+    for (bigtime_t lateness : {bigtime_t(0), bigtime_t(1000), bigtime_t(2000)}) {
+        const bigtime_t from = gNow;
+        std::vector<bigtime_t> aims;
+        // Bounded: a burst would not move the clock.
+        while (gNow < from + 1000000 && aims.size() < 100) {
+            RunTicks(1, jitter_up_to(lateness));
+            aims.push_back(pipeline->deadline);
+        }
+        EXPECT_GE(aims.size(), 29u) << lateness;
+        EXPECT_LE(aims.size(), 31u) << lateness;
+        bigtime_t closest = INT64_MAX;
+        for (size_t i = 1; i < aims.size(); i++)
+            closest = std::min(closest, aims[i] - aims[i - 1]);
+        EXPECT_GE(closest, 33333 - GraphicsPipeline::kLateToleranceUs) << lateness;
+    }
+}
+
 // A source that no longer knows its next frame (0) hands the ticks back to
 // the frame duration; the source is not asked again until it syncs.
 TEST_F(FramePacingTest, ASourceWithoutATimelineLeavesTheTicksToTheDuration)
