@@ -5,11 +5,13 @@
 // backward and back-and-forth loops of 5 to 520 frames crossing no, one,
 // two and three key frames.
 //
-// `media_loop_bench <clip>`: the clip must have key frames 250 apart and at
-// least 800 frames; bench/media/loops makes them and runs this.
+// `media_loop_bench <clip> [start]`: the clip must have key frames 250 apart
+// and at least 800 frames; bench/media/loops makes them and runs this. With
+// a start, only the loops from that frame are played.
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "BenchPlayer.h"
@@ -33,15 +35,18 @@ const char* Name(clip_direction direction)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: media_loop_bench <clip>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: media_loop_bench <clip> [start of the one loop to play]\n");
         return 2;
     }
+    const int64 only = argc == 3 ? std::atoll(argv[2]) : -1;
     std::printf("%-15s %9s %5s %6s %12s %8s %12s %10s %10s\n", "mode", "loop", "keys", "frames",
                 "worst ms", "at", "first pass", "period ms", "decodes");
     bool allMet = true;
     for (clip_direction direction : {FORWARDS, BACKWARDS, BACK_AND_FORTH}) {
         for (const Loop& loop : kLoops) {
+            if (only >= 0 && loop.start != only)
+                continue;
             Player player;
             if (!player.Open(argv[1])) {
                 std::fprintf(stderr, "cannot open %s\n", argv[1]);

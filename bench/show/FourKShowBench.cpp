@@ -28,6 +28,7 @@
 #include <TCMessages.h>
 #include <TCPlugin.h>
 
+#include "ApplicationDisplay.h"
 #include "DropView.h"
 #include "FilterListView.h"
 #include "GraphicsPipeline.h"
@@ -290,5 +291,8 @@ int main(int argc, char** argv)
         gOptions.seconds = std::max(1, std::atoi(argv[3]));
     if (argc > 4)
         gOptions.warmupSeconds = std::max(0, std::atoi(argv[4]));
+    // The clips are played as a performer plays them, by drops: the program
+    // is started without them, not asked to open them (and the seconds) as files.
+    kit_private::set_app_arguments(1, argv);
     return RUN_ALL_TESTS();
 }
