@@ -1,5 +1,6 @@
 #include "MovieLooper.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "FrameTimeline.h"
@@ -28,6 +29,19 @@ void SleepUntil(bigtime_t until, const std::atomic<bool>& quit)
     if (!quit)
         snooze_until(until, B_SYSTEM_TIMEBASE);
 }
+
+// How long before its time a frame is decoded: the slowest recent decode
+// and a millisecond, within half a period. The frame is then in place when
+// it is due, and the pipeline's tick, which comes after that, finds it.
+class DecodeLead
+{
+public:
+    void Took(bigtime_t us) { fSlowestUs = std::max(us, fSlowestUs - fSlowestUs / 16); }
+    bigtime_t Before(bigtime_t periodUs) const { return std::min(fSlowestUs + 1000, periodUs / 2); }
+
+private:
+    bigtime_t fSlowestUs = 0;
+};
 
 } // namespace
 
@@ -73,7 +87,8 @@ void movie_looper_stop(tc_source_plugin* self)
 }
 
 // The loop keeps the frames on a timeline of its own (FrameTimeline.h) and
-// tells the reader, so nextFrameTime is the timeline's next frame. The reader
+// tells the reader, so nextFrameTime is the timeline's next frame; each
+// frame is decoded a little before its time and shown at it. The reader
 // sets the time of a chosen clip's first frame itself: a time other than the
 // one the loop gave it means a clip was chosen, and a new timeline starts.
 // The time changes with the frame, under frame_lock, so the pipeline, which
@@ -95,6 +110,7 @@ void movie_looper_run(tc_source_plugin* self)
     // too, so under that lock it is known which one is shown.
     BBitmap* spare = nullptr;
     FrameTimeline timeline;
+    DecodeLead lead;
     bigtime_t told = 0;
 
     // exit may come before run has begun (a source unloaded as soon as it
@@ -132,17 +148,15 @@ void movie_looper_run(tc_source_plugin* self)
         }
         if (!timeline.Running() || next != told || timeline.Period() != reader->fFrameDuration)
             timeline.Start(next, reader->fFrameDuration);
-        SleepUntil(timeline.Due(system_time()), data->quit);
+        const bigtime_t due = timeline.Due(system_time());
+        SleepUntil(due - lead.Before(reader->fFrameDuration), data->quit);
         if (data->quit)
             break;
-        // A clip chosen (or put away) during the sleep or the decode has a
+        // A clip chosen (or put away) during the sleeps or the decode has a
         // first frame of its own, which the next pass waits for.
         bool chosenMeanwhile = false;
         bool decoded = false;
         BBitmap* shown = nullptr;
-        // The reader's own time for the frame after the one decoded; a clip
-        // chosen after the decode sets another.
-        bigtime_t decodedNext = 0;
         if (reader->fLock.Lock()) {
             chosenMeanwhile = reader->fNextFrameTime != next;
             if (!chosenMeanwhile) {
@@ -152,16 +166,24 @@ void movie_looper_run(tc_source_plugin* self)
                     data->view->Retired().Retire(spare);
                     spare = reader->NewClipBitmap();
                 }
+                const bigtime_t start = system_time();
                 decoded = reader->GetNextFrame(spare, shown);
-                decodedNext = reader->fNextFrameTime;
+                lead.Took(system_time() - start);
+                // Until it is shown, the frame decoded is the next one, due
+                // when it was; a clip chosen meanwhile sets another time.
+                reader->fNextFrameTime = next;
             }
             reader->fLock.Unlock();
         }
+        if (!chosenMeanwhile)
+            SleepUntil(due, data->quit);
+        if (data->quit)
+            break;
         // The frame and the time of the one after it change together, under
         // the frame lock the pipeline holds while it mixes and asks.
         if (!chosenMeanwhile && reader->fLock.Lock()) {
             if (data->frame_lock.Lock()) {
-                chosenMeanwhile = reader->fNextFrameTime != decodedNext;
+                chosenMeanwhile = reader->fNextFrameTime != next;
                 if (!chosenMeanwhile) {
                     if (decoded && data->frame == shown)
                         std::swap(data->frame, spare);

@@ -404,16 +404,8 @@ void SetupKeeper::Open(const std::string& path)
 
 BWindow* SetupKeeper::WindowTitled(const char* title)
 {
-    BWindow* found = nullptr;
-    if (!be_app->Lock())
-        return nullptr;
-    for (int32 i = 0; found == nullptr && i < be_app->CountWindows(); i++) {
-        BWindow* window = be_app->WindowAt(i);
-        if (window != nullptr && std::string(window->Title()) == title)
-            found = window;
-    }
-    be_app->Unlock();
-    return found;
+    const std::vector<BWindow*> found = kit_private::windows_titled(title);
+    return found.empty() ? nullptr : found.front();
 }
 
 void SetupKeeper::Save(const std::string& path)

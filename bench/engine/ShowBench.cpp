@@ -47,6 +47,7 @@
 #include "MainWindow.h"
 #include "PluginUIWindow.h"
 #include "ProgramTestSupport.h"
+#include "ResidentMemory.h"
 #include "StatisticsWindow.h"
 
 namespace
@@ -424,13 +425,15 @@ TEST_F(Show, EveryFrameOnce)
            " repeats1=%lld skips1=%lld unread1=%lld repeats2=%lld skips2=%lld unread2=%lld"
            " interval_p50_us=%.0f interval_p99_us=%.0f interval_max_us=%.0f"
            " empty_p99_us=%.0f p99_ratio=%.3f"
-           " jitter_p99_us=%.0f empty_jitter_p99_us=%.0f jitter_ratio=%.2f\n",
+           " jitter_p99_us=%.0f empty_jitter_p99_us=%.0f jitter_ratio=%.2f"
+           " peak_resident_mb=%.0f threads=%d\n",
            rate.Text().c_str(), noise, (long long)seconds, records.size(),
            double(end - start) / period, (long long)first.repeats, (long long)first.skips,
            (long long)first.unread, (long long)second.repeats, (long long)second.skips,
            (long long)second.unread, percentile(output, 0.5), outputP99, percentile(output, 1.0),
            emptyP99, emptyP99 > 0 ? outputP99 / emptyP99 : 0.0, outputJitterP99, emptyJitterP99,
-           emptyJitterP99 > 0 ? outputJitterP99 / emptyJitterP99 : 0.0);
+           emptyJitterP99 > 0 ? outputJitterP99 / emptyJitterP99 : 0.0, peak_resident_megabytes(),
+           thread_count());
     printf("statistics window: %s\n", counters.c_str());
     printf("log: %s\n", logPath.c_str());
     fflush(stdout);

@@ -5,32 +5,36 @@
 #include <cstdlib>
 #include <cstring>
 
-// In megabytes; 0 where the system does not tell.
-inline double resident_megabytes()
+// The number after `key` (with its colon) in /proc/self/status; 0 where the
+// system does not tell.
+inline double process_status_number(const char* key)
 {
     FILE* status = std::fopen("/proc/self/status", "r");
     char line[256];
-    double kb = 0;
+    double value = 0;
+    const size_t length = std::strlen(key);
     while (status && std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            kb = std::atof(line + 6);
+        if (std::strncmp(line, key, length) == 0)
+            value = std::atof(line + length);
     }
     if (status)
         std::fclose(status);
-    return kb / 1024;
+    return value;
 }
 
-// The threads of this process; 0 where the system does not tell.
+// In megabytes.
+inline double resident_megabytes()
+{
+    return process_status_number("VmRSS:") / 1024;
+}
+
+// The most the process has held, in megabytes.
+inline double peak_resident_megabytes()
+{
+    return process_status_number("VmHWM:") / 1024;
+}
+
 inline int thread_count()
 {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    char line[256];
-    int threads = 0;
-    while (status && std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "Threads:", 8) == 0)
-            threads = std::atoi(line + 8);
-    }
-    if (status)
-        std::fclose(status);
-    return threads;
+    return static_cast<int>(process_status_number("Threads:"));
 }

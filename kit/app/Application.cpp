@@ -176,6 +176,16 @@ void remove_window(BWindow* window)
     std::erase_if(windows(), [window](const WindowEntry& entry) { return entry.window == window; });
 }
 
+std::vector<BWindow*> windows_titled(const char* title)
+{
+    std::vector<BWindow*> found;
+    std::lock_guard<std::mutex> lock(windows_lock());
+    for (const WindowEntry& entry : windows())
+        if (title != nullptr && entry.title == title)
+            found.push_back(entry.window);
+    return found;
+}
+
 void set_app_arguments(int argc, const char* const* argv)
 {
     Arguments& args = arguments();

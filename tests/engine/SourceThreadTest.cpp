@@ -130,6 +130,9 @@ TEST(SourceThread, WithoutWindowNoColourBarsAndLoopGoesOn)
         hand_over(id, &source.record);
         ASSERT_TRUE(source.WaitUntilRunning());
         IdleSource::exit(&source.record);
+        // As the application does before freeing an instance: run may still
+        // be on its way out, holding the instance's lock.
+        SourceThread::WaitUntilReturned(&source.record);
     }
 }
 

@@ -62,14 +62,8 @@ protected:
 
     BWindow* WindowTitled(const char* title)
     {
-        BWindow* found = nullptr;
-        if (!app->Lock())
-            return nullptr;
-        for (int32 i = 0; found == nullptr && i < app->CountWindows(); i++)
-            if (BWindow* window = app->WindowAt(i); window && std::string(window->Title()) == title)
-                found = window;
-        app->Unlock();
-        return found;
+        const std::vector<BWindow*> found = kit_private::windows_titled(title);
+        return found.empty() ? nullptr : found.front();
     }
 
     int32 FilterRows()

@@ -131,13 +131,8 @@ BView* ProgramTest::FindView(BWindow* window, const char* name)
 
 BWindow* ProgramTest::WindowTitled(const char* title)
 {
-    BWindow* found = nullptr;
-    for (int32 i = 0; i < app->CountWindows(); i++) {
-        BWindow* w = app->WindowAt(i);
-        if (w != nullptr && std::string(w->Title()) == title)
-            found = w;
-    }
-    return found;
+    const std::vector<BWindow*> found = kit_private::windows_titled(title);
+    return found.empty() ? nullptr : found.back();
 }
 
 BPoint ProgramTest::MenuItemCentre(BMenuItem* item)

@@ -75,10 +75,7 @@ protected:
 
     int StatisticsWindows()
     {
-        int count = 0;
-        for (int32 i = 0; i < app->CountWindows(); i++)
-            count += std::string(app->WindowAt(i)->Title()) == "Statistics";
-        return count;
+        return static_cast<int>(kit_private::windows_titled("Statistics").size());
     }
 };
 

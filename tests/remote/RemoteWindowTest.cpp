@@ -64,10 +64,8 @@ protected:
 
     BWindow* RemoteWindow()
     {
-        for (int32 i = 0; BWindow* window = app->WindowAt(i); i++)
-            if (std::string(window->Title()) == "Remote Control")
-                return window;
-        return nullptr;
+        const std::vector<BWindow*> found = kit_private::windows_titled("Remote Control");
+        return found.empty() ? nullptr : found.front();
     }
 
     // What a view of the window shows, read under its lock.

@@ -124,14 +124,8 @@ bool SetupShow::PatchBayHolds(int32 sources, bool mixer, int32 filters)
 
 BWindow* SetupShow::WindowTitled(const char* title)
 {
-    BWindow* found = nullptr;
-    if (!app->Lock())
-        return nullptr;
-    for (int32 i = 0; found == nullptr && i < app->CountWindows(); i++)
-        if (BWindow* window = app->WindowAt(i); window && std::strcmp(window->Title(), title) == 0)
-            found = window;
-    app->Unlock();
-    return found;
+    const std::vector<BWindow*> found = kit_private::windows_titled(title);
+    return found.empty() ? nullptr : found.front();
 }
 
 BWindow* SetupShow::ShowSettings(const char* button, BWindow* window, const char* viewInside)

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Entry.h"
 #include "Looper.h"
@@ -35,6 +36,10 @@ class LaunchLock;
 void add_window(BWindow* window, BLooper* looper, const char* title);
 void set_window_title(BWindow* window, const char* title);
 void remove_window(BWindow* window);
+// The windows titled `title`, oldest first. The titles are read from the
+// list, not from the windows, which may be going on their own threads; a
+// window found may still go before it is used.
+std::vector<BWindow*> windows_titled(const char* title);
 } // namespace kit_private
 
 // The application looper runs on the thread that calls Run (the main thread).

@@ -23,8 +23,14 @@ FrameStore::~FrameStore()
 {
     // The other threads go first, so nothing refreshes what is given back
     // here, and the decoders' threads with them: memory unmapped while they
-    // live costs each of their processors a flush.
-    fParked.reset();
+    // live costs each of their processors a flush. The decoder ahead may be
+    // counting the decoders under the lock as the parked one goes.
+    std::unique_ptr<ParkedDecoder> parked;
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        parked = std::move(fParked);
+    }
+    parked.reset();
     fAhead.Stop();
     fAhead.CloseDecoder();
     fDecoder.reset();
