@@ -74,8 +74,6 @@ public:
 
     void ScanPlugins();
     void DiscoverPlugins(tc_plugin** plugins, const char* leaf);
-    // The plug-ins left out: "name" (library), "desc", "index", "why".
-    BMessage* leftOutCatalogue;
     status_t LoadPlugin(const char* name, int32 index, void* argument, void** outInstance);
     bool IsLoaded(const char* name) const;
     void UnloadPlugin(void* instance);
@@ -88,6 +86,8 @@ public:
     BMessage* mixerCatalogue;
     BMessage* filterCatalogue;
     BMessage* outputCatalogue;
+    // The plug-ins left out: "name" (library), "desc", "index", "why".
+    BMessage* leftOutCatalogue;
     BList libraries;
     BList instances;
 

@@ -167,11 +167,14 @@ void movie_looper_run(tc_source_plugin* self)
                     spare = reader->NewClipBitmap();
                 }
                 const bigtime_t start = system_time();
+                data->decoding_next = next;
+                data->decoding++;
                 decoded = reader->GetNextFrame(spare, shown);
-                lead.Took(system_time() - start);
                 // Until it is shown, the frame decoded is the next one, due
                 // when it was; a clip chosen meanwhile sets another time.
                 reader->fNextFrameTime = next;
+                data->decoding++;
+                lead.Took(system_time() - start);
             }
             reader->fLock.Unlock();
         }
@@ -263,5 +266,10 @@ BRect movie_looper_outputSize(tc_source_plugin* self)
 
 bigtime_t movie_looper_nextFrameTime(tc_source_plugin* self)
 {
-    return Private(self)->reader->fNextFrameTime;
+    movie_looper_private* data = Private(self);
+    const int64 before = data->decoding;
+    const bigtime_t next = data->reader->fNextFrameTime;
+    if ((before & 1) != 0 || data->decoding != before)
+        return data->decoding_next;
+    return next;
 }

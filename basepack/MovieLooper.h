@@ -26,6 +26,11 @@ struct movie_looper_private {
     bool ready_sent;
     std::atomic<bool> stopped;
     int32 which;
+    // The reader sets a time of its own for the next frame while it decodes
+    // one ahead of its time; meanwhile (decoding odd) the next frame is
+    // still the one due at decoding_next.
+    std::atomic<int64> decoding{0};
+    std::atomic<bigtime_t> decoding_next{0};
 };
 
 void* movie_looper_instantiate(void* argument);

@@ -293,6 +293,15 @@ TEST(FrameStorePolicyTest, BackwardReadsDecodeTheGroupBelowThenTheLanding)
          -1,
          -2},
         {"a landing wider than the capacity", 20, 58, 21, {}, 5, "48:55-58", 55, 57},
+        {"the bottom of the reads' own group, under kept frames that stop short of it",
+         0,
+         0,
+         30,
+         {27, 28, 29, 30},
+         14,
+         "24:24-27",
+         -1,
+         -2},
     };
     for (const Case& c : cases) {
         FrameStorePolicy policy(groups);

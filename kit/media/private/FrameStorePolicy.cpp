@@ -178,7 +178,21 @@ std::optional<AheadJob> FrameStorePolicy::AheadAfter(int64 frame, const StoreCon
     int64 previous = -1;
     bool below = jumpGroup != group && group > Floor(frame) && group > 0 &&
                  fGroups.PreviousGroupStart(group, &previous);
-    // The group below first: it is needed before the landing is. The frames
+    // First the bottom of the reads' own group, when the frames kept under
+    // them stop short of it (a descent that does not reach the key frame):
+    // no read then waits for a key frame's decode, which alone can take
+    // several periods. Reads with nothing kept under them decode their
+    // group themselves.
+    const int64 bottom = std::max({group, int64(0), Floor(frame)});
+    int64 lowestKept = frame;
+    while (lowestKept > bottom && contents.CountKept(lowestKept - 1, lowestKept) > 0)
+        lowestKept--;
+    if (lowestKept < frame && lowestKept > bottom) {
+        AheadJob own = Job(group, lowestKept, Floor(frame));
+        if ((running && *running == own) || !AllKept(own, contents))
+            return own;
+    }
+    // The group below next: it is needed before the landing is. The frames
     // at its top that are kept already, a descent's, are not decoded again.
     if (below) {
         AheadJob whole = Job(previous, group, Floor(frame));
