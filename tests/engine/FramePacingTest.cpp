@@ -79,6 +79,15 @@ protected:
         }
     }
 
+    // One source on a timeline of `period`, ten ticks in.
+    void StartOnTimeline(FakeMixer& mixer, FakeSource& source, bigtime_t period)
+    {
+        source.anchor = gNow + 2000;
+        source.period = period;
+        Start(mixer, {&source});
+        RunTicks(10, jitter_up_to(0));
+    }
+
     FrameStatistics Statistics() { return pipeline->Counters()->Read(); }
 
     uint64 startDropped = 0;
@@ -216,10 +225,7 @@ TEST_F(FramePacingTest, ALateTickIsServedWhileItsFrameLastsAndSkippedAfter)
 {
     FakeMixer mixer;
     FakeSource source(0);
-    source.anchor = gNow + 2000;
-    source.period = 33333;
-    Start(mixer, {&source});
-    RunTicks(10, jitter_up_to(0));
+    StartOnTimeline(mixer, source, 33333);
     size_t before = source.shown.size();
     gNow = pipeline->deadline + 3 * GraphicsPipeline::kLateToleranceUs;
     Tick();
@@ -247,10 +253,7 @@ TEST_F(FramePacingTest, ALeaderThatFallsBehindStillGetsOneTickAPeriod)
 {
     FakeMixer mixer;
     FakeSource source(0);
-    source.anchor = gNow + 2000;
-    source.period = 33333;
-    Start(mixer, {&source});
-    RunTicks(10, jitter_up_to(0));
+    StartOnTimeline(mixer, source, 33333);
     // From here it has no new frame and its next one is overdue.
     source.next = source.anchor + (source.FrameAt(gNow) + 1) * source.period;
     source.period = 0;
