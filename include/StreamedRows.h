@@ -21,8 +21,8 @@ namespace streamed_rows
 {
 
 // Words are made in a chunk this long: a few cache lines, so the reads of
-// the next chunk and the streaming of this one overlap (a 2 KB chunk cost a
-// tenth more time in the kernel bench).
+// the next chunk and the streaming of this one overlap (with 2 KB chunks the
+// maximum and minimum mixers took a third longer in the kernel bench).
 constexpr int32 kChunkWords = 128;
 
 #if defined(__SSE2__)
